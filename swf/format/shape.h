@@ -84,6 +84,8 @@ struct Shape {
   Rect edgeBounds;  // DefineShape4 only; equals bounds otherwise
   uint8_t version = 1;  // 1-4: DefineShape, DefineShape2, ...
   bool usesNonScalingStrokes = false, usesScalingStrokes = false;
+  // DefineShape4 flag: fill with the non-zero rule; every other shape fills even-odd.
+  bool usesFillWindingRule = false;
   std::vector<FillStyle> fills;
   std::vector<LineStyle> lines;
   std::vector<ShapeRecord> records;
