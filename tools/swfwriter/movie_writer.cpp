@@ -60,7 +60,7 @@ void TagStream::setBackgroundColor(swf::Rgba c) {
   rawTag(tag::SetBackgroundColor, w.data());
 }
 
-void TagStream::defineShape(uint16_t id, const swf::Shape& shape, int version, bool fillWindingRule) {
+void TagStream::defineShape(uint16_t id, const swf::Shape& shape, int version) {
   if (version == 0) version = std::clamp<int>(shape.version, 1, 4);
   static const uint16_t codes[] = {tag::DefineShape, tag::DefineShape2, tag::DefineShape3, tag::DefineShape4};
   BitWriter w;
@@ -69,7 +69,7 @@ void TagStream::defineShape(uint16_t id, const swf::Shape& shape, int version, b
   if (version >= 4) {
     w.rect(shape.edgeBounds);
     w.ub(0, 5);
-    w.ub(fillWindingRule, 1);
+    w.ub(shape.usesFillWindingRule, 1);
     w.ub(shape.usesNonScalingStrokes, 1);
     w.ub(shape.usesScalingStrokes, 1);
   }

@@ -81,7 +81,7 @@ class TagStream {
   void setBackgroundColor(swf::Rgba c);
 
   // version 1-4 selects DefineShape..DefineShape4 (0: the shape's own version).
-  void defineShape(uint16_t id, const swf::Shape& shape, int version = 0, bool fillWindingRule = false);
+  void defineShape(uint16_t id, const swf::Shape& shape, int version = 0);
   void defineMorphShape(uint16_t id, const swf::MorphShape& morph);  // version from morph.version
   // Straight RGBA pixels, row by row; Lossless (alpha=false) drops alpha, Lossless2 writes
   // it premultiplied as the format stores it.
