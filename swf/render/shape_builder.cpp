@@ -1,0 +1,121 @@
+#include "swf/render/shape_builder.h"
+
+#include <cmath>
+
+namespace swf {
+
+void Bounds::add(Point p) {
+  if (empty()) {
+    xmin = xmax = p.x;
+    ymin = ymax = p.y;
+    return;
+  }
+  xmin = std::fmin(xmin, p.x);
+  xmax = std::fmax(xmax, p.x);
+  ymin = std::fmin(ymin, p.y);
+  ymax = std::fmax(ymax, p.y);
+}
+
+void Bounds::add(const Bounds& b) {
+  if (b.empty()) return;
+  add(Point{b.xmin, b.ymin});
+  add(Point{b.xmax, b.ymax});
+}
+
+ShapeBuilder::ShapeBuilder(const BitmapLookup& bitmaps, bool nonZero)
+    : bitmaps_(bitmaps), shape_(std::make_shared<PreparedShape>()) {
+  shape_->nonZero = nonZero;
+}
+
+void ShapeBuilder::newStyles(const std::vector<FillStyle>& fills,
+                             const std::vector<LineStyle>& lines) {
+  flushGroup();
+  fills_.assign(fills.size(), Layer{});
+  fillOk_.assign(fills.size(), false);
+  for (size_t i = 0; i < fills.size(); ++i)
+    fillOk_[i] = makePaint(fills[i], &bitmaps_, fills_[i].paint);
+  lines_.assign(lines.size(), Layer{});
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LineStyle& ls = lines[i];
+    Layer& layer = lines_[i];
+    layer.stroke = true;
+    layer.style = {float(ls.width), ls.startCap, ls.endCap,   ls.join,
+                   ls.miterLimit,   ls.noHScale, ls.noVScale, ls.noClose};
+    if (ls.hasFill) {
+      // A fill-styled line that can't be painted draws nothing: drop its edges.
+      if (!makePaint(ls.fill, &bitmaps_, layer.paint)) layer.style.width = -1;
+    } else {
+      layer.paint.color = ls.color;
+    }
+  }
+  fill0_ = fill1_ = line_ = 0;
+  lineOpen_ = false;
+}
+
+void ShapeBuilder::setLine(uint32_t index) {
+  line_ = index;
+  lineOpen_ = false;
+}
+
+void ShapeBuilder::moveTo(Point p) {
+  pen_ = p;
+  lineOpen_ = false;
+}
+
+void ShapeBuilder::lineTo(Point to) {
+  addEdge(Edge{pen_, pen_, to, false});
+  pen_ = to;
+}
+
+void ShapeBuilder::curveTo(Point ctrl, Point to) {
+  addEdge(Edge{pen_, ctrl, to, true});
+  pen_ = to;
+}
+
+void ShapeBuilder::addEdge(const Edge& e) {
+  if (edgeCount_ >= kMaxEdgesPerShape) return;
+  ++edgeCount_;
+  auto usable = [this](uint32_t i) { return i != 0 && i <= fills_.size() && fillOk_[i - 1]; };
+  // A style on both sides makes the edge interior to it: it contributes nothing.
+  if (fill0_ != fill1_) {
+    if (usable(fill1_)) fills_[fill1_ - 1].edges.push_back(e);
+    if (usable(fill0_)) fills_[fill0_ - 1].edges.push_back(Edge{e.to, e.ctrl, e.from, e.curve});
+  }
+  if (line_ != 0 && line_ <= lines_.size() && lines_[line_ - 1].style.width >= 0) {
+    Layer& layer = lines_[line_ - 1];
+    if (!lineOpen_) layer.subpathStarts.push_back(uint32_t(layer.edges.size()));
+    layer.edges.push_back(e);
+    lineOpen_ = true;
+  }
+}
+
+void ShapeBuilder::flushGroup() {
+  auto emit = [this](Layer& layer) {
+    if (layer.edges.empty() || shape_->layers.size() >= kMaxLayersPerShape) return;
+    for (const Edge& e : layer.edges) {
+      layer.bounds.add(e.from);
+      layer.bounds.add(e.to);
+      if (e.curve) layer.bounds.add(e.ctrl);
+    }
+    Bounds withStroke = layer.bounds;
+    if (layer.stroke) {
+      float half = layer.style.width / 2;
+      withStroke.xmin -= half, withStroke.ymin -= half;
+      withStroke.xmax += half, withStroke.ymax += half;
+    }
+    shape_->bounds.add(withStroke);
+    shape_->layers.push_back(std::move(layer));
+  };
+  for (Layer& layer : fills_) emit(layer);
+  for (Layer& layer : lines_) emit(layer);
+  fills_.clear();
+  lines_.clear();
+  fillOk_.clear();
+}
+
+std::shared_ptr<const PreparedShape> ShapeBuilder::finish() {
+  flushGroup();
+  return std::move(shape_);
+}
+
+}  // namespace swf

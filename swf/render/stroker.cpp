@@ -1,0 +1,169 @@
+#include "swf/render/stroker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace swf {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kArcTolerance = 0.1;  // device pixels between an arc and its chords
+constexpr int kMaxArcSteps = 256;
+
+DPoint add(DPoint a, DPoint b) { return {a.x + b.x, a.y + b.y}; }
+DPoint sub(DPoint a, DPoint b) { return {a.x - b.x, a.y - b.y}; }
+DPoint mul(DPoint a, double s) { return {a.x * s, a.y * s}; }
+double dot(DPoint a, DPoint b) { return a.x * b.x + a.y * b.y; }
+double cross(DPoint a, DPoint b) { return a.x * b.y - a.y * b.x; }
+
+DPoint unit(DPoint from, DPoint to) {
+  DPoint d = sub(to, from);
+  double len = std::sqrt(dot(d, d));
+  return len > 0 ? mul(d, 1 / len) : DPoint{1, 0};
+}
+
+// The pen's offset to the left of direction d (a quarter turn of d).
+DPoint normal(DPoint d, double r) { return {-d.y * r, d.x * r}; }
+
+}  // namespace
+
+void Stroker::to(DPoint p) {
+  out_->line(cur_.x, cur_.y, p.x, p.y);
+  cur_ = p;
+}
+
+int Stroker::arcSteps(double angle) const {
+  double r = pen_.halfWidth;
+  double step = r > kArcTolerance ? 2 * std::acos(1 - kArcTolerance / r) : kPi / 2;
+  double n = std::ceil(std::fabs(angle) / step);
+  return int(std::clamp(n, 1.0, double(kMaxArcSteps)));
+}
+
+// Points of an arc around `centre` starting at offset `from`, turning by `angle`, without
+// its final point (the caller knows it exactly).
+void Stroker::arc(DPoint centre, DPoint from, double angle) {
+  const int n = arcSteps(angle);
+  const double c = std::cos(angle / n), s = std::sin(angle / n);
+  DPoint v = from;
+  for (int i = 1; i < n; ++i) {
+    v = {v.x * c - v.y * s, v.x * s + v.y * c};
+    to(add(centre, v));
+  }
+}
+
+void Stroker::join(DPoint at, DPoint dirIn, DPoint dirOut) {
+  const double r = pen_.halfWidth;
+  DPoint nIn = normal(dirIn, r), nOut = normal(dirOut, r);
+  DPoint end = add(at, nOut);
+  double turn = cross(dirIn, dirOut), straight = dot(dirIn, dirOut);
+  if (turn > 0 || (turn == 0 && straight > 0)) {
+    // Inner side (or no turn): run through the vertex.
+    if (turn > 0) to(at);
+    to(end);
+    return;
+  }
+  switch (pen_.join) {
+    case JoinStyle::Bevel:
+      break;
+    case JoinStyle::Round: {
+      double angle = turn == 0 ? -kPi : std::atan2(cross(nIn, nOut), dot(nIn, nOut));
+      arc(at, nIn, angle);
+      break;
+    }
+    case JoinStyle::Miter: {
+      double cosHalf = std::sqrt(std::max(0.0, (1 + straight) / 2));
+      double limit = std::max(1.0, pen_.miterLimit);
+      if (cosHalf * limit >= 1) {
+        to(add(at, mul(add(nIn, nOut), 1 / (1 + straight))));
+        break;
+      }
+      // Past the limit the miter is cut square to its bisector at limit * r.
+      DPoint bisector = add(nIn, nOut);
+      double len = std::sqrt(dot(bisector, bisector));
+      if (len <= 0) break;
+      bisector = mul(bisector, 1 / len);
+      double along = dot(dirIn, bisector);
+      if (along <= 1e-9) break;
+      double t = (limit * r - r * cosHalf) / along;
+      to(add(add(at, nIn), mul(dirIn, t)));
+      to(sub(end, mul(dirOut, t)));
+      break;
+    }
+  }
+  to(end);
+}
+
+// From at + n to at - n around the end of a line heading in `dir`.
+void Stroker::cap(DPoint at, DPoint dir, CapStyle style) {
+  const double r = pen_.halfWidth;
+  DPoint n = normal(dir, r), end = sub(at, n);
+  if (style == CapStyle::Square) {
+    DPoint ahead = mul(dir, r);
+    to(add(add(at, n), ahead));
+    to(add(end, ahead));
+  } else if (style == CapStyle::Round) {
+    arc(at, n, -kPi);
+  }
+  to(end);
+}
+
+void Stroker::disc(DPoint at, CapStyle style) {
+  const double r = pen_.halfWidth;
+  if (style == CapStyle::None) return;
+  if (style == CapStyle::Square) {
+    cur_ = add(at, {r, r});
+    DPoint start = cur_;
+    to(add(at, {r, -r}));
+    to(add(at, {-r, -r}));
+    to(add(at, {-r, r}));
+    to(start);
+    return;
+  }
+  cur_ = add(at, {r, 0});
+  DPoint start = cur_;
+  arc(at, {r, 0}, -2 * kPi);
+  to(start);
+}
+
+// One offset side: the left side of the polyline in the direction chosen, with joins.
+void Stroker::side(const std::vector<DPoint>& pts, bool closed, bool reverse) {
+  const size_t n = pts.size();
+  auto p = [&](size_t i) { return pts[reverse ? n - 1 - (i % n) : i % n]; };
+  const size_t segments = closed ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    DPoint d = unit(p(i), p(i + 1));
+    to(add(p(i + 1), normal(d, pen_.halfWidth)));
+    if (closed || i + 1 < segments) join(p(i + 1), d, unit(p(i + 1), p(i + 2)));
+  }
+}
+
+void Stroker::stroke(const std::vector<DPoint>& pts, bool closed, const Pen& pen, Rasterizer& out) {
+  out_ = &out;
+  pen_ = pen;
+  if (pts.empty()) return;
+  if (pts.size() == 1) {
+    disc(pts[0], pen.startCap);
+    return;
+  }
+  if (pts.size() == 2) closed = false;  // there and back is a line, capped at both ends
+  const double r = pen.halfWidth;
+  if (closed) {
+    for (bool reverse : {false, true}) {
+      const size_t n = pts.size();
+      DPoint a = pts[reverse ? n - 1 : 0], b = pts[reverse ? n - 2 : 1];
+      cur_ = first_ = add(a, normal(unit(a, b), r));
+      side(pts, true, reverse);
+      to(first_);
+    }
+    return;
+  }
+  const size_t n = pts.size();
+  cur_ = first_ = add(pts[0], normal(unit(pts[0], pts[1]), r));
+  side(pts, false, false);
+  cap(pts[n - 1], unit(pts[n - 2], pts[n - 1]), pen.endCap);
+  side(pts, false, true);
+  cap(pts[0], unit(pts[1], pts[0]), pen.startCap);
+  to(first_);
+}
+
+}  // namespace swf
