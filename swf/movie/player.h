@@ -57,6 +57,9 @@ class Player {
   Rgba background() const;
   int version() const;
   const std::vector<LoadProblem>& problems() const;
+  // The root frame (from 0) that carries a frame label, compared without regard to ASCII
+  // case; -1 when no frame has it.
+  int findLabel(const std::string& label) const;
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.

@@ -1,0 +1,66 @@
+#include "swf/movie/display_renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace swf {
+
+void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask,
+                                   int nesting) {
+  if (nesting >= kMaxSpriteNesting) return;
+  std::vector<uint16_t> masks;  // clip depths of the active masks, innermost last
+  for (const auto& [depth, obj] : t.objects()) {
+    while (!masks.empty() && depth > masks.back()) {
+      renderer_.popMask();
+      masks.pop_back();
+    }
+    if (!obj.place.clipDepth) {
+      drawObject(obj, m, cx, asMask, nesting);
+      continue;
+    }
+    if (asMask) continue;
+    renderer_.beginMask();
+    drawObject(obj, m, ColorTransform{}, true, nesting);
+    renderer_.endMask();
+    masks.push_back(obj.place.clipDepth);
+  }
+  for (size_t i = 0; i < masks.size(); ++i) renderer_.popMask();
+}
+
+void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
+                                 bool asMask, int nesting) {
+  if (!obj.place.visible) return;
+  Matrix m = parent * obj.place.matrix;
+  ColorTransform cx = asMask ? ColorTransform{} : parentCx * obj.place.colorTransform;
+  std::shared_ptr<const PreparedShape> shape;
+  switch (obj.kind) {
+    case CharacterKind::Shape:
+      shape = library_.shape(obj.place.characterId);
+      break;
+    case CharacterKind::Morph:
+      shape = library_.morph(obj.place.characterId, obj.place.ratio);
+      break;
+    case CharacterKind::Sprite:
+      if (obj.timeline) drawTimeline(*obj.timeline, m, cx, asMask, nesting + 1);
+      return;
+    default:
+      return;  // text, buttons and others are not drawn yet
+  }
+  if (shape) renderer_.drawShape(*shape, m, cx);
+}
+
+Matrix stageToCanvas(const Rect& stage, int width, int height, const View& view) {
+  float sw = stage.width() / 20.f, sh = stage.height() / 20.f;
+  if (sw <= 0 || sh <= 0) return Matrix::scale(0.05f, 0.05f) * Matrix::translate(-float(stage.xmin), -float(stage.ymin));
+  float fit = std::min(width / sw, height / sh);
+  float zoom = std::max(view.zoom, 1.f);
+  float s = fit * zoom / 20.f;
+  if (zoom <= 1.f) {
+    float offX = (width - sw * fit) / 2, offY = (height - sh * fit) / 2;
+    return Matrix::translate(offX, offY) * Matrix::scale(s, s) * Matrix::translate(-float(stage.xmin), -float(stage.ymin));
+  }
+  return Matrix::translate(width / 2.f, height / 2.f) * Matrix::scale(s, s) *
+         Matrix::translate(-view.centerX, -view.centerY);
+}
+
+}  // namespace swf

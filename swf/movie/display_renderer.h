@@ -1,0 +1,36 @@
+// Draws a timeline's display list through the renderer.
+//
+// Objects are drawn in depth order under the concatenation of their parents' matrices and
+// colour transforms. An object with a clip depth is not drawn: it becomes a mask that
+// limits every following object up to and including its clip depth. Masks nest as a
+// stack; a mask ends when an object deeper than its clip depth comes (or the list ends),
+// and only the innermost mask is ended first, so a mask whose clip depth is below an
+// outer one's stays active until that outer mask's range has been left too. Inside a
+// mask's own content, further masks are ignored.
+#pragma once
+
+#include "swf/movie/player.h"
+#include "swf/movie/timeline.h"
+#include "swf/render/renderer.h"
+
+namespace swf {
+
+class DisplayRenderer {
+ public:
+  DisplayRenderer(Renderer& renderer, CharacterLibrary& library) : renderer_(renderer), library_(library) {}
+  void drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask = false,
+                    int nesting = 0);
+
+ private:
+  void drawObject(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx, bool asMask,
+                  int nesting);
+
+  Renderer& renderer_;
+  CharacterLibrary& library_;
+};
+
+// The stage-to-canvas matrix: the stage scaled to show all of it and centred; a zoom
+// above 1 magnifies further around the view's centre.
+Matrix stageToCanvas(const Rect& stage, int width, int height, const View& view);
+
+}  // namespace swf

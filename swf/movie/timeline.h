@@ -1,0 +1,113 @@
+// Timelines and the display list: the root movie and every sprite instance play one.
+//
+// Design: a timeline's display list is derived from its frames' control tags. To show a
+// frame we compute the list of placements (character, matrix, colour transform, ratio,
+// clip depth, name, and the frame whose tag created the object) that the frame has, then
+// reconcile the live objects with it: an object whose depth, character and creating frame
+// match is kept (a sprite keeps playing where it is) and takes the new properties; any
+// other object is removed; new placements become new objects. Playing one frame, a forward
+// goto (applying the frames in between to the current placements) and a backward goto
+// (rebuilding from the first frame) are therefore one mechanism, and a goto lands on
+// exactly the list that playing up to that frame shows.
+//
+// Sprites advance once per tick while they are on a display list; one created during the
+// tick shows its first frame and starts advancing on the next tick. Nesting of sprites,
+// the number of live objects and the tags applied per tick are bounded, so no movie can
+// recurse or grow without end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/format/movie_data.h"
+#include "swf/movie/character_library.h"
+
+namespace swf {
+
+constexpr int kMaxSpriteNesting = 32;
+constexpr size_t kMaxLiveObjects = 65536;
+constexpr size_t kMaxTagsPerTick = 4000000;
+
+// What the control tags say about one depth.
+struct Placement {
+  uint16_t characterId = 0;
+  int placedFrame = 0;  // the frame of the owning timeline whose tag created the object
+  Matrix matrix;
+  ColorTransform colorTransform;
+  uint16_t ratio = 0;
+  uint16_t clipDepth = 0;  // 0: not a mask
+  bool visible = true;
+  std::string name;
+};
+using Placements = std::map<uint16_t, Placement>;  // by depth
+
+// Shared by every timeline of one player.
+struct PlayContext {
+  CharacterLibrary* library = nullptr;
+  uint64_t tick = 0;
+  size_t liveObjects = 0;
+  size_t tagsThisTick = 0;
+};
+
+class Timeline;
+
+// Counts live objects in the context while it exists.
+class LiveToken {
+ public:
+  explicit LiveToken(size_t* counter) : counter_(counter) { ++*counter_; }
+  LiveToken(LiveToken&& o) noexcept : counter_(o.counter_) { o.counter_ = nullptr; }
+  LiveToken& operator=(LiveToken&&) = delete;
+  LiveToken(const LiveToken&) = delete;
+  ~LiveToken() {
+    if (counter_) --*counter_;
+  }
+
+ private:
+  size_t* counter_;
+};
+
+struct DisplayObject {
+  Placement place;
+  CharacterKind kind = CharacterKind::None;
+  std::unique_ptr<Timeline> timeline;  // sprites only
+  uint64_t bornTick = 0;
+  LiveToken token;
+};
+
+class Timeline {
+ public:
+  Timeline(const std::vector<Frame>& frames, int nesting);
+  ~Timeline();
+
+  // Shows the first frame.
+  void enter(PlayContext& ctx);
+  // One tick: the next frame if playing (looping back to the first, or stopping at the
+  // last when `loop` is false), then every child sprite that was already there.
+  void advance(PlayContext& ctx, bool loop = true);
+  void gotoFrame(int frame, PlayContext& ctx);
+
+  int current() const { return current_; }
+  int frameCount() const { return frames_.empty() ? 1 : int(frames_.size()); }
+  // The frame that carries `label` (compared without regard to ASCII case), or -1.
+  int findLabel(const std::string& label) const;
+  const std::map<uint16_t, DisplayObject>& objects() const { return objects_; }
+
+  bool playing = true;
+
+ private:
+  Placements currentPlacements() const;
+  void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
+  void reconcile(const Placements& target, PlayContext& ctx);
+  void create(uint16_t depth, const Placement& p, PlayContext& ctx);
+
+  const std::vector<Frame>& frames_;
+  int nesting_;
+  int current_ = -1;
+  std::map<uint16_t, DisplayObject> objects_;
+};
+
+}  // namespace swf
