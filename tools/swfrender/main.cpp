@@ -1,0 +1,156 @@
+// swfrender: plays a movie headlessly and writes frames as PNG files.
+//
+//   swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]
+//             [--png-at TICK:OUT ...] [--trace]
+//
+// Tick 1 shows the movie's first frame; each further tick advances the player once. The
+// picture is the stage at its own size (or WxH), fitted as the player shows it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "swf/movie/player.h"
+#include "tools/swfrender/png_writer.h"
+
+namespace {
+
+struct Options {
+  std::string movie;
+  int ticks = 1;
+  swf::Quality quality = swf::Quality::High;
+  int width = 0, height = 0;  // 0: the stage's size
+  std::string png;
+  std::map<int, std::vector<std::string>> pngAt;
+  bool trace = false;
+};
+
+int usage(const char* why) {
+  std::fprintf(stderr, "swfrender: %s\n", why);
+  std::fprintf(stderr,
+               "usage: swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]\n"
+               "                 [--png-at TICK:OUT ...] [--trace]\n");
+  return 2;
+}
+
+bool parseInt(const std::string& s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || v < 0 || v > 1000000) return false;
+  out = int(v);
+  return true;
+}
+
+// Returns an error message, or empty when the arguments are good.
+std::string parseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--ticks" && hasValue) {
+      if (!parseInt(argv[++i], o.ticks) || o.ticks < 1) return "--ticks needs a number of at least 1";
+    } else if (a == "--quality" && hasValue) {
+      std::string q = argv[++i];
+      if (q == "low") o.quality = swf::Quality::Low;
+      else if (q == "medium") o.quality = swf::Quality::Medium;
+      else if (q == "high") o.quality = swf::Quality::High;
+      else return "--quality is low, medium or high";
+    } else if (a == "--size" && hasValue) {
+      std::string s = argv[++i];
+      size_t x = s.find('x');
+      if (x == std::string::npos || !parseInt(s.substr(0, x), o.width) || !parseInt(s.substr(x + 1), o.height) ||
+          o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384)
+        return "--size is WxH, each 1 to 16384";
+    } else if (a == "--png" && hasValue) {
+      o.png = argv[++i];
+    } else if (a == "--png-at" && hasValue) {
+      std::string s = argv[++i];
+      size_t colon = s.find(':');
+      int tick = 0;
+      if (colon == std::string::npos || !parseInt(s.substr(0, colon), tick) || tick < 1 || colon + 1 == s.size())
+        return "--png-at is TICK:OUT";
+      o.pngAt[tick].push_back(s.substr(colon + 1));
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown or incomplete option " + a;
+    } else if (o.movie.empty()) {
+      o.movie = a;
+    } else {
+      return "more than one movie given";
+    }
+  }
+  if (o.movie.empty()) return "no movie given";
+  if (!o.pngAt.empty()) o.ticks = std::max(o.ticks, o.pngAt.rbegin()->first);
+  return {};
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+class Frames {
+ public:
+  Frames(swf::Player& player, const Options& o) : player_(player), quality_(o.quality) {
+    swf::Rect stage = player.stage();
+    width_ = o.width ? o.width : clampSide(stage.width());
+    height_ = o.height ? o.height : clampSide(stage.height());
+    pixels_.resize(size_t(width_) * size_t(height_));
+  }
+
+  bool write(const std::string& path) {
+    player_.render({pixels_.data(), width_, height_, width_}, quality_);
+    if (swfrender::writePng(path, pixels_.data(), width_, height_)) return true;
+    std::fprintf(stderr, "swfrender: %s: cannot write the PNG\n", path.c_str());
+    return false;
+  }
+
+ private:
+  static int clampSide(int32_t twips) {
+    int px = int((twips + 10) / 20);
+    return px < 1 ? 1 : px > 8192 ? 8192 : px;
+  }
+
+  swf::Player& player_;
+  swf::Quality quality_;
+  int width_ = 1, height_ = 1;
+  std::vector<uint32_t> pixels_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string bad = parseArgs(argc, argv, o);
+  if (!bad.empty()) return usage(bad.c_str());
+
+  std::vector<uint8_t> bytes;
+  if (!readFile(o.movie, bytes)) {
+    std::fprintf(stderr, "swfrender: %s: cannot read the file\n", o.movie.c_str());
+    return 1;
+  }
+  std::string error;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error);
+  if (!player) {
+    std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
+    return 1;
+  }
+
+  Frames frames(*player, o);
+  bool ok = true;
+  for (int tick = 1; tick <= o.ticks; ++tick) {
+    if (tick > 1) player->tick();
+    auto it = o.pngAt.find(tick);
+    if (it == o.pngAt.end()) continue;
+    for (const auto& path : it->second) ok = frames.write(path) && ok;
+  }
+  if (!o.png.empty()) ok = frames.write(o.png) && ok;
+  // Scripts are not run yet, so there is no trace output to print.
+  return ok ? 0 : 1;
+}
