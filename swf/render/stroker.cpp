@@ -40,14 +40,16 @@ int Stroker::arcSteps(double angle) const {
 }
 
 // Points of an arc around `centre` starting at offset `from`, turning by `angle`, without
-// its final point (the caller knows it exactly).
+// its final point (the caller knows it exactly). The inner points sit slightly outside the
+// circle so the chords enclose the same area as the arc rather than less.
 void Stroker::arc(DPoint centre, DPoint from, double angle) {
   const int n = arcSteps(angle);
-  const double c = std::cos(angle / n), s = std::sin(angle / n);
+  const double step = angle / n, c = std::cos(step), s = std::sin(step);
+  const double grow = std::fabs(step) > 1e-9 ? std::sqrt(step / s) : 1;
   DPoint v = from;
   for (int i = 1; i < n; ++i) {
     v = {v.x * c - v.y * s, v.x * s + v.y * c};
-    to(add(centre, v));
+    to(add(centre, mul(v, grow)));
   }
 }
 
