@@ -53,7 +53,15 @@ struct MovieHeader {
 
 // One CLIPACTIONRECORD of PlaceObject2/3: actions run on the events in `events`.
 struct ClipAction {
-  uint32_t events = 0;  // CLIPEVENTFLAGS as read (16 bits before SWF 6, 32 bits after)
+  // CLIPEVENTFLAGS read as a little-endian number (16 bits before SWF 6, 32 bits after).
+  enum : uint32_t {
+    Load = 0x1, EnterFrame = 0x2, Unload = 0x4, MouseMove = 0x8, MouseDown = 0x10,
+    MouseUp = 0x20, KeyDown = 0x40, KeyUp = 0x80, Data = 0x100, Initialize = 0x200,
+    Press = 0x400, Release = 0x800, ReleaseOutside = 0x1000, RollOver = 0x2000,
+    RollOut = 0x4000, DragOver = 0x8000, DragOut = 0x10000, KeyPress = 0x20000,
+    Construct = 0x40000,
+  };
+  uint32_t events = 0;
   uint8_t keyCode = 0;  // when the KeyPress event is set
   Bytes actions;        // raw action records
 };
