@@ -293,6 +293,7 @@ bool decodeShape(Reader& r, uint16_t code, Shape& out, std::string* error) {
     uint8_t flags = r.u8();
     out.usesNonScalingStrokes = flags & 0x02;
     out.usesScalingStrokes = flags & 0x01;
+    out.usesFillWindingRule = flags & 0x04;
   }
   if (!readFillStyles(r, f, out.fills) || !readLineStyles(r, f, out.lines)) {
     setError(error, "bad fill or line style");
