@@ -71,7 +71,7 @@ bool decodeFont2(Reader& r, uint16_t code, uint8_t swfVersion, FontDef& out) {
   out.smallText = flags & 0x20;
   out.ansi = flags & 0x10;
   bool wideOffsets = flags & 0x08;
-  out.wideCodes = (flags & 0x04) || code == kDefineFont3;
+  out.wideCodes = flags & 0x04;  // DefineFont3 should set it, but files that do not have 8-bit codes
   out.italic = flags & 0x02;
   out.bold = flags & 0x01;
   out.languageCode = r.u8();

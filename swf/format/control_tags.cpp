@@ -54,7 +54,10 @@ bool readClipActions(Reader& r, uint8_t swfVersion, std::vector<ClipAction>& out
   bool wide = swfVersion >= 6;
   r.u16();                       // reserved
   wide ? r.u32() : r.u16();      // union of all events
+  size_t flagBytes = wide ? 4 : 2;
   while (r.ok()) {
+    // Some writers leave out the end flag; the tag's end serves as one.
+    if (r.remaining() < flagBytes) return r.ok();
     ClipAction action;
     action.events = wide ? r.u32() : r.u16();
     if (action.events == 0) return r.ok();

@@ -29,7 +29,8 @@ bool isKnownRawTag(uint16_t code) {
     case kStartSound: case kStartSound2: case kSoundStreamHead: case kSoundStreamHead2:
     case kSoundStreamBlock: case kVideoFrame: case kSetTabIndex: case kSymbolClass:
     case kDoAbc: case 72 /* DoABC without flags */: case kDefineSceneAndFrameLabelData:
-    case kCsmTextSettings: case 41 /* product info */: case 63 /* debug id */:
+    case kCsmTextSettings: case 40 /* name character */: case 41 /* product info */:
+    case 63 /* debug id */:
     case 93 /* telemetry */:
       return true;
     default:

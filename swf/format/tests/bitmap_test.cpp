@@ -123,8 +123,8 @@ BitmapDef encoded(Kind kind, const Bytes& data, const Bytes& alpha = {}) {
 
 TEST(Bitmap, JpegPngAndGif) {
   Bytes jpeg = encodeImage(false, 16, 8, 200, 100, 50);
-  Bytes erroneous{0xff, 0xd9, 0xff, 0xd8};
-  erroneous.insert(erroneous.end(), jpeg.begin(), jpeg.end());
+  Bytes erroneous = jpeg;
+  erroneous.insert(erroneous.begin(), {0xff, 0xd9, 0xff, 0xd8});
   Bytes png = encodeImage(true, 3, 2, 200, 100, 50, 128);
   // A 1x1 GIF89a with one red pixel.
   Bytes gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 0,
@@ -177,8 +177,8 @@ TEST(Bitmap, DefineBitsUsesTheSharedTables) {
   ASSERT_EQ(bmp.width, 8);
   expectNear(bmp.pixels[0], 0xff0ac85a, 3);
   // Old movies put the erroneous header in front of the tables too.
-  Bytes oldTables{0xff, 0xd9, 0xff, 0xd8};
-  oldTables.insert(oldTables.end(), tables.begin(), tables.end());
+  Bytes oldTables = tables;
+  oldTables.insert(oldTables.begin(), {0xff, 0xd9, 0xff, 0xd8});
   expectNear(decodeOk(def, oldTables).pixels[0], 0xff0ac85a, 3);
 }
 

@@ -1,11 +1,11 @@
-// Every reference movie parses; well-formed ones with (almost) no problems. Skipped where
-// the corpus folder is absent.
+// Every reference movie parses, and well-formed ones without a single problem; their
+// bitmaps decode. Skipped where the corpus folder is absent.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <set>
 
 #include "swf/format/bitmap_decode.h"
 #include "swf/format/movie_data.h"
@@ -14,6 +14,10 @@ namespace swf {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Movies broken on purpose (tags running past the end, an empty JPEG).
+const std::set<std::string> kBrokenOnPurpose = {"frame_label_count_oom", "scene_count_oom",
+                                                "bad_swf_tag_past_eof", "clone_sprite_types"};
 
 std::vector<fs::path> corpusMovies() {
   std::vector<fs::path> out;
@@ -26,42 +30,38 @@ std::vector<fs::path> corpusMovies() {
   return out;
 }
 
+std::vector<uint8_t> readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(Corpus, EveryMovieParsesAndItsBitmapsDecode) {
   std::vector<fs::path> movies = corpusMovies();
   if (movies.empty()) GTEST_SKIP() << "no corpus at " << REELPACK_CORPUS_DIR;
-  size_t failed = 0, withProblems = 0, problems = 0, bitmaps = 0, badBitmaps = 0;
-  std::map<std::string, int> byKind;
+  size_t bitmaps = 0;
   for (const fs::path& p : movies) {
-    std::ifstream in(p, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = p.parent_path().filename().string();
+    bool broken = kBrokenOnPurpose.count(name) > 0;
+    std::vector<uint8_t> bytes = readFile(p);
     MovieData m;
     std::string error;
     if (!parseMovie(bytes.data(), bytes.size(), m, &error)) {
-      ++failed;
       ADD_FAILURE() << p << ": " << error;
       continue;
     }
-    if (!m.problems.empty()) ++withProblems;
-    problems += m.problems.size();
     for (const TagProblem& tp : m.problems) {
-      ++byKind["tag " + std::to_string(tp.tagCode) + ": " + tp.what.substr(0, 40)];
+      EXPECT_TRUE(broken) << p << " @" << tp.offset << " tag " << tp.tagCode << ": " << tp.what;
     }
     for (const auto& [id, c] : m.characters) {
       const auto* def = std::get_if<BitmapDef>(&c.def);
       if (!def) continue;
       ++bitmaps;
       Bitmap bmp;
-      if (!decodeBitmap(*def, m.jpegTables, bmp, &error)) {
-        ++badBitmaps;
-        std::cout << "bitmap " << id << " in " << p << ": " << error << "\n";
-      }
+      EXPECT_TRUE(decodeBitmap(*def, m.jpegTables, bmp, &error) || broken)
+          << "bitmap " << id << " in " << p << ": " << error;
     }
   }
-  std::cout << movies.size() << " movies, " << failed << " not parsed, " << withProblems
-            << " with problems (" << problems << " problems), " << bitmaps << " bitmaps, "
-            << badBitmaps << " not decoded\n";
-  for (const auto& [what, n] : byKind) std::cout << "  " << n << " x " << what << "\n";
-  EXPECT_EQ(failed, 0u);
+  std::cout << movies.size() << " movies, " << bitmaps << " bitmaps\n";
 }
 
 }  // namespace
