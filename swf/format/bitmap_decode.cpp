@@ -3,9 +3,10 @@
 // JPEG, PNG and GIF go through stb_image. JPEG streams from movies are first rebuilt
 // segment by segment: DefineBits data needs the movie's shared tables in front of it,
 // and old movies carry a stray end/start marker pair (FF D9 FF D8) that decoders refuse.
-// Lossless data is inflated into a buffer of exactly the size its header implies. The
-// colours of DefineBitsLossless2 are already premultiplied in the file; the decoder
-// only clamps them to their alpha so a bad file still yields valid pixels.
+// Lossless data is inflated into a buffer of exactly the size its header implies.
+// Wherever a bitmap has alpha (DefineBitsLossless2, the alpha plane of DefineBitsJPEG3/4)
+// the file's colours are already premultiplied: the decoder only clamps them to their
+// alpha so that a bad file still yields valid pixels.
 #include "swf/format/bitmap_decode.h"
 
 #include <stb/stb_image.h>
@@ -117,13 +118,15 @@ bool decodeImage(const Bytes& encoded, Bitmap& out, std::string* error) {
   return true;
 }
 
-// JPEG3/4 alpha plane: one byte a pixel, zlib-compressed. Missing bytes stay opaque.
+// JPEG3/4 alpha plane: one byte a pixel, zlib-compressed. The JPEG colours are already
+// premultiplied by it (transparent parts are black in the JPEG), so they are only clamped
+// to alpha, which also hides JPEG noise there. Missing alpha bytes stay opaque.
 void applyAlpha(const Bytes& compressed, Bitmap& bmp) {
   Bytes alpha;
   inflateZlib(compressed.data(), compressed.size(), bmp.pixels.size(), alpha, nullptr);
   for (size_t i = 0; i < alpha.size(); ++i) {
     uint32_t p = bmp.pixels[i];
-    bmp.pixels[i] = premultiply(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), alpha[i]);
+    bmp.pixels[i] = clampedArgb(alpha[i], uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
   }
 }
 

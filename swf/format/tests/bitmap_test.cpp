@@ -141,7 +141,8 @@ TEST(Bitmap, JpegPngAndGif) {
       {"PNG in JPEG2", encoded(Kind::Jpeg2, png), 3, 2, 0x80643219, 1},
       {"PNG in JPEG3 ignores the alpha plane", encoded(Kind::Jpeg3, png, deflate(Bytes(6, 255))), 3, 2, 0x80643219, 1},
       {"GIF in JPEG2", encoded(Kind::Jpeg2, gif), 1, 1, 0xffff0000, 0},
-      {"JPEG3 alpha plane", encoded(Kind::Jpeg3, jpeg, deflate(Bytes(128, 64))), 16, 8, 0x40321a0d, 2},
+      // JPEG3 colours are premultiplied in the file: clamped to alpha, not multiplied.
+      {"JPEG3 alpha plane", encoded(Kind::Jpeg3, jpeg, deflate(Bytes(128, 64))), 16, 8, 0x40404032, 2},
       {"JPEG4 without alpha", encoded(Kind::Jpeg4, jpeg), 16, 8, 0xffc86432, 3},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// Every reference movie parses, and well-formed ones without a single problem; their
+// Every reference movie parses (the few files there that are not movies are refused), and well-formed ones without a single problem; their
 // bitmaps decode. Skipped where the corpus folder is absent.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ std::vector<fs::path> corpusMovies() {
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return out;
   for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
-    if (e.path().filename() == "test.swf") out.push_back(e.path());
+    if (e.path().extension() == ".swf") out.push_back(e.path());
   }
   return out;
 }
@@ -45,10 +45,12 @@ TEST(Corpus, EveryMovieParsesAndItsBitmapsDecode) {
     std::vector<uint8_t> bytes = readFile(p);
     MovieData m;
     std::string error;
+    bool notAMovie = p.filename().string().rfind("no correct file", 0) == 0;
     if (!parseMovie(bytes.data(), bytes.size(), m, &error)) {
-      ADD_FAILURE() << p << ": " << error;
+      EXPECT_TRUE(notAMovie) << p << ": " << error;
       continue;
     }
+    EXPECT_FALSE(notAMovie) << p;
     for (const TagProblem& tp : m.problems) {
       EXPECT_TRUE(broken) << p << " @" << tp.offset << " tag " << tp.tagCode << ": " << tp.what;
     }
