@@ -188,7 +188,8 @@ void BM_Corpus(benchmark::State& state, const char* test) {
 
 BENCHMARK_CAPTURE(BM_Corpus, heavy_tesselation, "visual/simple_shapes/heavy_tesselation")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Corpus, acid_large, "from_shumway/acid/acid-large")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Corpus, gradient_issue_9892, "visual/gradient_issue_9892")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corpus, acid_bitmap_fill, "from_shumway/acid/acid-bitmap-fill")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corpus, acid_bitmap_fill_2, "from_shumway/acid/acid-bitmap-fill-2")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
