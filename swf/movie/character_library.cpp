@@ -25,12 +25,46 @@ const SpriteDef* CharacterLibrary::sprite(uint16_t id) const {
   return c ? std::get_if<SpriteDef>(&c->def) : nullptr;
 }
 
+namespace {
+
+// A bitmap placed on a display list shows as its pixels from (0, 0), one pixel per 20
+// twips, unsmoothed.
+Shape bitmapAsShape(uint16_t id, const Bitmap& b) {
+  int32_t w = b.width * 20, h = b.height * 20;
+  FillStyle fill;
+  fill.kind = FillKind::ClippedBitmapHard;
+  fill.bitmapId = id;
+  fill.matrix = Matrix::scale(20, 20);
+  Shape s;
+  s.bounds = s.edgeBounds = {0, w, 0, h};
+  s.fills.push_back(fill);
+  ShapeRecord start;
+  start.type = ShapeRecord::Type::StyleChange;
+  start.hasMove = start.hasFill1 = true;
+  start.fill1 = 1;
+  s.records.push_back(start);
+  const int32_t steps[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
+  for (const auto& step : steps) {
+    ShapeRecord edge;
+    edge.dx = step[0];
+    edge.dy = step[1];
+    s.records.push_back(edge);
+  }
+  return s;
+}
+
+}  // namespace
+
 std::shared_ptr<const PreparedShape> CharacterLibrary::shape(uint16_t id) {
   auto it = shapes_.find(id);
   if (it != shapes_.end()) return it->second;
   const Character* c = movie_.find(id);
-  const ShapeDef* def = c ? std::get_if<ShapeDef>(&c->def) : nullptr;
-  auto prepared = def ? prepareShape(def->shape, lookup_) : nullptr;
+  std::shared_ptr<const PreparedShape> prepared;
+  if (const ShapeDef* def = c ? std::get_if<ShapeDef>(&c->def) : nullptr) {
+    prepared = prepareShape(def->shape, lookup_);
+  } else if (const Bitmap* b = c && std::holds_alternative<BitmapDef>(c->def) ? bitmap(id) : nullptr) {
+    prepared = prepareShape(bitmapAsShape(id, *b), lookup_);
+  }
   shapes_.emplace(id, prepared);
   return prepared;
 }

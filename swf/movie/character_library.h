@@ -26,7 +26,8 @@ class CharacterLibrary {
 
   CharacterKind kind(uint16_t id) const;
   const SpriteDef* sprite(uint16_t id) const;
-  // Null when `id` is not a shape or has nothing to draw.
+  // Null when `id` is not a shape (or a bitmap, drawn as a rectangle of its pixels) or
+  // has nothing to draw.
   std::shared_ptr<const PreparedShape> shape(uint16_t id);
   std::shared_ptr<const PreparedShape> morph(uint16_t id, uint16_t ratio);
   // Null when `id` is not a bitmap or does not decode.

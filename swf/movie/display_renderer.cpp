@@ -35,6 +35,7 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
   std::shared_ptr<const PreparedShape> shape;
   switch (obj.kind) {
     case CharacterKind::Shape:
+    case CharacterKind::Bitmap:
       shape = library_.shape(obj.place.characterId);
       break;
     case CharacterKind::Morph:

@@ -48,7 +48,8 @@ bool sameLabel(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Timeline::Timeline(const std::vector<Frame>& frames, int nesting) : frames_(frames), nesting_(nesting) {}
+Timeline::Timeline(const std::vector<Frame>& frames, int claimedFrames, int nesting)
+    : frames_(frames), frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))), nesting_(nesting) {}
 
 Timeline::~Timeline() = default;
 
@@ -83,7 +84,7 @@ void Timeline::gotoFrame(int frame, PlayContext& ctx) {
 }
 
 int Timeline::findLabel(const std::string& label) const {
-  for (size_t f = 0; f < frames_.size(); ++f)
+  for (size_t f = 0; f < frames_.size() && f < size_t(frameCount_); ++f)
     for (const auto& tag : frames_[f].tags)
       if (auto* l = std::get_if<FrameLabel>(&tag); l && sameLabel(l->name, label)) return int(f);
   return -1;
@@ -127,7 +128,8 @@ void Timeline::create(uint16_t depth, const Placement& p, PlayContext& ctx) {
   if (ctx.liveObjects >= kMaxLiveObjects) return;
   DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};
   if (obj.kind == CharacterKind::Sprite && nesting_ + 1 < kMaxSpriteNesting) {
-    obj.timeline = std::make_unique<Timeline>(ctx.library->sprite(p.characterId)->frames, nesting_ + 1);
+    const SpriteDef* def = ctx.library->sprite(p.characterId);
+    obj.timeline = std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1);
     obj.timeline->enter(ctx);
   }
   objects_.emplace(depth, std::move(obj));

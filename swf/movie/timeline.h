@@ -80,7 +80,9 @@ struct DisplayObject {
 
 class Timeline {
  public:
-  Timeline(const std::vector<Frame>& frames, int nesting);
+  // claimedFrames: the count the header or DefineSprite states; it bounds the timeline
+  // (frames beyond the decoded ones are empty). 0: the decoded count.
+  Timeline(const std::vector<Frame>& frames, int claimedFrames, int nesting);
   ~Timeline();
 
   // Shows the first frame.
@@ -91,7 +93,7 @@ class Timeline {
   void gotoFrame(int frame, PlayContext& ctx);
 
   int current() const { return current_; }
-  int frameCount() const { return frames_.empty() ? 1 : int(frames_.size()); }
+  int frameCount() const { return frameCount_; }
   // The frame that carries `label` (compared without regard to ASCII case), or -1.
   int findLabel(const std::string& label) const;
   const std::map<uint16_t, DisplayObject>& objects() const { return objects_; }
@@ -105,6 +107,7 @@ class Timeline {
   void create(uint16_t depth, const Placement& p, PlayContext& ctx);
 
   const std::vector<Frame>& frames_;
+  int frameCount_;
   int nesting_;
   int current_ = -1;
   std::map<uint16_t, DisplayObject> objects_;

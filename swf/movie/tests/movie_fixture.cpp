@@ -11,7 +11,7 @@ TimelineHarness::TimelineHarness(const std::vector<uint8_t>& file) {
   if (!parseMovie(file.data(), file.size(), movie_, &error)) throw std::runtime_error(error);
   library_ = std::make_unique<CharacterLibrary>(movie_);
   ctx_.library = library_.get();
-  root_ = std::make_unique<Timeline>(movie_.frames, 0);
+  root_ = std::make_unique<Timeline>(movie_.frames, movie_.header.frameCount, 0);
   root_->enter(ctx_);
 }
 

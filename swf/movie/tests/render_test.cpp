@@ -147,6 +147,28 @@ TEST(Render, ColourTransformsConcatenateThroughSprites) {
   EXPECT_NEAR(int(red), 64, 1);
 }
 
+TEST(Render, PlacedBitmapShowsItsPixels) {
+  swfwriter::Header h;
+  h.stage = {0, 80, 0, 80};  // 4x4 px
+  swfwriter::MovieWriter m(h);
+  m.setBackgroundColor({255, 255, 255, 255});
+  m.defineBitsLossless(1, 2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 255}}, false);
+  Place p = place(1, 1);
+  p.matrix = Matrix::translate(20, 20);
+  m.placeObject(p);
+  m.showFrame();
+  auto player = load(m);
+  ASSERT_TRUE(player);
+  Canvas32 out(4, 4);
+  player->render(out.canvas(), Quality::Low);
+  EXPECT_EQ(out.at(0, 0), kWhite);
+  EXPECT_EQ(out.at(1, 1), kRed);
+  EXPECT_EQ(out.at(2, 1), kGreen);
+  EXPECT_EQ(out.at(1, 2), kBlue);
+  EXPECT_EQ(out.at(2, 2), 0xFF000000u);
+  EXPECT_EQ(out.at(3, 3), kWhite);
+}
+
 TEST(Player, ControlsFramesAndRejectsNonMovies) {
   swfwriter::MovieWriter m;
   for (int i = 0; i < 4; ++i) m.showFrame();

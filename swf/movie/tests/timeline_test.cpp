@@ -141,6 +141,35 @@ TEST(Timeline, BackwardGotoKeepsObjectsThatPersistAndRebuildsTheRest) {
   }
 }
 
+TEST(Timeline, TheClaimedFrameCountBoundsTheTimeline) {
+  struct Case {
+    uint16_t claimed;
+    int showFrames, ticks, frameCount, frame;
+    const char* list;
+  };
+  const Case cases[] = {
+      {2, 3, 2, 2, 0, "1:c1"},     // the third frame is never reached
+      {4, 2, 3, 4, 3, "1:c1@100,0"},  // missing frames hold the last decoded list
+      {0, 2, 1, 2, 1, "1:c1@100,0"},  // no claim: the decoded count
+  };
+  for (const auto& c : cases) {
+    swfwriter::Header header;
+    header.frameCount = c.claimed;
+    swfwriter::MovieWriter m(header);
+    defineShapes(m);
+    m.placeObject(place(1, 1));
+    for (int f = 0; f < c.showFrames; ++f) {
+      if (f) m.placeObject(move(1, 100.f * f));
+      m.showFrame();
+    }
+    TimelineHarness h(m.finish());
+    for (int i = 0; i < c.ticks; ++i) h.tick();
+    EXPECT_EQ(h.root().frameCount(), c.frameCount) << c.claimed;
+    EXPECT_EQ(h.root().current(), c.frame) << c.claimed;
+    EXPECT_EQ(h.list(), c.list) << c.claimed;
+  }
+}
+
 TEST(Timeline, LabelsAreFoundWithoutRegardToCase) {
   TimelineHarness h(timelineMovie());
   EXPECT_EQ(h.root().findLabel("start"), 0);
