@@ -253,8 +253,11 @@ void Renderer::drawShape(const PreparedShape& shape, const Matrix& toPixels,
   Box clip{0, 0, s.canvas.width, s.canvas.height};
   if (limit) clip = clip.intersect(limit->box);
   if (clip.empty()) return;
-  for (const Layer& layer : shape.layers)
+  for (const Layer& layer : shape.layers) {
+    // A mask is its shapes' fills: Flash Player leaves their lines out of it.
+    if (target && layer.stroke) continue;
     s.drawLayer(layer, shape.nonZero, toPixels, cx, clip, target, limit);
+  }
 }
 
 void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m,
@@ -308,7 +311,7 @@ void Renderer::Impl::fill(const Layer& layer, const Matrix& m) {
   for (const Edge& e : layer.edges) {
     if (raster.full()) return;
     DPoint prev = mapPoint(m, e.from);
-    flattenEdge(e, m, [&](DPoint p) {
+    flattenEdge(e, m, kFlattenTolerance, [&](DPoint p) {
       raster.line(prev.x, prev.y, p.x, p.y);
       prev = p;
     });
@@ -318,6 +321,9 @@ void Renderer::Impl::fill(const Layer& layer, const Matrix& m) {
 void Renderer::Impl::stroke(const Layer& layer, const Matrix& m, double halfWidth) {
   const StrokeStyle& st = layer.style;
   Pen pen{halfWidth, st.startCap, st.endCap, st.join, st.miterLimit};
+  // The offset of a chord strays further from the offset curve than the chord from the
+  // curve, by up to the pen's radius over the curve's: strokes flatten finer.
+  const double tolerance = kFlattenTolerance / std::min(4.0, 1 + halfWidth / 4);
   const size_t count = layer.subpathStarts.size();
   for (size_t i = 0; i < count && !raster.full(); ++i) {
     const size_t first = layer.subpathStarts[i];
@@ -331,7 +337,7 @@ void Renderer::Impl::stroke(const Layer& layer, const Matrix& m, double halfWidt
       points.push_back(p);
     };
     append(mapPoint(m, layer.edges[first].from));
-    for (size_t k = first; k < last; ++k) flattenEdge(layer.edges[k], m, append);
+    for (size_t k = first; k < last; ++k) flattenEdge(layer.edges[k], m, tolerance, append);
     const Point a = layer.edges[first].from, z = layer.edges[last - 1].to;
     bool closed = !st.noClose && a.x == z.x && a.y == z.y && points.size() > 2;
     if (closed) {

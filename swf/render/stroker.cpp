@@ -7,7 +7,7 @@ namespace swf {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kArcTolerance = 0.1;  // device pixels between an arc and its chords
+constexpr double kArcTolerance = 0.02;  // device pixels between an arc and its chords
 constexpr int kMaxArcSteps = 256;
 
 DPoint add(DPoint a, DPoint b) { return {a.x + b.x, a.y + b.y}; }
