@@ -112,6 +112,7 @@ std::vector<Row> scoreTest(const Options& o, const std::string& test) {
   swfscore::CorpusTest t;
   if (!readText(o.corpus / test / "test.toml", text) || !swfscore::readCorpusTest(text, t, &error))
     return {{test, "-", false, error.empty() ? "no readable test.toml" : "test.toml: " + error}};
+  if (t.images.empty()) return {};
   for (const auto& img : t.images) fs::remove(o.out / outputName(test, img.name));
   std::string why;
   bool rendered = renderTest(o, test, t, why);

@@ -56,12 +56,32 @@ bool readKey(Cursor& c, Path& out) {
 bool readValue(Cursor& c, const Path& at, Document& doc);
 
 bool readInlineTable(Cursor& c, const Path& at, Document& doc) {
-  if (c.eat('}')) return true;
   do {
+    if (c.eat('}')) return true;  // empty, or after a trailing comma
     Path key = at;
     if (!readKey(c, key) || !c.eat('=') || !readValue(c, key, doc)) return false;
   } while (c.eat(','));
   return c.eat('}');
+}
+
+// How far a line opens brackets ({ and [) outside strings and comments; a value that
+// spans lines continues until this returns to zero.
+int bracketBalance(const std::string& line) {
+  int balance = 0;
+  char quote = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char ch = line[i];
+    if (quote) {
+      if (ch == '\\' && quote == '"') ++i;
+      else if (ch == quote) quote = 0;
+      continue;
+    }
+    if (ch == '#') break;
+    if (ch == '"' || ch == '\'') quote = ch;
+    if (ch == '{' || ch == '[') ++balance;
+    if (ch == '}' || ch == ']') --balance;
+  }
+  return balance;
 }
 
 bool readValue(Cursor& c, const Path& at, Document& doc) {
@@ -104,6 +124,11 @@ bool parse(const std::string& text, Document& out, std::string* error) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
+    int open = bracketBalance(line);
+    for (std::string more; open > 0 && std::getline(in, more); ++number) {
+      open += bracketBalance(more);
+      line += ' ' + more;
+    }
     Cursor c{line};
     if (c.done()) continue;
     bool ok = true;
