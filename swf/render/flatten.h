@@ -18,6 +18,10 @@ struct DPoint {
   double x = 0, y = 0;
 };
 
+inline DPoint mapPoint(const Matrix& m, DPoint p) {
+  return {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
+}
+
 inline DPoint mapPoint(const Matrix& m, Point p) {
   return {double(m.a) * p.x + double(m.c) * p.y + m.tx,
           double(m.b) * p.x + double(m.d) * p.y + m.ty};

@@ -58,6 +58,61 @@ bool finite(const Matrix& m) {
          std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
+// Where a layer's lines are stroked. The pen is a circle of the line's width in a space
+// of its own, which a pen matrix P maps to the device: normally P is the drawing matrix, so
+// a stretched shape gets an elliptical pen as in Flash Player. A non-scaling axis takes the
+// plain twips-to-pixels scale instead; Flash Player honours those flags only when the
+// matrix has no rotation or skew. Hairlines (width 0) are a one-pixel circle on the device,
+// and any pen is widened to a pixel across in its thinnest direction.
+struct StrokeSetup {
+  Pen pen;
+  Matrix toPen;                          // shape twips to pen space: P^-1 x drawing matrix
+  Matrix penToDevice;                    // P
+  bool devicePen = true;                 // P is the identity: pen space is device space
+  double tolerance = kFlattenTolerance;  // pen space units
+};
+
+// Largest and smallest stretch that a matrix gives a unit circle.
+void stretch(const Matrix& m, double& sMax, double& sMin) {
+  const double a = m.a, b = m.b, c = m.c, d = m.d;
+  const double e = (a * a + b * b + c * c + d * d) / 2;
+  const double f = std::hypot((a * a + b * b - c * c - d * d) / 2, a * c + b * d);
+  sMax = std::sqrt(e + f);
+  sMin = std::sqrt(std::max(0.0, e - f));
+}
+
+bool setupPen(const StrokeStyle& st, const Matrix& m, StrokeSetup& out) {
+  constexpr float kTwip = 1.0f / 20;
+  Matrix pen{m.a, m.b, m.c, m.d, 0, 0};
+  if (m.b == 0 && m.c == 0) {
+    if (st.noHScale) pen.a = kTwip;
+    if (st.noVScale) pen.d = kTwip;
+  }
+  double sMax, sMin;
+  stretch(pen, sMax, sMin);
+  double radius = st.width / 2.0;  // pen units
+  out.pen = Pen{radius, st.startCap, st.endCap, st.join, st.miterLimit, sMax};
+  out.devicePen = st.width == 0 || !(sMin > sMax * 1e-4);
+  if (out.devicePen) {
+    // Hairlines, and pens that collapse to a line: a circle on the device.
+    out.pen.halfWidth = std::max(1.0, st.width * std::sqrt(sMax * sMin)) / 2;
+    out.pen.unitScale = 1;
+    out.toPen = m;
+  } else {
+    out.pen.halfWidth = std::max(radius, 0.5 / sMin);
+    const double det = double(pen.a) * pen.d - double(pen.b) * pen.c;
+    Matrix inverse{
+        float(pen.d / det), float(-pen.b / det), float(-pen.c / det), float(pen.a / det), 0, 0};
+    out.toPen = inverse * m;
+    out.penToDevice = pen;
+  }
+  // The offset of a chord strays further from the offset curve than the chord from the
+  // curve, by up to the pen's radius over the curve's: strokes flatten finer.
+  const double device = out.pen.halfWidth * out.pen.unitScale;
+  out.tolerance = kFlattenTolerance / out.pen.unitScale / std::min(4.0, 1 + device / 4);
+  return std::isfinite(device) && device <= 1e6;
+}
+
 // Multiplies a coverage row by the mask's row into `out`.
 const uint8_t* masked(const uint8_t* cov, const uint8_t* mask, int len, uint8_t* out) {
   for (int i = 0; i < len; ++i) out[i] = uint8_t((cov[i] * mask[i] * 257u + 32768u) >> 16);
@@ -161,7 +216,7 @@ struct Renderer::Impl {
   void drawLayer(const Layer& layer, bool nonZero, const Matrix& m, const ColorTransform& cx,
                  Box clip, MaskLayer* target, const MaskLayer* limit);
   void fill(const Layer& layer, const Matrix& m);
-  void stroke(const Layer& layer, const Matrix& m, double halfWidth);
+  void stroke(const Layer& layer, const StrokeSetup& setup);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -264,18 +319,9 @@ void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m
                                const ColorTransform& cx, Box clip, MaskLayer* target,
                                const MaskLayer* limit) {
   if (layer.bounds.empty()) return;
-  double halfWidth = 0;
-  if (layer.stroke) {
-    const StrokeStyle& st = layer.style;
-    double sx = std::hypot(double(m.a), double(m.b)), sy = std::hypot(double(m.c), double(m.d));
-    double scale = st.noHScale && st.noVScale ? 1.0 / 20
-                   : st.noHScale              ? sy
-                   : st.noVScale              ? sx
-                                              : std::sqrt((sx * sx + sy * sy) / 2);
-    // Hairlines and lines thinner than a pixel are drawn one pixel wide.
-    halfWidth = std::max(1.0, st.width * scale) / 2;
-    if (!std::isfinite(halfWidth) || halfWidth > 1e6) return;
-  }
+  StrokeSetup pen;
+  if (layer.stroke && !setupPen(layer.style, m, pen)) return;
+  const double halfWidth = pen.pen.halfWidth * pen.pen.unitScale;  // device pixels
   // Device box of the layer: its corners mapped, widened by the pen's reach.
   const Bounds& b = layer.bounds;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -294,7 +340,7 @@ void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m
 
   raster.begin(box.x0, box.y0, box.x1, box.y1, quality != Quality::Low);
   if (layer.stroke)
-    stroke(layer, m, halfWidth);
+    stroke(layer, pen);
   else
     fill(layer, m);
   const bool rule = layer.stroke || nonZero;
@@ -318,12 +364,8 @@ void Renderer::Impl::fill(const Layer& layer, const Matrix& m) {
   }
 }
 
-void Renderer::Impl::stroke(const Layer& layer, const Matrix& m, double halfWidth) {
+void Renderer::Impl::stroke(const Layer& layer, const StrokeSetup& setup) {
   const StrokeStyle& st = layer.style;
-  Pen pen{halfWidth, st.startCap, st.endCap, st.join, st.miterLimit};
-  // The offset of a chord strays further from the offset curve than the chord from the
-  // curve, by up to the pen's radius over the curve's: strokes flatten finer.
-  const double tolerance = kFlattenTolerance / std::min(4.0, 1 + halfWidth / 4);
   const size_t count = layer.subpathStarts.size();
   for (size_t i = 0; i < count && !raster.full(); ++i) {
     const size_t first = layer.subpathStarts[i];
@@ -336,15 +378,17 @@ void Renderer::Impl::stroke(const Layer& layer, const Matrix& m, double halfWidt
         return;
       points.push_back(p);
     };
-    append(mapPoint(m, layer.edges[first].from));
-    for (size_t k = first; k < last; ++k) flattenEdge(layer.edges[k], m, tolerance, append);
+    append(mapPoint(setup.toPen, layer.edges[first].from));
+    for (size_t k = first; k < last; ++k)
+      flattenEdge(layer.edges[k], setup.toPen, setup.tolerance, append);
     const Point a = layer.edges[first].from, z = layer.edges[last - 1].to;
     bool closed = !st.noClose && a.x == z.x && a.y == z.y && points.size() > 2;
     if (closed) {
       DPoint s = points.front(), e = points.back();
       if (std::fabs(s.x - e.x) < 1e-6 && std::fabs(s.y - e.y) < 1e-6) points.pop_back();
     }
-    stroker.stroke(points, closed, pen, raster);
+    stroker.stroke(points, closed, setup.pen, setup.devicePen ? nullptr : &setup.penToDevice,
+                   raster);
   }
 }
 

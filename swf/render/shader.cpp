@@ -96,7 +96,16 @@ void Shader::shadeGradient(int y, int x, int len, uint32_t* out) const {
       }
     }
     if (!(t == t)) t = 0;
-    out[i] = ramp_[int(spread(t, spread_) * 255 + 0.5)];
+    // The 256 ramp entries sit at the centres of 256 equal steps of t, and the colour is
+    // interpolated between the two nearest (as Flash Player's gradients measure).
+    double pos = spread(t, spread_) * 256 - 0.5;
+    if (pos < 0) pos = 0;
+    int index = int(pos);
+    if (index >= 255) {
+      out[i] = ramp_[255];
+      continue;
+    }
+    out[i] = lerpPixel(ramp_[index], ramp_[index + 1], uint32_t((pos - index) * 256));
   }
 }
 

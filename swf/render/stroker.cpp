@@ -28,12 +28,17 @@ DPoint normal(DPoint d, double r) { return {-d.y * r, d.x * r}; }
 }  // namespace
 
 void Stroker::to(DPoint p) {
-  out_->line(cur_.x, cur_.y, p.x, p.y);
+  if (toDevice_) {
+    DPoint a = mapPoint(*toDevice_, cur_), b = mapPoint(*toDevice_, p);
+    out_->line(a.x, a.y, b.x, b.y);
+  } else {
+    out_->line(cur_.x, cur_.y, p.x, p.y);
+  }
   cur_ = p;
 }
 
 int Stroker::arcSteps(double angle) const {
-  double r = pen_.halfWidth;
+  double r = pen_.halfWidth * pen_.unitScale;
   double step = r > kArcTolerance ? 2 * std::acos(1 - kArcTolerance / r) : kPi / 2;
   double n = std::ceil(std::fabs(angle) / step);
   return int(std::clamp(n, 1.0, double(kMaxArcSteps)));
@@ -139,8 +144,10 @@ void Stroker::side(const std::vector<DPoint>& pts, bool closed, bool reverse) {
   }
 }
 
-void Stroker::stroke(const std::vector<DPoint>& pts, bool closed, const Pen& pen, Rasterizer& out) {
+void Stroker::stroke(const std::vector<DPoint>& pts, bool closed, const Pen& pen,
+                     const Matrix* toDevice, Rasterizer& out) {
   out_ = &out;
+  toDevice_ = toDevice;
   pen_ = pen;
   if (pts.empty()) return;
   if (pts.size() == 1) {

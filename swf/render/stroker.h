@@ -20,12 +20,15 @@ struct Pen {
   CapStyle startCap = CapStyle::Round, endCap = CapStyle::Round;
   JoinStyle join = JoinStyle::Round;
   double miterLimit = 3;
+  double unitScale = 1;  // device pixels per pen unit, for the precision of arcs
 };
 
 class Stroker {
  public:
   // `points` must have no two equal neighbours; closed polylines don't repeat the start.
-  void stroke(const std::vector<DPoint>& points, bool closed, const Pen& pen, Rasterizer& out);
+  // The outline is mapped by `toDevice` (null: the points are in device space already).
+  void stroke(const std::vector<DPoint>& points, bool closed, const Pen& pen,
+              const Matrix* toDevice, Rasterizer& out);
 
  private:
   void side(const std::vector<DPoint>& pts, bool closed, bool reverse);
@@ -36,6 +39,7 @@ class Stroker {
   void to(DPoint p);
 
   Rasterizer* out_ = nullptr;
+  const Matrix* toDevice_ = nullptr;
   Pen pen_;
   DPoint cur_, first_;
   int arcSteps(double angle) const;

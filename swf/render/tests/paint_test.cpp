@@ -36,7 +36,8 @@ TestCanvas paintRect(const FillStyle& fill, int w, int h, ColorTransform cx = {}
 
 TEST(Gradient, LinearRunsAcrossTheGradientSquare) {
   TestCanvas c = paintRect(blackToWhite(FillKind::Linear, gradientBox(64, 32, 2)), 64, 4);
-  EXPECT_EQ(red(c.at(0, 1)), 2u);  // t = 0.5 / 64
+  // Ramp entry i sits at t = (i + 0.5) / 256; colours between entries are interpolated.
+  EXPECT_EQ(red(c.at(0, 1)), 1u);  // t = 0.5 / 64: half way between entries 1 and 2
   EXPECT_EQ(red(c.at(32, 1)), 129u);
   EXPECT_EQ(red(c.at(63, 1)), 253u);
 }
@@ -47,7 +48,7 @@ TEST(Gradient, SpreadModes) {
     SpreadMode mode;
     uint32_t at8, at56;
   } cases[] = {
-      {SpreadMode::Pad, 0, 255}, {SpreadMode::Reflect, 60, 187}, {SpreadMode::Repeat, 195, 68}};
+      {SpreadMode::Pad, 0, 255}, {SpreadMode::Reflect, 59, 187}, {SpreadMode::Repeat, 195, 67}};
   for (const Case& k : cases) {
     TestCanvas c = paintRect(blackToWhite(FillKind::Linear, gradientBox(32, 32, 2), k.mode), 64, 4);
     EXPECT_EQ(red(c.at(8, 1)), k.at8) << int(k.mode);
@@ -57,7 +58,7 @@ TEST(Gradient, SpreadModes) {
 
 TEST(Gradient, RadialAndFocal) {
   TestCanvas radial = paintRect(blackToWhite(FillKind::Radial, gradientBox(64, 32, 32)), 64, 64);
-  EXPECT_EQ(red(radial.at(32, 32)), 6u);    // 0.7 px from the centre
+  EXPECT_EQ(red(radial.at(32, 32)), 5u);    // 0.7 px from the centre
   EXPECT_EQ(red(radial.at(63, 32)), 251u);  // 31.5 px out of 32
   EXPECT_EQ(red(radial.at(0, 0)), 255u);    // outside the circle, padded
 

@@ -74,6 +74,21 @@ TEST(Stroke, WidthScalesWithTheMatrixUnlessFlagged) {
   }
 }
 
+TEST(Stroke, StretchedShapesGetAnEllipticalPen) {
+  // A 1 px square outline stretched 4x horizontally: its vertical sides become 4 px thick,
+  // its horizontal sides stay 1 px.
+  ShapeMaker m;
+  m.lines({pen(20, CapStyle::None, JoinStyle::Miter)}).rect(40, 40, 160, 160, 0, 0, 1);
+  auto s = prepareShape(m.shape(), noBitmaps());
+  TestCanvas c(40, 10);
+  draw(c, *s, Quality::Low, Matrix::scale(0.2f, 0.05f));
+  int left = 0, top = 0;
+  for (int x = 0; x < 40; ++x) left += cov(c, x, 5) == 255;
+  for (int y = 0; y < 10; ++y) top += cov(c, 20, y) == 255;
+  EXPECT_EQ(left, 8);  // both vertical sides
+  EXPECT_EQ(top, 2);   // both horizontal sides
+}
+
 TEST(Stroke, Caps) {
   // A 4 px line from x = 5 to 15 at y = 10.
   auto capped = [](CapStyle cap) {
