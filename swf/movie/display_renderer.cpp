@@ -1,6 +1,7 @@
 #include "swf/movie/display_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace swf {
@@ -31,6 +32,8 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
                                  bool asMask, int nesting) {
   if (!obj.place.visible) return;
   Matrix m = parent * obj.place.matrix;
+  m.tx = std::round(m.tx);
+  m.ty = std::round(m.ty);
   ColorTransform cx = asMask ? ColorTransform{} : parentCx * obj.place.colorTransform;
   std::shared_ptr<const PreparedShape> shape;
   switch (obj.kind) {
@@ -47,7 +50,7 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
     default:
       return;  // text, buttons and others are not drawn yet
   }
-  if (shape) renderer_.drawShape(*shape, m, cx);
+  if (shape) renderer_.drawShape(*shape, toCanvas_ * m, cx);
 }
 
 Matrix stageToCanvas(const Rect& stage, int width, int height, const View& view) {

@@ -1,7 +1,9 @@
 // Draws a timeline's display list through the renderer.
 //
 // Objects are drawn in depth order under the concatenation of their parents' matrices and
-// colour transforms. An object with a clip depth is not drawn: it becomes a mask that
+// colour transforms. Positions on the stage are kept in whole twips, as Flash Player keeps
+// them: each concatenated translation is rounded before the stage-to-canvas matrix maps it
+// to pixels, which decides which pixel centres an edge covers. An object with a clip depth is not drawn: it becomes a mask that
 // limits every following object up to and including its clip depth. Masks nest as a
 // stack; a mask ends when an object deeper than its clip depth comes (or the list ends),
 // and only the innermost mask is ended first, so a mask whose clip depth is below an
@@ -17,7 +19,10 @@ namespace swf {
 
 class DisplayRenderer {
  public:
-  DisplayRenderer(Renderer& renderer, CharacterLibrary& library) : renderer_(renderer), library_(library) {}
+  // toCanvas maps the stage's twips to canvas pixels.
+  DisplayRenderer(Renderer& renderer, CharacterLibrary& library, const Matrix& toCanvas)
+      : renderer_(renderer), library_(library), toCanvas_(toCanvas) {}
+  // m: the timeline's matrix to stage twips.
   void drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask = false,
                     int nesting = 0);
 
@@ -27,6 +32,7 @@ class DisplayRenderer {
 
   Renderer& renderer_;
   CharacterLibrary& library_;
+  Matrix toCanvas_;
 };
 
 // The stage-to-canvas matrix: the stage scaled to show all of it and centred; a zoom

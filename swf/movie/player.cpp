@@ -88,7 +88,7 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   bg.a = 255;
   m.renderer->begin(canvas, quality, bg);
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
-  DisplayRenderer(*m.renderer, *m.library).drawTimeline(*m.root, toCanvas, ColorTransform{});
+  DisplayRenderer(*m.renderer, *m.library, toCanvas).drawTimeline(*m.root, Matrix{}, ColorTransform{});
 }
 
 }  // namespace swf

@@ -147,6 +147,34 @@ TEST(Render, ColourTransformsConcatenateThroughSprites) {
   EXPECT_NEAR(int(red), 64, 1);
 }
 
+// Flash keeps positions in whole twips: a nested translation that lands 0.4 twips right
+// of a pixel centre is drawn from that centre (the grid of scaled sprites in acid-gc).
+TEST(Render, NestedTranslationsRoundToWholeTwips) {
+  swfwriter::Header h;
+  h.stage = {0, 200, 0, 200};  // 10x10 px
+  swfwriter::MovieWriter m(h);
+  m.setBackgroundColor({255, 255, 255, 255});
+  m.defineShape(1, swfwriter::rectShape(0, 0, 500, 1000, {255, 0, 0, 255}));
+  swfwriter::TagStream sprite;
+  Place inner = place(1, 1);
+  inner.matrix = Matrix::translate(152, 0);  // 152 * 0.2 = 30.4 twips
+  sprite.placeObject(inner);
+  sprite.showFrame();
+  m.defineSprite(2, sprite);
+  Place outer = place(1, 2);
+  outer.matrix = Matrix::scale(0.2f, 1);
+  m.placeObject(outer);
+  m.showFrame();
+  auto player = load(m);
+  ASSERT_TRUE(player);
+  Canvas32 out(10, 10);
+  player->render(out.canvas(), Quality::Low);
+  EXPECT_EQ(out.at(0, 5), kWhite);
+  EXPECT_EQ(out.at(1, 5), kRed);  // centre at 30 twips, edge at 30 once rounded
+  EXPECT_EQ(out.at(5, 5), kRed);
+  EXPECT_EQ(out.at(6, 5), kWhite);  // the far edge at 130 twips leaves that centre out
+}
+
 TEST(Render, PlacedBitmapShowsItsPixels) {
   swfwriter::Header h;
   h.stage = {0, 80, 0, 80};  // 4x4 px
