@@ -9,7 +9,7 @@
 // alpha so that a bad file still yields valid pixels.
 #include "swf/format/bitmap_decode.h"
 
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstring>

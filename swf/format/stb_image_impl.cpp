@@ -6,4 +6,4 @@
 #define STBI_ONLY_GIF
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 8191
-#include <stb/stb_image.h>
+#include <stb_image.h>

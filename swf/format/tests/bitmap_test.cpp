@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 #include "swf/format/bitmap_decode.h"
 #include "swf/format/tests/byte_builder.h"
