@@ -336,7 +336,7 @@ void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m
           clampi(std::ceil(x1 + reach)), clampi(std::ceil(y1 + reach))};
   box = box.intersect(clip);
   if (box.empty()) return;
-  if (!target && !shader.setup(layer.paint, m, cx, quality != Quality::Low)) return;
+  if (!target && !shader.setup(layer.paint, m, cx)) return;
 
   raster.begin(box.x0, box.y0, box.x1, box.y1, quality != Quality::Low);
   if (layer.stroke)

@@ -32,8 +32,7 @@ int wrap(int v, int size, bool repeat) {
 
 }  // namespace
 
-bool Shader::setup(const Paint& paint, const Matrix& toPixels, const ColorTransform& cx,
-                   bool smooth) {
+bool Shader::setup(const Paint& paint, const Matrix& toPixels, const ColorTransform& cx) {
   kind_ = paint.kind;
   cx_ = cx;
   cxIdentity_ = cx.isIdentity();
@@ -50,7 +49,7 @@ bool Shader::setup(const Paint& paint, const Matrix& toPixels, const ColorTransf
   if (kind_ == Paint::Kind::Bitmap) {
     bitmap_ = paint.bitmap;
     repeat_ = paint.repeat;
-    smooth_ = paint.smooth && smooth;
+    smooth_ = paint.smooth;  // at every quality, as Flash Player does
     return bitmap_ != nullptr;
   }
   spread_ = paint.spread;

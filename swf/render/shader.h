@@ -19,7 +19,7 @@ namespace swf {
 class Shader {
  public:
   // False when the paint can't show anything (a singular matrix, a transparent colour).
-  bool setup(const Paint& paint, const Matrix& toPixels, const ColorTransform& cx, bool smooth);
+  bool setup(const Paint& paint, const Matrix& toPixels, const ColorTransform& cx);
   bool solid() const { return kind_ == Paint::Kind::Solid; }
   uint32_t color() const { return color_; }
   void shade(int y, int x, int len, uint32_t* out) const;

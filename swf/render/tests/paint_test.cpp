@@ -134,9 +134,9 @@ TEST_F(BitmapFixture, SmoothedBlendsNeighboursHardDoesNot) {
   uint32_t p = smooth.at(3, 0);
   EXPECT_GT(red(p), 100u);
   EXPECT_GT((p >> 8) & 255, 30u);
-  // Low quality never smooths.
+  // Low quality smooths too, as Flash Player does.
   TestCanvas low = paintRect(fill(FillKind::ClippedBitmap, 4), 8, 8, {}, lookup, Quality::Low);
-  EXPECT_EQ(low.at(3, 0), 0xffff0000u);
+  EXPECT_EQ(low.at(3, 0), p);
 }
 
 TEST_F(BitmapFixture, ColorTransformPerPixelAndMissingBitmap) {
