@@ -32,28 +32,28 @@ Rgba mix(Rgba a, Rgba b, float t, bool linear) {
 
 }  // namespace
 
+// Entries up to the first stop take its colour. Each following stop then fills the entries
+// from where the ramp has got to up to its ratio, interpolating from its predecessor; a stop
+// whose ratio is not past the entries filled so far still gets one entry of its own. So
+// stops sharing a ratio show as one-entry bands, and a stop placed before its predecessor
+// only shapes the blend towards the next one, as in Flash Player.
 std::vector<Rgba> buildRamp(const Gradient& gradient) {
   std::vector<Rgba> ramp(256);
-  const auto& stops = gradient.stops;
-  if (stops.empty()) return ramp;
-  // Ratios should rise; a stop placed before its predecessor is pulled up to it.
-  std::vector<GradientStop> s(stops.begin(), stops.end());
-  for (size_t i = 1; i < s.size(); ++i) s[i].ratio = std::max(s[i].ratio, s[i - 1].ratio);
-  bool linear = gradient.interpolation == Interpolation::LinearRgb;
-  size_t next = 0;
-  for (int i = 0; i < 256; ++i) {
-    while (next < s.size() && s[next].ratio < i) ++next;
-    if (next == 0) {
-      ramp[i] = s[0].color;
-    } else if (next == s.size()) {
-      ramp[i] = s.back().color;
-    } else {
-      const GradientStop& a = s[next - 1];
-      const GradientStop& b = s[next];
-      float t = b.ratio == a.ratio ? 1.0f : float(i - a.ratio) / float(b.ratio - a.ratio);
-      ramp[i] = mix(a.color, b.color, t, linear);
+  const auto& s = gradient.stops;
+  if (s.empty()) return ramp;
+  const bool linear = gradient.interpolation == Interpolation::LinearRgb;
+  int pos = 0;
+  for (; pos <= s[0].ratio; ++pos) ramp[pos] = s[0].color;
+  for (size_t k = 1; k < s.size() && pos < 256; ++k) {
+    const GradientStop& a = s[k - 1];
+    const GradientStop& b = s[k];
+    const int end = std::min(255, std::max<int>(b.ratio, pos));
+    for (; pos <= end; ++pos) {
+      float t = b.ratio <= a.ratio ? 1.0f : float(pos - a.ratio) / float(b.ratio - a.ratio);
+      ramp[pos] = mix(a.color, b.color, std::clamp(t, 0.0f, 1.0f), linear);
     }
   }
+  for (; pos < 256; ++pos) ramp[pos] = s.back().color;
   return ramp;
 }
 
@@ -72,6 +72,7 @@ bool makePaint(const FillStyle& fill, const BitmapLookup* bitmaps, Paint& out) {
                  : fill.kind == FillKind::Radial ? Paint::Kind::Radial
                                                  : Paint::Kind::Focal;
       out.spread = fill.gradient.spread;
+      out.linearRgb = fill.gradient.interpolation == Interpolation::LinearRgb;
       out.focal = std::clamp(fill.gradient.focal, -0.98f, 0.98f);
       out.ramp = buildRamp(fill.gradient);
       return true;

@@ -43,6 +43,7 @@ struct Paint {
   Matrix matrix;  // gradient or bitmap space to twips
   SpreadMode spread = SpreadMode::Pad;
   float focal = 0;                 // Focal: -1..1
+  bool linearRgb = false;          // interpolated in linear light
   std::vector<Rgba> ramp;          // gradients: 256 straight colours, index = ratio
   const Bitmap* bitmap = nullptr;  // owned by the movie's character library
   bool repeat = false, smooth = false;

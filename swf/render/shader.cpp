@@ -54,6 +54,7 @@ bool Shader::setup(const Paint& paint, const Matrix& toPixels, const ColorTransf
   }
   spread_ = paint.spread;
   focal_ = paint.focal;
+  nearest_ = paint.linearRgb && kind_ != Paint::Kind::Linear;
   bool visible = false;
   for (size_t i = 0; i < ramp_.size() && i < paint.ramp.size(); ++i) {
     ramp_[i] = premultiply(cx.apply(paint.ramp[i]));
@@ -95,10 +96,15 @@ void Shader::shadeGradient(int y, int x, int len, uint32_t* out) const {
       }
     }
     if (!(t == t)) t = 0;
-    // The 256 ramp entries sit at the centres of 256 equal steps of t, and the colour is
-    // interpolated between the two nearest (as Flash Player's gradients measure).
-    double pos = spread(t, spread_) * 256 - 0.5;
-    if (pos < 0) pos = 0;
+    t = spread(t, spread_);
+    // Radial gradients interpolated in linear light take the nearest entry; others place
+    // the 256 entries at the centres of 256 equal steps of t and interpolate between the
+    // two nearest. Both as Flash Player's images measure.
+    if (nearest_) {
+      out[i] = ramp_[std::min(255, int(t * 256))];
+      continue;
+    }
+    double pos = std::max(0.0, t * 256 - 0.5);
     int index = int(pos);
     if (index >= 255) {
       out[i] = ramp_[255];

@@ -77,14 +77,24 @@ TEST(Gradient, RampStopsAndInterpolation) {
   EXPECT_EQ(buildRamp(g)[128].r, 128);
   g.interpolation = Interpolation::LinearRgb;
   EXPECT_EQ(buildRamp(g)[128].r, 188);  // half intensity in linear light
-  // Stops out of order are pulled up to their predecessor; colours before the first stop
-  // and after the last are held.
+  // A stop out of order only shapes the blend towards the next one; stops sharing a ratio
+  // get one entry each; colours before the first stop and after the last are held.
   Gradient h;
   h.stops = {{64, {255, 0, 0, 255}}, {192, {0, 0, 255, 255}}, {100, {0, 255, 0, 255}}};
   std::vector<Rgba> ramp = buildRamp(h);
   EXPECT_EQ(ramp[0], (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(ramp[128], (Rgba{128, 0, 128, 255}));
+  EXPECT_EQ(ramp[193], (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(ramp[255], (Rgba{0, 255, 0, 255}));
+  Gradient same;
+  same.stops = {{10, {255, 0, 0, 255}},
+                {10, {0, 255, 0, 255}},
+                {10, {0, 0, 255, 255}},
+                {200, {0, 0, 255, 255}}};
+  ramp = buildRamp(same);
+  EXPECT_EQ(ramp[10], (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(ramp[11], (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(ramp[12], (Rgba{0, 0, 255, 255}));
 }
 
 TEST(ColorTransform, AppliesToSolidsAndRamps) {
