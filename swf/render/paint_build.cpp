@@ -20,14 +20,16 @@ uint8_t fromLinear(float v) {
   return uint8_t(std::lround(s * 255));
 }
 
+// Blends round down, as Flash Player's ramps do (the epsilon absorbs float error at stops).
+uint8_t down(float v) { return uint8_t(std::floor(v + 1e-3f)); }
+
 Rgba mix(Rgba a, Rgba b, float t, bool linear) {
   auto lerp = [t](float x, float y) { return x + (y - x) * t; };
   auto channel = [&](uint8_t x, uint8_t y) {
     if (linear) return fromLinear(lerp(toLinear(x), toLinear(y)));
-    return uint8_t(std::lround(lerp(x, y)));
+    return down(lerp(x, y));
   };
-  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b),
-          uint8_t(std::lround(lerp(a.a, b.a)))};
+  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), down(lerp(a.a, b.a))};
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(Gradient, RampStopsAndInterpolation) {
   h.stops = {{64, {255, 0, 0, 255}}, {192, {0, 0, 255, 255}}, {100, {0, 255, 0, 255}}};
   std::vector<Rgba> ramp = buildRamp(h);
   EXPECT_EQ(ramp[0], (Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(ramp[128], (Rgba{128, 0, 128, 255}));
+  EXPECT_EQ(ramp[128], (Rgba{127, 0, 127, 255}));  // blends round down
   EXPECT_EQ(ramp[193], (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(ramp[255], (Rgba{0, 255, 0, 255}));
   Gradient same;
