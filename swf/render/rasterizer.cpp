@@ -7,8 +7,7 @@
 namespace swf {
 namespace {
 
-// Coverage units: a cell fully covered by one winding sums to kOne (height 256 subpixels
-// times twice the width 256, the doubling keeping trapezoid areas whole).
+// Coverage units: a pixel whose samples all have winding one sums to kOne.
 constexpr int32_t kOne = 1 << 17;
 // Cells per band: bounds the accumulation buffer and keeps it cache-sized.
 constexpr size_t kBandCells = 1u << 19;
@@ -27,10 +26,10 @@ uint8_t toCoverage(int32_t v, bool nonZero) {
 
 }  // namespace
 
-void Rasterizer::begin(int x0, int y0, int x1, int y1, bool antialias) {
+void Rasterizer::begin(int x0, int y0, int x1, int y1, int samples) {
   left_ = x0, top_ = y0;
   width_ = std::max(0, x1 - x0), height_ = std::max(0, y1 - y0);
-  antialias_ = antialias;
+  samples_ = samples == 2 || samples == 4 ? samples : 1;
   lines_.clear();
 }
 
@@ -85,66 +84,25 @@ void Rasterizer::add(int row, int cell, int32_t value) {
   a = wrapAdd(a, value);
 }
 
-// One line's piece within a row (ya, yb relative to the row, 0..256), split into cells.
-void Rasterizer::cells(int row, int xa, int ya, int xb, int yb, int dir) {
-  int ca = xa >> 8, cb = xb >> 8;
-  rowMin_[row] = std::min(rowMin_[row], std::min(ca, cb));
-  rowMax_[row] = std::max(rowMax_[row], std::max(ca, cb) + 1);
-  if (ca == cb) {
-    int32_t d = (yb - ya) * dir, fa = xa - (ca << 8), fb = xb - (ca << 8);
-    add(row, ca, d * (512 - fa - fb));
-    add(row, ca + 1, d * (fa + fb));
-    return;
-  }
-  const int step = xb > xa ? 1 : -1;
-  const int64_t dx = xb - xa, dy = yb - ya;
-  int c = ca, xIn = xa, yIn = ya;
-  for (;;) {
-    int xOut = xb, yOut = yb;
-    if (c != cb) {
-      xOut = step > 0 ? (c + 1) << 8 : c << 8;
-      yOut = ya + int(dy * (xOut - xa) / dx);
-    }
-    int32_t d = (yOut - yIn) * dir, fa = xIn - (c << 8), fb = xOut - (c << 8);
-    add(row, c, d * (512 - fa - fb));
-    add(row, c + 1, d * (fa + fb));
-    if (c == cb) return;
-    xIn = xOut, yIn = yOut;
-    c += step;
-  }
-}
-
 void Rasterizer::accumulate(const FixedLine& l, int bandTop, int bandRows) {
   int x0 = l.x0, y0 = l.y0, x1 = l.x1, y1 = l.y1, dir = 1;
   if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), dir = -1;
-  const int top = bandTop << 8, bottom = (bandTop + bandRows) << 8;
-  if (y1 <= top || y0 >= bottom) return;
+  // Sample rows q lie at y = (2q + 1) * 128 / n; those with y0 <= y < y1 are crossed.
+  const int n = samples_, half = 128 / n;
+  const int q0 = std::max((y0 * n + 127) >> 8, bandTop * n);
+  const int q1 = std::min((y1 * n + 127) >> 8, (bandTop + bandRows) * n);
   const int64_t dx = x1 - x0, dy = y1 - y0;
-  auto xAt = [&](int y) { return y == y1 ? x1 : x0 + int(dx * (y - y0) / dy); };
-  int ya = std::max(y0, top), xa = xAt(ya);
-  const int yEnd = std::min(y1, bottom);
-  while (ya < yEnd) {
-    int row = ya >> 8;
-    int yb = std::min(yEnd, (row + 1) << 8), xb = xAt(yb);
-    cells(row - bandTop, xa, ya - (row << 8), xb, yb - (row << 8), dir);
-    ya = yb, xa = xb;
-  }
-}
-
-void Rasterizer::accumulateCentres(const FixedLine& l, int bandTop, int bandRows) {
-  int x0 = l.x0, y0 = l.y0, x1 = l.x1, y1 = l.y1, dir = 1;
-  if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), dir = -1;
-  // Rows whose centre y satisfies y0 <= centre < y1.
-  int r0 = std::max((y0 + 127) >> 8, bandTop);
-  int r1 = std::min((y1 + 127) >> 8, bandTop + bandRows);
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  for (int r = r0; r < r1; ++r) {
-    int x = x0 + int(dx * ((r << 8) + 128 - y0) / dy);
-    int cell = std::min((x + 127) >> 8, width_);  // first pixel whose centre is at or right of x
-    int row = r - bandTop;
+  const int32_t unit = dir * (kOne / (n * n));
+  for (int q = q0; q < q1; ++q) {
+    int x = x0 + int(dx * ((2 * q + 1) * half - y0) / dy);
+    int cell = x >> 8, f = x & 255;
+    // Samples of the cell at or right of x: those from index `first` on.
+    int first = f * n <= 128 ? 0 : std::min(n, (f * n - 128 + 255) >> 8);
+    int row = q / n - bandTop;
     rowMin_[row] = std::min(rowMin_[row], cell);
-    rowMax_[row] = std::max(rowMax_[row], cell);
-    add(row, cell, dir * kOne);
+    rowMax_[row] = std::max(rowMax_[row], cell + 1);
+    add(row, cell, unit * (n - first));
+    add(row, cell + 1, unit * first);
   }
 }
 
@@ -161,10 +119,7 @@ void Rasterizer::sweep(bool nonZero, CoverageSink& sink) {
     std::fill_n(rowMin_.begin(), rows, width_ + 2);
     std::fill_n(rowMax_.begin(), rows, -1);
     for (const FixedLine& l : lines_) {
-      if (antialias_)
-        accumulate(l, bandTop, rows);
-      else
-        accumulateCentres(l, bandTop, rows);
+      accumulate(l, bandTop, rows);
     }
     for (int row = 0; row < rows; ++row) {
       if (rowMax_[row] < rowMin_[row]) continue;

@@ -53,6 +53,9 @@ struct MaskEntry {
   bool building = true;
 };
 
+// Flash Player's sample grids: none (the pixel centre), 2 x 2, 4 x 4.
+int samplesPerAxis(Quality q) { return q == Quality::Low ? 1 : q == Quality::Medium ? 2 : 4; }
+
 bool finite(const Matrix& m) {
   return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
          std::isfinite(m.tx) && std::isfinite(m.ty);
@@ -338,7 +341,7 @@ void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m
   if (box.empty()) return;
   if (!target && !shader.setup(layer.paint, m, cx)) return;
 
-  raster.begin(box.x0, box.y0, box.x1, box.y1, quality != Quality::Low);
+  raster.begin(box.x0, box.y0, box.x1, box.y1, samplesPerAxis(quality));
   if (layer.stroke)
     stroke(layer, pen);
   else
