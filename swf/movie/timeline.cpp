@@ -22,11 +22,12 @@ Placement newPlacement(const PlaceObject& p, int frame) {
 void applyPlace(Placements& state, const PlaceObject& p, int frame) {
   auto it = state.find(p.depth);
   bool modify = p.version >= 2 && p.move;
-  if (!modify || it == state.end()) {
-    // A new object, replacing whatever was at the depth.
-    if (p.characterId) state[p.depth] = newPlacement(p, frame);
+  if (it == state.end()) {
+    // A new object. A move that finds nothing to modify places its character, if any.
+    if (p.characterId) state.emplace(p.depth, newPlacement(p, frame));
     return;
   }
+  if (!modify) return;  // Flash Player refuses to place onto an occupied depth
   Placement& e = it->second;
   if (p.characterId && *p.characterId != e.characterId) {
     e.characterId = *p.characterId;

@@ -182,12 +182,12 @@ TEST(Timeline, OddPlacementsAreHandled) {
   defineShapes(m);
   m.placeObject(move(4, 50));      // move on an empty depth: nothing
   m.placeObject(place(1, 1));
-  m.placeObject(place(1, 2));      // place on an occupied depth replaces
+  m.placeObject(place(1, 2));      // place on an occupied depth: refused
   m.placeObject(place(2, 999));    // unknown character: the depth is taken, nothing drawn
   m.removeObject2(7);              // nothing there
   m.showFrame();
   TimelineHarness h(m.finish());
-  EXPECT_EQ(h.list(), "1:c2 2:c999");
+  EXPECT_EQ(h.list(), "1:c1 2:c999");
 }
 
 TEST(Timeline, SelfNestingSpritesAreBounded) {
