@@ -36,7 +36,8 @@ class DisplayRenderer {
 };
 
 // The stage-to-canvas matrix: the stage scaled to show all of it and centred; a zoom
-// above 1 magnifies further around the view's centre.
+// above 1 magnifies further around the view's centre. The stage counts as its size in
+// whole pixels (as Flash Player sizes it), so a canvas of that size shows it unscaled.
 Matrix stageToCanvas(const Rect& stage, int width, int height, const View& view);
 
 }  // namespace swf
