@@ -122,27 +122,27 @@ TEST(Render, StageIsFittedCentredAndLetterboxed) {
   EXPECT_EQ(out.at(98, 20), kRed);  // 4 px per stage pixel: row 20 is stage row 5
 }
 
-// A stage of 10.4 x 5.4 px is shown unscaled on its 10x5 px canvas, its corner at the
+// A stage of 100.4 x 5.4 px is shown unscaled on its 100x5 px canvas, its corner at the
 // canvas origin (from_shumway/gradientTransform).
 TEST(Render, StageOfFractionalSizeIsNotRescaled) {
   swfwriter::Header h;
-  h.stage = {-8, 200, -8, 100};
+  h.stage = {-8, 2000, -8, 100};
   swfwriter::MovieWriter m(h);
   m.setBackgroundColor({0, 0, 255, 255});
-  m.defineShape(1, swfwriter::rectShape(12, 12, 160, 60, {255, 0, 0, 255}));  // pixels 1-8, 1-3
+  m.defineShape(1, swfwriter::rectShape(12, 12, 1960, 60, {255, 0, 0, 255}));  // pixels 1-98, 1-3
   m.placeObject(place(1, 1));
   m.showFrame();
   auto player = load(m);
   ASSERT_TRUE(player);
-  Canvas32 out(10, 5);
+  Canvas32 out(100, 5);
   player->render(out.canvas(), Quality::Low);
   EXPECT_EQ(out.at(0, 2), kBlue);
   EXPECT_EQ(out.at(1, 2), kRed);
-  EXPECT_EQ(out.at(8, 2), kRed);
-  EXPECT_EQ(out.at(9, 2), kBlue);
-  EXPECT_EQ(out.at(4, 0), kBlue);
-  EXPECT_EQ(out.at(4, 3), kRed);
-  EXPECT_EQ(out.at(4, 4), kBlue);
+  EXPECT_EQ(out.at(98, 2), kRed);
+  EXPECT_EQ(out.at(99, 2), kBlue);
+  EXPECT_EQ(out.at(50, 0), kBlue);
+  EXPECT_EQ(out.at(50, 3), kRed);
+  EXPECT_EQ(out.at(50, 4), kBlue);
 }
 
 TEST(Render, ColourTransformsConcatenateThroughSprites) {
