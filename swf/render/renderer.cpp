@@ -153,15 +153,22 @@ class PaintSink final : public CoverageSink {
   }
 
  private:
+  // Works run by run of equal coverage, so the long interior runs take a tight loop.
   static void solidRow(uint32_t* dst, const uint8_t* cov, int len, uint32_t color) {
-    const bool opaque = (color >> 24) == 255;
-    for (int i = 0; i < len; ++i) {
-      uint32_t c = cov[i];
-      if (c == 0) continue;
-      if (c == 255 && opaque)
-        dst[i] = color;
-      else
-        dst[i] = srcOver(dst[i], c == 255 ? color : scalePixel(color, c));
+    for (int i = 0; i < len;) {
+      const uint32_t c = cov[i];
+      int j = i + 1;
+      while (j < len && cov[j] == c) ++j;
+      if (c != 0) {
+        const uint32_t src = c == 255 ? color : scalePixel(color, c);
+        const uint32_t keep = 255 - (src >> 24);
+        if (keep == 0) {
+          std::fill(dst + i, dst + j, src);
+        } else {
+          for (int k = i; k < j; ++k) dst[k] = src + scalePixel(dst[k], keep);
+        }
+      }
+      i = j;
     }
   }
 
