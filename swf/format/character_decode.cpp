@@ -37,6 +37,7 @@ bool readGlyphShapes(const Reader& table, const std::vector<uint32_t>& offsets, 
 }
 
 bool decodeFont1(Reader& r, FontDef& out) {
+  if (r.atEnd()) return true;  // a font without glyphs: the text uses a device font
   Reader table(r.data() + r.pos(), r.remaining());
   uint16_t first = table.u16();
   size_t count = first / 2;

@@ -313,6 +313,9 @@ struct MovieData {
   }
 };
 
+// "PlaceObject2 (tag 26) at offset 1234: malformed control tag".
+std::string describe(const TagProblem& problem);
+
 // Decodes a whole movie (FWS, CWS or ZWS). Returns false with *error set only when the bytes
 // are not a movie at all (bad signature, truncated header, refused size, undecompressable
 // body); problems inside the movie go to out.problems and the rest still loads.

@@ -68,7 +68,7 @@ class Parser {
 
  private:
   void tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSprite);
-  bool controlTag(uint16_t code, size_t at, Reader& body, Frame& frame);
+  bool controlTag(uint16_t code, size_t at, Reader& body, Frame& frame, bool inSprite);
   Handled movieTag(uint16_t code, Reader& body);
   Handled modifierTag(uint16_t code, Reader& body, std::string& why);
   void define(uint16_t code, size_t at, Reader body);
@@ -122,7 +122,7 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
 }
 
 void Parser::tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSprite) {
-  if (controlTag(code, at, body, frame)) return;
+  if (controlTag(code, at, body, frame, inSprite)) return;
   if (isKnownRawTag(code)) {
     frame.tags.push_back(raw(code, at, body));
     return;
@@ -151,7 +151,7 @@ void Parser::tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSpr
 }
 
 // Tags that go into a frame's command list. Returns false for other tags.
-bool Parser::controlTag(uint16_t code, size_t at, Reader& body, Frame& frame) {
+bool Parser::controlTag(uint16_t code, size_t at, Reader& body, Frame& frame, bool inSprite) {
   Reader r = body;
   bool ok = true;
   switch (code) {
@@ -177,7 +177,7 @@ bool Parser::controlTag(uint16_t code, size_t at, Reader& body, Frame& frame) {
       SetBackgroundColor bg{readRgb(r)};
       ok = r.ok();
       if (ok) frame.tags.push_back(bg);
-      if (ok && !m_.background) m_.background = bg.color;
+      if (ok && !inSprite && !m_.background) m_.background = bg.color;
       break;
     }
     case kDoAction:

@@ -72,4 +72,7 @@ enum TagCode : uint16_t {
   kDefineFont4 = 91,
 };
 
+// The tag's name ("DefineShape3"), or "unknown" for codes the format doesn't define.
+const char* tagName(uint16_t code);
+
 }  // namespace swf

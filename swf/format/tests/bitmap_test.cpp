@@ -31,8 +31,13 @@ void appendTo(void* context, void* data, int size) {
 
 // An RGBA image of one colour, encoded by stb_image_write.
 Bytes encodeImage(bool png, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-  std::vector<uint8_t> px;
-  for (int i = 0; i < w * h; ++i) px.insert(px.end(), {r, g, b, a});
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = r;
+    px[i + 1] = g;
+    px[i + 2] = b;
+    px[i + 3] = a;
+  }
   Bytes out;
   if (png) stbi_write_png_to_func(appendTo, &out, w, h, 4, px.data(), w * 4);
   else stbi_write_jpg_to_func(appendTo, &out, w, h, 4, px.data(), 100);

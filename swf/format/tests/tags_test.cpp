@@ -204,6 +204,7 @@ TEST(Characters, Fonts) {
   // A device font: no glyphs, layout only.
   t.tag(kDefineFont2, ByteBuilder().u16(3).u8(0x80).u8(0).u8(4).bytes({'_', 's', 'a', 'n'}).u16(0).u16(0)
                           .u16(10).u16(2).u16(0).u16(0).done());
+  t.tag(kDefineFont, ByteBuilder().u16(9).done());  // no glyphs at all
   t.tag(kShowFrame, {});
   MovieData m = parseTags(t, 5);
   EXPECT_TRUE(m.problems.empty()) << m.problems[0].what;
@@ -239,6 +240,7 @@ TEST(Characters, Fonts) {
   EXPECT_EQ(dev.name, "_san");
   EXPECT_TRUE(dev.glyphs.empty());
   EXPECT_EQ(dev.ascent, 10);
+  EXPECT_TRUE(def<FontDef>(m, 9).glyphs.empty());
 }
 
 TEST(Characters, StaticAndEditText) {
@@ -407,6 +409,8 @@ TEST(BrokenTags, KeptRawWithCodeAndOffset) {
   size_t at = tagsStart();
   EXPECT_EQ(m.problems[0].tagCode, kPlaceObject2);
   EXPECT_EQ(m.problems[0].offset, at);
+  EXPECT_EQ(describe(m.problems[0]),
+            "PlaceObject2 (tag 26) at offset " + std::to_string(at) + ": malformed control tag");
   EXPECT_EQ(m.problems[1].tagCode, 200);
   EXPECT_EQ(m.problems[1].offset, at + 2 + 3);
   EXPECT_EQ(m.problems[2].tagCode, kDefineShape);
