@@ -1,9 +1,8 @@
 // The renderer: draws prepared shapes layer by layer into the caller's canvas.
 //
-// Each layer is flattened (fills) or stroked (lines) in device space into the rasterizer,
-// which hands coverage rows to a sink: the paint sink shades and composites them
-// source-over, multiplied by the active mask; the mask sink unions them into the mask
-// layer being built. Work is confined to the layer's device box clipped to the canvas and
+// Each layer is flattened (fills) or stroked (lines) into the rasterizer, which hands
+// coverage rows to a sink of the compositor: painted into the canvas, or unioned into the
+// mask layer being built. Work is confined to the layer's device box clipped to the canvas and
 // to the active mask's box. All buffers live in the renderer and only grow, so a warm
 // renderer allocates nothing per frame.
 //
@@ -17,6 +16,7 @@
 #include <cstring>
 
 #include "swf/render/blend.h"
+#include "swf/render/compositor.h"
 #include "swf/render/flatten.h"
 #include "swf/render/rasterizer.h"
 #include "swf/render/shader.h"
@@ -26,27 +26,6 @@ namespace swf {
 namespace {
 
 constexpr int kMaxMaskDepth = 16;
-
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x0 >= x1 || y0 >= y1; }
-  Box intersect(const Box& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-  }
-  void grow(int x, int y, int len) {
-    if (empty()) {
-      *this = {x, y, x + len, y + 1};
-      return;
-    }
-    x0 = std::min(x0, x), y0 = std::min(y0, y);
-    x1 = std::max(x1, x + len), y1 = std::max(y1, y + 1);
-  }
-};
-
-struct MaskLayer {
-  std::vector<uint8_t> coverage;  // canvas-sized, zero outside `box`
-  Box box;
-};
 
 struct MaskEntry {
   int layer = -1;  // -1: beyond the depth bound, ignored
@@ -60,150 +39,6 @@ bool finite(const Matrix& m) {
   return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
          std::isfinite(m.tx) && std::isfinite(m.ty);
 }
-
-// Where a layer's lines are stroked. The pen is a circle of the line's width in a space
-// of its own, which a pen matrix P maps to the device: normally P is the drawing matrix, so
-// a stretched shape gets an elliptical pen as in Flash Player. A non-scaling axis takes the
-// plain twips-to-pixels scale instead; Flash Player honours those flags only when the
-// matrix has no rotation or skew. Hairlines (width 0) are a one-pixel circle on the device,
-// and any pen is widened to a pixel across in its thinnest direction.
-struct StrokeSetup {
-  Pen pen;
-  Matrix toPen;                          // shape twips to pen space: P^-1 x drawing matrix
-  Matrix penToDevice;                    // P
-  bool devicePen = true;                 // P is the identity: pen space is device space
-  double tolerance = kFlattenTolerance;  // pen space units
-};
-
-// Largest and smallest stretch that a matrix gives a unit circle.
-void stretch(const Matrix& m, double& sMax, double& sMin) {
-  const double a = m.a, b = m.b, c = m.c, d = m.d;
-  const double e = (a * a + b * b + c * c + d * d) / 2;
-  const double f = std::hypot((a * a + b * b - c * c - d * d) / 2, a * c + b * d);
-  sMax = std::sqrt(e + f);
-  sMin = std::sqrt(std::max(0.0, e - f));
-}
-
-bool setupPen(const StrokeStyle& st, const Matrix& m, StrokeSetup& out) {
-  constexpr float kTwip = 1.0f / 20;
-  Matrix pen{m.a, m.b, m.c, m.d, 0, 0};
-  if (m.b == 0 && m.c == 0) {
-    if (st.noHScale) pen.a = kTwip;
-    if (st.noVScale) pen.d = kTwip;
-  }
-  double sMax, sMin;
-  stretch(pen, sMax, sMin);
-  double radius = st.width / 2.0;  // pen units
-  out.pen = Pen{radius, st.startCap, st.endCap, st.join, st.miterLimit, sMax};
-  out.devicePen = st.width == 0 || !(sMin > sMax * 1e-4);
-  if (out.devicePen) {
-    // Hairlines, and pens that collapse to a line: a circle on the device.
-    out.pen.halfWidth = std::max(1.0, st.width * std::sqrt(sMax * sMin)) / 2;
-    out.pen.unitScale = 1;
-    out.toPen = m;
-  } else {
-    out.pen.halfWidth = std::max(radius, 0.5 / sMin);
-    const double det = double(pen.a) * pen.d - double(pen.b) * pen.c;
-    Matrix inverse{
-        float(pen.d / det), float(-pen.b / det), float(-pen.c / det), float(pen.a / det), 0, 0};
-    out.toPen = inverse * m;
-    out.penToDevice = pen;
-  }
-  // The offset of a chord strays further from the offset curve than the chord from the
-  // curve, by up to the pen's radius over the curve's: strokes flatten finer.
-  const double device = out.pen.halfWidth * out.pen.unitScale;
-  out.tolerance = kFlattenTolerance / out.pen.unitScale / std::min(4.0, 1 + device / 4);
-  return std::isfinite(device) && device <= 1e6;
-}
-
-// Multiplies a coverage row by the mask's row into `out`.
-const uint8_t* masked(const uint8_t* cov, const uint8_t* mask, int len, uint8_t* out) {
-  for (int i = 0; i < len; ++i) out[i] = uint8_t((cov[i] * mask[i] * 257u + 32768u) >> 16);
-  return out;
-}
-
-class PaintSink final : public CoverageSink {
- public:
-  PaintSink(const Canvas& canvas, const Shader& shader, const MaskLayer* mask,
-            std::vector<uint8_t>& cov, std::vector<uint32_t>& colors)
-      : canvas_(canvas), shader_(shader), mask_(mask), cov_(cov), colors_(colors) {}
-
-  void row(int y, int x, int len, const uint8_t* cov) override {
-    if (mask_)
-      cov = masked(cov, &mask_->coverage[size_t(y) * size_t(canvas_.width) + size_t(x)], len,
-                   cov_.data());
-    uint32_t* dst = canvas_.pixels + size_t(y) * size_t(canvas_.stride) + size_t(x);
-    if (shader_.solid()) {
-      solidRow(dst, cov, len, shader_.color());
-      return;
-    }
-    for (int i = 0; i < len;) {
-      if (cov[i] == 0) {
-        ++i;
-        continue;
-      }
-      int j = i;
-      while (j < len && cov[j] != 0) ++j;
-      shader_.shade(y, x + i, j - i, colors_.data());
-      for (int k = i; k < j; ++k)
-        dst[k] =
-            srcOver(dst[k], cov[k] == 255 ? colors_[k - i] : scalePixel(colors_[k - i], cov[k]));
-      i = j;
-    }
-  }
-
- private:
-  // Works run by run of equal coverage, so the long interior runs take a tight loop.
-  static void solidRow(uint32_t* dst, const uint8_t* cov, int len, uint32_t color) {
-    for (int i = 0; i < len;) {
-      const uint32_t c = cov[i];
-      int j = i + 1;
-      while (j < len && cov[j] == c) ++j;
-      if (c != 0) {
-        const uint32_t src = c == 255 ? color : scalePixel(color, c);
-        const uint32_t keep = 255 - (src >> 24);
-        if (keep == 0) {
-          std::fill(dst + i, dst + j, src);
-        } else {
-          for (int k = i; k < j; ++k) dst[k] = src + scalePixel(dst[k], keep);
-        }
-      }
-      i = j;
-    }
-  }
-
-  const Canvas& canvas_;
-  const Shader& shader_;
-  const MaskLayer* mask_;
-  std::vector<uint8_t>& cov_;
-  std::vector<uint32_t>& colors_;
-};
-
-// Unions coverage into a mask layer, limited by the active mask if there is one.
-class MaskSink final : public CoverageSink {
- public:
-  MaskSink(int width, MaskLayer& target, const MaskLayer* limit, std::vector<uint8_t>& cov)
-      : width_(width), target_(target), limit_(limit), cov_(cov) {}
-
-  void row(int y, int x, int len, const uint8_t* cov) override {
-    const size_t at = size_t(y) * size_t(width_) + size_t(x);
-    if (limit_) cov = masked(cov, &limit_->coverage[at], len, cov_.data());
-    uint8_t* dst = &target_.coverage[at];
-    bool any = false;
-    for (int i = 0; i < len; ++i) {
-      if (cov[i] == 0) continue;
-      dst[i] = uint8_t(dst[i] + ((cov[i] * (255u - dst[i]) * 257u + 32768u) >> 16));
-      any = true;
-    }
-    if (any) target_.box.grow(x, y, len);
-  }
-
- private:
-  int width_;
-  MaskLayer& target_;
-  const MaskLayer* limit_;
-  std::vector<uint8_t>& cov_;
-};
 
 }  // namespace
 

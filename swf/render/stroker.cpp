@@ -25,6 +25,15 @@ DPoint unit(DPoint from, DPoint to) {
 // The pen's offset to the left of direction d (a quarter turn of d).
 DPoint normal(DPoint d, double r) { return {-d.y * r, d.x * r}; }
 
+// Largest and smallest stretch that a matrix gives a unit circle.
+void stretch(const Matrix& m, double& sMax, double& sMin) {
+  const double a = m.a, b = m.b, c = m.c, d = m.d;
+  const double e = (a * a + b * b + c * c + d * d) / 2;
+  const double f = std::hypot((a * a + b * b - c * c - d * d) / 2, a * c + b * d);
+  sMax = std::sqrt(e + f);
+  sMin = std::sqrt(std::max(0.0, e - f));
+}
+
 }  // namespace
 
 void Stroker::to(DPoint p) {
@@ -173,6 +182,38 @@ void Stroker::stroke(const std::vector<DPoint>& pts, bool closed, const Pen& pen
   side(pts, false, true);
   cap(pts[0], unit(pts[1], pts[0]), pen.startCap);
   to(first_);
+}
+
+bool setupPen(const StrokeStyle& st, const Matrix& m, StrokeSetup& out) {
+  constexpr float kTwip = 1.0f / 20;
+  Matrix pen{m.a, m.b, m.c, m.d, 0, 0};
+  if (m.b == 0 && m.c == 0) {
+    if (st.noHScale) pen.a = kTwip;
+    if (st.noVScale) pen.d = kTwip;
+  }
+  double sMax, sMin;
+  stretch(pen, sMax, sMin);
+  double radius = st.width / 2.0;  // pen units
+  out.pen = Pen{radius, st.startCap, st.endCap, st.join, st.miterLimit, sMax};
+  out.devicePen = st.width == 0 || !(sMin > sMax * 1e-4);
+  if (out.devicePen) {
+    // Hairlines, and pens that collapse to a line: a circle on the device.
+    out.pen.halfWidth = std::max(1.0, st.width * std::sqrt(sMax * sMin)) / 2;
+    out.pen.unitScale = 1;
+    out.toPen = m;
+  } else {
+    out.pen.halfWidth = std::max(radius, 0.5 / sMin);
+    const double det = double(pen.a) * pen.d - double(pen.b) * pen.c;
+    Matrix inverse{
+        float(pen.d / det), float(-pen.b / det), float(-pen.c / det), float(pen.a / det), 0, 0};
+    out.toPen = inverse * m;
+    out.penToDevice = pen;
+  }
+  // The offset of a chord strays further from the offset curve than the chord from the
+  // curve, by up to the pen's radius over the curve's: strokes flatten finer.
+  const double device = out.pen.halfWidth * out.pen.unitScale;
+  out.tolerance = kFlattenTolerance / out.pen.unitScale / std::min(4.0, 1 + device / 4);
+  return std::isfinite(device) && device <= 1e6;
 }
 
 }  // namespace swf

@@ -23,6 +23,24 @@ struct Pen {
   double unitScale = 1;  // device pixels per pen unit, for the precision of arcs
 };
 
+// Where a layer's lines are stroked. The pen is a circle of the line's width in a space
+// of its own, which a pen matrix P maps to the device: normally P is the drawing matrix, so
+// a stretched shape gets an elliptical pen as in Flash Player. A non-scaling axis takes the
+// plain twips-to-pixels scale instead; Flash Player honours those flags only when the
+// matrix has no rotation or skew. Hairlines (width 0) are a one-pixel circle on the device,
+// and any pen is widened to a pixel across in its thinnest direction.
+struct StrokeSetup {
+  Pen pen;
+  Matrix toPen;                          // shape twips to pen space: P^-1 x drawing matrix
+  Matrix penToDevice;                    // P
+  bool devicePen = true;                 // P is the identity: pen space is device space
+  double tolerance = kFlattenTolerance;  // pen space units
+};
+
+// Chooses the pen and the spaces for a line style drawn under matrix m; false when the
+// pen would be absurdly large.
+bool setupPen(const StrokeStyle& style, const Matrix& m, StrokeSetup& out);
+
 class Stroker {
  public:
   // `points` must have no two equal neighbours; closed polylines don't repeat the start.
