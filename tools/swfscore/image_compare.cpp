@@ -1,6 +1,7 @@
 #include "tools/swfscore/image_compare.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 
@@ -37,6 +38,24 @@ Verdict compareImages(const Image& actual, const Image& expected, const std::vec
     if (v.detail.empty()) v.detail = detail;
   }
   return v;
+}
+
+}  // namespace swfscore
+
+namespace swfscore {
+
+bool writeDiffPng(const std::string& path, const Image& actual, const Image& expected, int tolerance) {
+  if (actual.width != expected.width || actual.height != expected.height) return false;
+  std::vector<uint8_t> out(expected.rgba.size());
+  for (size_t i = 0; i + 3 < out.size(); i += 4) {
+    bool differs = false;
+    for (size_t c = 0; c < 4; ++c) differs |= std::abs(int(actual.rgba[i + c]) - int(expected.rgba[i + c])) > tolerance;
+    out[i] = differs ? 255 : expected.rgba[i] / 4;
+    out[i + 1] = differs ? 0 : expected.rgba[i + 1] / 4;
+    out[i + 2] = differs ? 0 : expected.rgba[i + 2] / 4;
+    out[i + 3] = 255;
+  }
+  return stbi_write_png(path.c_str(), expected.width, expected.height, 4, out.data(), expected.width * 4) != 0;
 }
 
 }  // namespace swfscore

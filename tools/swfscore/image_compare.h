@@ -26,4 +26,8 @@ struct Verdict {
 
 Verdict compareImages(const Image& actual, const Image& expected, const std::vector<Check>& checks);
 
+// A picture of where two same-size images differ beyond `tolerance`: such pixels red, the
+// rest the expected image dimmed to a quarter. Written as PNG; false when it can't be.
+bool writeDiffPng(const std::string& path, const Image& actual, const Image& expected, int tolerance);
+
 }  // namespace swfscore

@@ -1,12 +1,13 @@
 // swfscore: scores the engine against a corpus folder of reference movies.
 //
-//   swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS]
+//   swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff]
 //
 // Each test (a folder with test.swf and test.toml) is played once by swfrender, writing
 // every image the test compares at the tick its trigger names; each image is then compared
 // with NAME.expected.png. Prints one row per image and ends with "N passed, M failed".
 // Tests come from --list (paths relative to CORPUS_DIR, one a line, '#' comments), else
-// from CORPUS_DIR/MANIFEST.tsv, else from a scan for test.toml files.
+// from CORPUS_DIR/MANIFEST.tsv, else from a scan for test.toml files. Rendered images stay
+// in --out; with --diff, each failing image also gets a NAME.diff.png showing its outliers.
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ struct Options {
   fs::path swfrender;
   fs::path out = fs::temp_directory_path() / "swfscore";
   int timeout = 120;
+  bool diff = false;
 };
 
 bool readText(const fs::path& p, std::string& out) {
@@ -130,6 +132,10 @@ std::vector<Row> scoreTest(const Options& o, const std::string& test) {
       swfscore::Verdict v = swfscore::compareImages(actual, expected, img.checks);
       row.pass = v.pass;
       row.detail = v.detail;
+      if (!v.pass && o.diff) {
+        std::string diffPath = (o.out / outputName(test, img.name + ".diff")).string();
+        swfscore::writeDiffPng(diffPath, actual, expected, img.checks.empty() ? 0 : img.checks.back().tolerance);
+      }
     }
     rows.push_back(row);
   }
@@ -144,7 +150,7 @@ fs::path defaultRenderer(const char* argv0) {
 }
 
 int usage(const std::string& why) {
-  std::fprintf(stderr, "swfscore: %s\nusage: swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS]\n",
+  std::fprintf(stderr, "swfscore: %s\nusage: swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff]\n",
                why.c_str());
   return 2;
 }
@@ -161,6 +167,7 @@ int main(int argc, char** argv) {
     else if (a == "--swfrender" && hasValue) o.swfrender = argv[++i];
     else if (a == "--out" && hasValue) o.out = argv[++i];
     else if (a == "--timeout" && hasValue) o.timeout = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--diff") o.diff = true;
     else if (a[0] == '-' || !o.corpus.empty()) return usage("unexpected argument " + a);
     else o.corpus = a;
   }
