@@ -217,7 +217,9 @@ void Renderer::Impl::stroke(const Layer& layer, const StrokeSetup& setup) {
     const size_t last = i + 1 < count ? layer.subpathStarts[i + 1] : layer.edges.size();
     if (first >= last) continue;
     points.clear();
+    // A subpath longer than the rasterizer would take is cut short.
     auto append = [this](DPoint p) {
+      if (points.size() >= Rasterizer::kMaxLines) return;
       if (!points.empty() && std::fabs(p.x - points.back().x) < 1e-6 &&
           std::fabs(p.y - points.back().y) < 1e-6)
         return;

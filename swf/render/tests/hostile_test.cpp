@@ -74,14 +74,14 @@ TEST(Hostile, HugeCoordinatesAreClipped) {
 }
 
 TEST(Hostile, ManyEdgesStayBounded) {
-  // Far more edges than the limit: preparing and drawing stop at the cap.
+  // Far more edges than the limit, filled and stroked: preparing and drawing stop at the cap.
   ShapeMaker m;
-  m.fills({solidFill(kOpaqueWhite)}).move(0, 0, 0, 1);
+  m.fills({solidFill(kOpaqueWhite)}).lines({solidLine(20, kOpaqueWhite)}).move(0, 0, 0, 1, 1);
   for (int i = 0; i < 1200000; ++i) m.lineTo((i % 2) * 400, i % 400);
   auto s = prepareShape(m.shape(), noBitmaps());
   size_t edges = 0;
   for (const Layer& l : s->layers) edges += l.edges.size();
-  EXPECT_LE(edges, kMaxEdgesPerShape);
+  EXPECT_LE(edges, 3 * kMaxEdgesPerShape);  // an edge joins at most two fills and a line
   TestCanvas c(20, 20);
   draw(c, *s);
 }
