@@ -90,6 +90,8 @@ TEST(Swfrender, ReportsAFileThatIsNotAMovie) {
   EXPECT_NE(message.find(junk.string() + ": "), std::string::npos) << message;
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   EXPECT_EQ(run(scratch("absent.swf").string(), err), 1);
+  EXPECT_EQ(run(fs::temp_directory_path().string(), err), 1);  // a folder
+  EXPECT_NE(readFile(err).find("cannot read"), std::string::npos);
 }
 
 TEST(PngWriter, UnpremultipliesColours) {
