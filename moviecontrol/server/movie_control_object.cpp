@@ -1,0 +1,236 @@
+#include "moviecontrol/server/movie_control_object.h"
+
+#include <new>
+#include <vector>
+
+#include "moviecontrol/server/error_info.h"
+#include "moviecontrol/server/module.h"
+#include "moviecontrol/server/movie_file.h"
+#include "win/utf16.h"
+
+namespace moviecontrol {
+namespace {
+
+std::wstring FromBstr(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
+
+HRESULT ToBstr(const std::wstring& s, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(s.data(), UINT(s.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+VARIANT_BOOL ToVariantBool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
+
+bool QualityFromValue(long value, swf::Quality* quality) {
+  switch (value) {
+    case kQualityLow: *quality = swf::Quality::Low; return true;
+    case kQualityMedium: *quality = swf::Quality::Medium; return true;
+    case kQualityHigh: *quality = swf::Quality::High; return true;
+    default: return false;
+  }
+}
+
+struct QualityName {
+  long value;
+  const wchar_t* name;
+};
+constexpr QualityName kQualityNames[] = {{kQualityLow, L"Low"}, {kQualityMedium, L"Medium"}, {kQualityHigh, L"High"}};
+
+}  // namespace
+
+MovieControl::MovieControl() { ModuleAddRef(); }
+MovieControl::~MovieControl() { ModuleRelease(); }
+
+HRESULT MovieControl::Create(REFIID iid, void** out) {
+  auto* control = new (std::nothrow) MovieControl();
+  if (!control) return E_OUTOFMEMORY;
+  HRESULT hr = control->QueryInterface(iid, out);
+  control->Release();
+  return hr;
+}
+
+HRESULT MovieControl::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIid)
+    *out = static_cast<IMovieControl*>(this);
+  else if (iid == IID_ISupportErrorInfo)
+    *out = static_cast<ISupportErrorInfo*>(this);
+  else
+    return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+ULONG MovieControl::AddRef() { return ULONG(InterlockedIncrement(&refs_)); }
+
+ULONG MovieControl::Release() {
+  LONG n = InterlockedDecrement(&refs_);
+  if (n == 0) delete this;
+  return ULONG(n);
+}
+
+HRESULT MovieControl::InterfaceSupportsErrorInfo(REFIID iid) { return iid == kIid ? S_OK : S_FALSE; }
+
+HRESULT MovieControl::get_Movie(BSTR* path) { return ToBstr(moviePath_, path); }
+
+// The whole file is read before anything else happens, so the caller may delete it as soon
+// as this returns. A failure keeps the movie that was showing.
+HRESULT MovieControl::put_Movie(BSTR bpath) {
+  std::wstring path = FromBstr(bpath);
+  if (path.empty()) {
+    view_.Load(nullptr, playing_, loop_);
+    moviePath_.clear();
+    return Succeed();
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, "Cannot load the movie " + win::Narrow(path) + ": " + why);
+  std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why);
+  if (!player)
+    return Fail(E_FAIL, "Cannot load the movie " + win::Narrow(path) + ": it is not a movie (" + why + ")");
+  view_.Load(std::move(player), playing_, loop_);
+  moviePath_ = path;
+  return Succeed();
+}
+
+HRESULT MovieControl::get_Quality(long* quality) {
+  if (!quality) return E_POINTER;
+  *quality = quality_;
+  return S_OK;
+}
+
+HRESULT MovieControl::put_Quality(long quality) {
+  swf::Quality q;
+  if (!QualityFromValue(quality, &q))
+    return Fail(E_INVALIDARG, "Quality " + std::to_string(quality) + " is not one of 0 (low), 1 (high), 3 (medium)");
+  quality_ = quality;
+  view_.SetQuality(q);
+  return Succeed();
+}
+
+HRESULT MovieControl::get_TotalFrames(long* frames) {
+  if (!frames) return E_POINTER;
+  *frames = view_.TotalFrames();
+  return S_OK;
+}
+
+HRESULT MovieControl::get_CurrentFrame(long* frame) {
+  if (!frame) return E_POINTER;
+  *frame = view_.CurrentFrame();
+  return S_OK;
+}
+
+HRESULT MovieControl::get_Playing(VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  *on = ToVariantBool(view_.HasMovie() ? view_.Playing() : playing_);
+  return S_OK;
+}
+
+HRESULT MovieControl::put_Playing(VARIANT_BOOL on) { return on ? Play() : Stop(); }
+
+HRESULT MovieControl::get_Loop(VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  *on = ToVariantBool(loop_);
+  return S_OK;
+}
+
+HRESULT MovieControl::put_Loop(VARIANT_BOOL on) {
+  loop_ = on != VARIANT_FALSE;
+  view_.SetLoop(loop_);
+  return Succeed();
+}
+
+HRESULT MovieControl::GetText(DISPID id, BSTR* value) {
+  if (id == kDispQuality2) {
+    for (const QualityName& q : kQualityNames)
+      if (q.value == quality_) return ToBstr(q.name, value);
+  }
+  if (!settings_.IsText(id)) return DISP_E_MEMBERNOTFOUND;
+  return ToBstr(settings_.Text(id), value);
+}
+
+HRESULT MovieControl::PutText(DISPID id, BSTR bvalue) {
+  std::wstring value = FromBstr(bvalue);
+  if (id == kDispQuality2) {
+    for (const QualityName& q : kQualityNames)
+      if (SameText(q.name, value)) return put_Quality(q.value);
+    return Fail(E_INVALIDARG, "Quality2: \"" + win::Narrow(value) + "\" is not one of \"Low\", \"Medium\", \"High\"");
+  }
+  if (!settings_.IsText(id)) return DISP_E_MEMBERNOTFOUND;
+  std::string why;
+  if (!settings_.SetText(id, value, &why)) return Fail(E_INVALIDARG, why);
+  return Succeed();
+}
+
+HRESULT MovieControl::GetSwitch(DISPID id, VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  if (!settings_.IsSwitch(id)) return DISP_E_MEMBERNOTFOUND;
+  *on = ToVariantBool(settings_.Switch(id));
+  return S_OK;
+}
+
+HRESULT MovieControl::PutSwitch(DISPID id, VARIANT_BOOL on) {
+  if (!settings_.IsSwitch(id)) return DISP_E_MEMBERNOTFOUND;
+  settings_.SetSwitch(id, on != VARIANT_FALSE);
+  return Succeed();
+}
+
+HRESULT MovieControl::Zoom(long percent) {
+  if (percent < 0) return Fail(E_INVALIDARG, "Zoom " + std::to_string(percent) + ": the percentage cannot be negative");
+  view_.Zoom(int(percent));
+  return Succeed();
+}
+
+HRESULT MovieControl::Play() {
+  playing_ = true;
+  view_.Play();
+  return Succeed();
+}
+
+HRESULT MovieControl::Stop() {
+  playing_ = false;
+  view_.Stop();
+  return Succeed();
+}
+
+HRESULT MovieControl::Back() {
+  view_.Back();
+  return Succeed();
+}
+
+HRESULT MovieControl::Forward() {
+  view_.Forward();
+  return Succeed();
+}
+
+HRESULT MovieControl::Rewind() {
+  view_.Rewind();
+  return Succeed();
+}
+
+HRESULT MovieControl::GotoFrame(long frame) {
+  view_.GotoFrame(int(frame));
+  return Succeed();
+}
+
+HRESULT MovieControl::CreateControlWindow(HWND parent, int x, int y, int width, int height) {
+  std::string why;
+  if (!view_.Create(parent, RECT{x, y, x + width, y + height}, &why))
+    return Fail(E_FAIL, "Cannot create the movie control's window: " + why);
+  return Succeed();
+}
+
+HRESULT MovieControl::SetBounds(int x, int y, int width, int height) {
+  if (!view_.SetBounds(RECT{x, y, x + width, y + height}))
+    return Fail(E_FAIL, "Cannot move the movie control: it has no window");
+  return Succeed();
+}
+
+HRESULT MovieControl::GetControlWindow(HWND* window) {
+  if (!window) return E_POINTER;
+  *window = view_.Window();
+  return S_OK;
+}
+
+}  // namespace moviecontrol

@@ -1,0 +1,280 @@
+#include "moviecontrol/server/movie_view.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+
+#include "moviecontrol/server/module.h"
+
+namespace moviecontrol {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ReelpackMovieView";
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr float kMaxZoom = 64;
+constexpr uint32_t kNoMovieColour = 0xFFFFFFFF;
+
+bool RegisterWindowClass(WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(ModuleInstance(), kWindowClass, &wc)) return true;
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ModuleInstance();
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.lpszClassName = kWindowClass;
+  return RegisterClassExW(&wc) != 0;
+}
+
+int64_t Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return t.QuadPart;
+}
+
+int64_t Frequency() {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return f.QuadPart;
+}
+
+}  // namespace
+
+void UnregisterViewClass() { UnregisterClassW(kWindowClass, ModuleInstance()); }
+
+MovieView::~MovieView() {
+  StopTimer();
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+bool MovieView::Create(HWND parent, const RECT& bounds, std::string* error) {
+  if (hwnd_) {
+    *error = "the control already has a window";
+    return false;
+  }
+  if (!RegisterWindowClass(&MovieView::WindowProc)) {
+    *error = "its window class could not be registered";
+    return false;
+  }
+  HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left,
+                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                              nullptr, ModuleInstance(), this);
+  if (!hwnd) {
+    hwnd_ = nullptr;
+    *error = "its window could not be created";
+    return false;
+  }
+  UpdateTimer();
+  return true;
+}
+
+bool MovieView::SetBounds(const RECT& r) {
+  if (!hwnd_) return false;
+  return MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE) != FALSE;
+}
+
+void MovieView::Load(std::unique_ptr<swf::Player> player, bool play, bool loop) {
+  StopTimer();
+  player_ = std::move(player);
+  view_ = {};
+  if (player_) {
+    player_->setLoop(loop);
+    if (play)
+      player_->play();
+    else
+      player_->stop();
+  }
+  PictureChanged();
+  UpdateTimer();
+}
+
+void MovieView::Play() {
+  if (!player_) return;
+  player_->play();
+  UpdateTimer();
+}
+
+void MovieView::Stop() {
+  if (!player_) return;
+  player_->stop();
+  UpdateTimer();
+}
+
+void MovieView::SetLoop(bool on) {
+  if (player_) player_->setLoop(on);
+}
+
+void MovieView::Back() {
+  if (!player_) return;
+  player_->prevFrame();
+  PictureChanged();
+  UpdateTimer();
+}
+
+void MovieView::Forward() {
+  if (!player_) return;
+  player_->nextFrame();
+  PictureChanged();
+  UpdateTimer();
+}
+
+void MovieView::Rewind() {
+  if (!player_) return;
+  player_->rewind();
+  PictureChanged();
+  UpdateTimer();
+}
+
+void MovieView::GotoFrame(int frame) {
+  if (!player_) return;
+  player_->stop();
+  player_->gotoFrame(frame);
+  PictureChanged();
+  UpdateTimer();
+}
+
+void MovieView::SetQuality(swf::Quality quality) {
+  if (quality == quality_) return;
+  quality_ = quality;
+  PictureChanged();
+}
+
+void MovieView::Zoom(int percent) {
+  if (percent == 0 || !player_) {
+    view_ = {};
+    PictureChanged();
+    return;
+  }
+  if (view_.zoom <= 1) {
+    swf::Rect stage = player_->stage();
+    view_.centerX = (stage.xmin + stage.xmax) / 2.f;
+    view_.centerY = (stage.ymin + stage.ymax) / 2.f;
+  }
+  view_.zoom = std::clamp(view_.zoom * float(percent) / 100.f, 1.f, kMaxZoom);
+  PictureChanged();
+}
+
+void MovieView::PictureChanged() {
+  dirty_ = true;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void MovieView::Paint(HDC dc) {
+  if (buffer_.Empty()) return;
+  if (dirty_) {
+    GdiFlush();  // GDI must be done with the bits before the engine writes them
+    if (player_)
+      player_->render(buffer_.Canvas(), quality_, view_);
+    else
+      buffer_.Fill(kNoMovieColour);
+    dirty_ = false;
+  }
+  buffer_.Blit(dc);
+}
+
+// The timer runs exactly while a movie plays in a window: a movie that stops itself (at
+// its end, without Loop) stops the timer on the next wake-up.
+void MovieView::UpdateTimer() {
+  bool wanted = hwnd_ && Playing();
+  if (wanted == timerRunning_) return;
+  if (!wanted) {
+    StopTimer();
+    return;
+  }
+  // One-millisecond timer resolution while playing, so wake-ups land near the due times.
+  timeBeginPeriod(1);
+  timerRunning_ = true;
+  clock_.start(Now(), Frequency(), player_->frameRate());
+  ArmTimer();
+}
+
+void MovieView::ArmTimer() {
+  unsigned ms = std::max(1u, clock_.waitMilliseconds(Now()));
+  SetTimer(hwnd_, kFrameTimer, ms, nullptr);
+}
+
+void MovieView::StopTimer() {
+  if (!timerRunning_) return;
+  if (hwnd_) KillTimer(hwnd_, kFrameTimer);
+  timeEndPeriod(1);
+  timerRunning_ = false;
+}
+
+void MovieView::OnFrameTimer() {
+  if (!Playing()) {
+    UpdateTimer();
+    return;
+  }
+  int frames = clock_.advance(Now());
+  for (int i = 0; i < frames; ++i) player_->tick();
+  if (frames > 0) PictureChanged();
+  if (!Playing()) {
+    UpdateTimer();
+    return;
+  }
+  ArmTimer();
+}
+
+LRESULT CALLBACK MovieView::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* view = static_cast<MovieView*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    view->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+  }
+  auto* view = reinterpret_cast<MovieView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!view) return DefWindowProcW(hwnd, msg, wp, lp);
+  return view->HandleMessage(msg, wp, lp);
+}
+
+LRESULT MovieView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  HWND hwnd = hwnd_;
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;  // the picture covers the whole window
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Paint(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wp));
+      return 0;
+    case WM_PRINT:
+      if ((lp & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd)) return 0;
+      if (lp & PRF_CLIENT) Paint(reinterpret_cast<HDC>(wp));
+      return 0;
+    case WM_SIZE:
+      buffer_.Resize(LOWORD(lp), HIWORD(lp));
+      PictureChanged();
+      return 0;
+    case WM_TIMER:
+      if (wp != kFrameTimer) break;
+      OnFrameTimer();
+      return 0;
+    case WM_NCDESTROY:
+      // The host destroyed the window (or its parent): the view outlives it without one.
+      StopTimer();
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      break;
+    default:
+      if (HandleInput(msg, wp, lp)) return 0;
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Mouse and keyboard input. The engine has no buttons or scripts to give it to yet; when
+// it has, this is where pointer positions become stage coordinates and events reach it.
+// The control has no context menu of its own. It swallows the right-button release so that
+// no WM_CONTEXTMENU is raised on it either: hosts show their own menu on the press, and
+// must never see a second one on the release.
+bool MovieView::HandleInput(UINT msg, WPARAM wp, LPARAM lp) { return msg == WM_RBUTTONUP; }
+
+}  // namespace moviecontrol

@@ -1,0 +1,172 @@
+#include "moviecontrol/tests/control_harness.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <memory>
+
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
+#include "win/utf16.h"
+
+namespace moviecontrol_test {
+namespace {
+
+// The build passes the DLL's path on the build machine; Wine sees that file system as Z:.
+std::string BuiltControlPath() {
+  std::string path = "Z:" + std::string(REELPACK_FLASH_OCX);
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+int g_contextMenus = 0;
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CONTEXTMENU) ++g_contextMenus;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+struct Session {
+  testing_support::TempDir scratch;
+  HMODULE library = nullptr;
+  HWND parent = nullptr;
+};
+Session* g_session = nullptr;
+
+class ControlEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    g_session = new Session;
+    std::string copy = g_session->scratch.File("flash.ocx");
+    ASSERT_TRUE(CopyFileW(win::Widen(BuiltControlPath()).c_str(), win::Widen(copy).c_str(), FALSE))
+        << "cannot copy " << BuiltControlPath();
+    g_session->library = LoadLibraryW(win::Widen(copy).c_str());
+    ASSERT_NE(g_session->library, nullptr);
+    ASSERT_EQ(RegisterControl(), S_OK);
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MovieControlTestParent";
+    RegisterClassW(&wc);
+    g_session->parent = CreateWindowExW(0, wc.lpszClassName, L"movie control test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                        0, 0, 640, 480, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(g_session->parent, nullptr);
+  }
+
+  void TearDown() override {
+    if (!g_session) return;
+    EXPECT_EQ(UnregisterControl(), S_OK);
+    DestroyWindow(g_session->parent);
+    FreeLibrary(g_session->library);
+    CoUninitialize();  // unloads the control, so the scratch folder can go
+    delete g_session;
+    g_session = nullptr;
+  }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ControlEnvironment);
+
+using DllEntry = HRESULT(STDAPICALLTYPE*)();
+
+HRESULT CallEntry(const char* name) {
+  auto entry = reinterpret_cast<DllEntry>(reinterpret_cast<void*>(GetProcAddress(ControlLibrary(), name)));
+  return entry ? entry() : E_NOTIMPL;
+}
+
+}  // namespace
+
+const testing_support::TempDir& Scratch() { return g_session->scratch; }
+HMODULE ControlLibrary() { return g_session->library; }
+HRESULT RegisterControl() { return CallEntry("DllRegisterServer"); }
+HRESULT UnregisterControl() { return CallEntry("DllUnregisterServer"); }
+HWND ParentWindow() { return g_session->parent; }
+int ContextMenuRequests() { return g_contextMenus; }
+
+// The time is checked after every message: a playing control always has one pending.
+void PumpMessages(int ms) {
+  DWORD end = GetTickCount() + DWORD(ms);
+  for (int left = ms; left > 0; left = int(end - GetTickCount())) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
+  }
+}
+
+Pixels PaintToPixels(moviecontrol::TShockwaveFlash& control, int width, int height, int x, int y) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!bitmap || !dc) {
+    ADD_FAILURE() << "no bitmap to paint into";
+    return {};
+  }
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  control.PaintTo(dc, x, y);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  Pixels pixels(p, p + size_t(width) * height);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  return pixels;
+}
+
+Pixels EngineRender(const std::vector<uint8_t>& movie, int frame, int width, int height, swf::Quality quality,
+                    const swf::View& view) {
+  std::string error;
+  std::unique_ptr<swf::Player> player = swf::Player::load(movie.data(), movie.size(), &error);
+  if (!player) {
+    ADD_FAILURE() << "the engine cannot load the movie: " << error;
+    return {};
+  }
+  player->gotoFrame(frame);
+  Pixels pixels(size_t(width) * height);
+  player->render({pixels.data(), width, height, width}, quality, view);
+  return pixels;
+}
+
+std::vector<uint8_t> FixtureMovie(int frames) {
+  swfwriter::Header header;
+  header.stage = {0, 200 * 20, 0, 100 * 20};
+  header.frameRate = 24;
+  swfwriter::MovieWriter m(header);
+  m.setBackgroundColor({0x10, 0x20, 0x40, 255});
+  swfwriter::ShapeBuilder triangle;
+  triangle.fill1(triangle.addFill(swfwriter::solidFill({0x20, 0xC0, 0x40, 255})));
+  triangle.moveTo(0, 1800).lineTo(600, 200).lineTo(1300, 1700).lineTo(0, 1800);
+  m.defineShape(1, triangle.build());
+  for (int f = 0; f < frames; ++f) {
+    swfwriter::Place p;
+    p.depth = 1;
+    if (f == 0)
+      p.character = 1;
+    else
+      p.move = true;
+    p.matrix = swf::Matrix::translate(float(f * 400), 0);
+    m.placeObject(p);
+    m.showFrame();
+  }
+  return m.finish();
+}
+
+std::string WriteScratchFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::string path = Scratch().File(name);
+  testing_support::WriteFileBytes(path, bytes);
+  return path;
+}
+
+}  // namespace moviecontrol_test
