@@ -53,8 +53,9 @@ void ShapeBuilder::newStyles(const std::vector<FillStyle>& fills,
 }
 
 void ShapeBuilder::setLine(uint32_t index) {
+  // Naming the style already in use doesn't lift the pen: the subpath goes on.
+  if (index != line_) lineOpen_ = false;
   line_ = index;
-  lineOpen_ = false;
 }
 
 void ShapeBuilder::moveTo(Point p) {
