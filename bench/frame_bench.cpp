@@ -167,10 +167,23 @@ void playFrames(benchmark::State& state, const Bytes& movie) {
 }
 
 void BM_ManyShapes(benchmark::State& state) { playFrames(state, manyShapesMovie()); }
+
+// The timeline alone (2,000 moves a frame), to tell playback's share of a frame.
+void BM_ManyShapesTickOnly(benchmark::State& state) {
+  Bytes movie = manyShapesMovie();
+  std::string error;
+  auto player = swf::Player::load(movie.data(), movie.size(), &error);
+  if (!player) {
+    state.SkipWithError(("movie did not load: " + error).c_str());
+    return;
+  }
+  for (auto _ : state) player->tick();
+}
 void BM_Gradients(benchmark::State& state) { playFrames(state, gradientsMovie()); }
 void BM_MasksAndMorph(benchmark::State& state) { playFrames(state, masksAndMorphMovie()); }
 
 BENCHMARK(BM_ManyShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyShapesTickOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gradients)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MasksAndMorph)->Unit(benchmark::kMillisecond);
 
