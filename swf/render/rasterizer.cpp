@@ -91,7 +91,9 @@ void Rasterizer::accumulate(const FixedLine& l, int bandTop, int bandRows) {
   const int n = samples_, half = 128 / n;
   const int q0 = std::max((y0 * n + 127) >> 8, bandTop * n);
   const int q1 = std::min((y1 * n + 127) >> 8, (bandTop + bandRows) * n);
-  const int64_t dx = x1 - x0, dy = y1 - y0;
+  // A double division of these integers is correctly rounded, so truncating it gives the
+  // integer quotient exactly, and costs a fraction of a 64-bit integer division.
+  const double dx = x1 - x0, dy = y1 - y0;
   const int32_t unit = dir * (kOne / (n * n));
   for (int q = q0; q < q1; ++q) {
     int x = x0 + int(dx * ((2 * q + 1) * half - y0) / dy);
