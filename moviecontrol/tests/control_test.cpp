@@ -9,6 +9,8 @@
 
 #include "moviecontrol/shockwave_flash.h"
 #include "moviecontrol/tests/control_harness.h"
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
 #include "win/utf16.h"
 
 namespace moviecontrol_test {
@@ -261,17 +263,43 @@ TEST_F(MovieControlTest, ABadMovieFailsWithTheFileAndTheReasonAndKeepsTheOldOne)
   }
 }
 
-TEST_F(MovieControlTest, RefusesSettingsItCannotHonour) {
-  const std::function<void()> calls[] = {
-      [&] { control_->SetQuality(2); },
-      [&] { control_->SetQuality2("Best"); },
-      [&] { control_->SetScale("NoBorder"); },
-      [&] { control_->SetWMode("Transparent"); },
-      [&] { control_->Zoom(-50); },
+TEST_F(MovieControlTest, RefusesSettingsItCannotHonourAndSaysWhich) {
+  struct Case {
+    std::function<void()> call;
+    const char* named;  // the error text names the value refused
   };
-  for (const auto& call : calls) EXPECT_THROW(call(), ControlError);
+  const Case cases[] = {
+      {[&] { control_->SetQuality(2); }, "Quality 2"},
+      {[&] { control_->SetQuality2("Best"); }, "\"Best\""},
+      {[&] { control_->SetScale("NoBorder"); }, "\"NoBorder\""},
+      {[&] { control_->SetWMode("Transparent"); }, "\"Transparent\""},
+      {[&] { control_->Zoom(-50); }, "Zoom -50"},  // through the vtable rather than by DISPID
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "accepted " << c.named;
+    } catch (const ControlError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+      EXPECT_EQ(e.Code(), E_INVALIDARG);
+    }
+  }
   EXPECT_EQ(control_->Quality(), 1);
   EXPECT_EQ(control_->Scale(), "ShowAll");
+  EXPECT_EQ(control_->WMode(), "Window");
+}
+
+TEST_F(MovieControlTest, AMovieWithABrokenTagPlaysWhatItCan) {
+  swfwriter::MovieWriter m(swfwriter::Header{});
+  m.rawTag(swfwriter::tag::DefineShape, {0x01, 0x00, 0xFF});  // cut short inside its bounds
+  m.defineShape(2, swfwriter::rectShape(0, 0, 2000, 2000, {255, 0, 0, 255}));
+  swfwriter::Place p;
+  p.character = 2;
+  m.placeObject(p);
+  m.showFrame();
+  m.showFrame();
+  control_->SetMovie(WriteScratchFile("broken.swf", m.finish()));
+  EXPECT_EQ(control_->TotalFrames(), 2);
 }
 
 TEST_F(MovieControlTest, NonAsciiPathsLoadAndReadBackUnchanged) {
