@@ -96,18 +96,13 @@ void Shader::shadeGradient(int y, int x, int len, uint32_t* out) const {
       }
     }
     if (!(t == t)) t = 0;
-    t = spread(t, spread_);
-    // Radial gradients interpolated in linear light take the nearest entry; others place
-    // the 256 entries at the centres of 256 equal steps of t and interpolate between the
-    // two nearest. Both as Flash Player's images measure.
-    if (nearest_) {
-      out[i] = ramp_[std::min(255, int(t * 256))];
-      continue;
-    }
-    double pos = std::max(0.0, t * 256 - 0.5);
+    // The 256 ramp entries sit at the centres of 256 equal steps of t; the colour is
+    // interpolated between the two nearest, except that radial gradients blended in
+    // linear light take the lower one (both as Flash Player's images measure).
+    double pos = std::max(0.0, spread(t, spread_) * 256 - 0.5);
     int index = int(pos);
-    if (index >= 255) {
-      out[i] = ramp_[255];
+    if (index >= 255 || nearest_) {
+      out[i] = ramp_[std::min(index, 255)];
       continue;
     }
     out[i] = lerpPixel(ramp_[index], ramp_[index + 1], uint32_t((pos - index) * 256));

@@ -35,7 +35,7 @@ class Shader {
   std::array<uint32_t, 256> ramp_{};
   SpreadMode spread_ = SpreadMode::Pad;
   double focal_ = 0;
-  bool nearest_ = false;  // no interpolation between ramp entries
+  bool nearest_ = false;  // the lower ramp entry, no interpolation
   double ia_ = 1, ib_ = 0, ic_ = 0, id_ = 1, itx_ = 0, ity_ = 0;  // device to paint space
   const Bitmap* bitmap_ = nullptr;
   bool repeat_ = false, smooth_ = false;

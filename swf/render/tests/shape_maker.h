@@ -55,7 +55,7 @@ class ShapeMaker {
   ShapeMaker& lineTo(int x, int y) {
     ShapeRecord r;
     r.type = ShapeRecord::Type::Straight;
-    r.dx = x - x_, r.dy = y - y_;
+    r.dx = delta(x, x_), r.dy = delta(y, y_);
     shape_.records.push_back(r);
     x_ = x, y_ = y;
     return *this;
@@ -63,7 +63,7 @@ class ShapeMaker {
   ShapeMaker& curveTo(int cx, int cy, int x, int y) {
     ShapeRecord r;
     r.type = ShapeRecord::Type::Curved;
-    r.dx = cx - x_, r.dy = cy - y_, r.ax = x - cx, r.ay = y - cy;
+    r.dx = delta(cx, x_), r.dy = delta(cy, y_), r.ax = delta(x, cx), r.ay = delta(y, cy);
     shape_.records.push_back(r);
     x_ = x, y_ = y;
     return *this;
@@ -84,6 +84,8 @@ class ShapeMaker {
   const Shape& shape() const { return shape_; }
 
  private:
+  // Deltas wrap like the 32-bit fields a hostile file can hold, without signed overflow.
+  static int32_t delta(int to, int from) { return int32_t(uint32_t(to) - uint32_t(from)); }
   Shape shape_;
   int x_ = 0, y_ = 0;
 };
