@@ -188,6 +188,34 @@ TEST_F(MovieControlTest, PaintToDrawsAtTheOffsetGiven) {
   EXPECT_EQ(wrong, 0);
 }
 
+// What WM_PAINT puts on the screen: the display has no alpha, so colours are compared.
+TEST_F(MovieControlTest, PaintsTheSamePictureOnScreen) {
+  control_->SetMovie(path_);
+  control_->GotoFrame(2);
+  HWND hwnd = control_->Handle();
+  SetWindowPos(ParentWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  PumpMessages(50);
+  HDC screen = GetDC(hwnd);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  Pixels expected = EngineRender(movie_, 2, kWidth, kHeight);
+  int wrong = 0;
+  for (size_t i = 0; i < expected.size(); ++i) wrong += (p[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+  EXPECT_EQ(wrong, 0);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(hwnd, screen);
+}
+
 TEST_F(MovieControlTest, ShowsAllOfTheStageLetterboxedInItsBackground) {
   control_->SetMovie(path_);
   control_->GotoFrame(0);
