@@ -1,6 +1,10 @@
-// Self-registration: the class under HKEY_CLASSES_ROOT with this DLL's own full path as its
-// in-process server (so it works from whatever folder it was installed to), the apartment
-// threading model, and a ProgID. Unregistration removes exactly these keys.
+// Self-registration: the class with this DLL's own full path as its in-process server (so
+// it works from whatever folder it was installed to), the apartment threading model, and a
+// ProgID. Unregistration removes exactly these keys.
+//
+// The keys go under HKEY_CLASSES_ROOT, machine-wide, as regsvr32 users expect. A process
+// without the rights for that (a converter started without elevation) registers the class
+// for the current user instead, under HKCU\Software\Classes, which COM consults first.
 #include <windows.h>
 #include <objbase.h>
 #include <olectl.h>
@@ -13,6 +17,14 @@
 
 namespace moviecontrol {
 namespace {
+
+// Where the class keys live: a root key and the path under it that stands for the classes.
+struct ClassesRoot {
+  HKEY root;
+  const wchar_t* prefix;
+};
+const ClassesRoot kMachine{HKEY_CLASSES_ROOT, L""};
+const ClassesRoot kUser{HKEY_CURRENT_USER, L"Software\\Classes\\"};
 
 std::wstring ClsidText() {
   wchar_t text[64] = {};
@@ -31,55 +43,80 @@ std::wstring ModulePath() {
   }
 }
 
-// Writes the default value (name empty) or a named string value of HKCR\key.
-bool SetString(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+// Writes the default value (name null) or a named string value of key; the system's error.
+LONG SetString(const ClassesRoot& at, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
   HKEY h;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  LONG rc = RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           DWORD((value.size() + 1) * sizeof(wchar_t)));
+  std::wstring full = at.prefix + key;
+  LONG rc = RegCreateKeyExW(at.root, full.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                      DWORD((value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(h);
-  return rc == ERROR_SUCCESS;
+  return rc;
 }
 
-// Removes HKCR\key with everything under it; a key that is not there counts as removed.
-bool DeleteTree(const std::wstring& key) {
-  LONG rc = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+// Removes key with everything under it; a key that is not there counts as removed.
+bool DeleteTree(const ClassesRoot& at, const std::wstring& key) {
+  std::wstring full = at.prefix + key;
+  LONG rc = RegDeleteTreeW(at.root, full.c_str());
   if (rc == ERROR_FILE_NOT_FOUND) return true;
   if (rc != ERROR_SUCCESS) return false;
-  rc = RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+  rc = RegDeleteKeyW(at.root, full.c_str());
   return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
-bool Unregister() {
-  bool ok = DeleteTree(L"CLSID\\" + ClsidText());
-  ok = DeleteTree(kProgId) && ok;
-  return DeleteTree(kVersionIndependentProgId) && ok;
+bool Unregister(const ClassesRoot& at) {
+  bool ok = DeleteTree(at, L"CLSID\\" + ClsidText());
+  ok = DeleteTree(at, kProgId) && ok;
+  return DeleteTree(at, kVersionIndependentProgId) && ok;
 }
 
-bool Register() {
-  std::wstring path = ModulePath();
-  if (path.empty()) return false;
+LONG Register(const ClassesRoot& at, const std::wstring& path) {
   std::wstring clsid = ClsidText();
   std::wstring key = L"CLSID\\" + clsid;
-  return SetString(key, nullptr, kClassName) && SetString(key + L"\\InprocServer32", nullptr, path) &&
-         SetString(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment") &&
-         SetString(key + L"\\ProgID", nullptr, kProgId) &&
-         SetString(key + L"\\VersionIndependentProgID", nullptr, kVersionIndependentProgId) &&
-         SetString(kProgId, nullptr, kClassName) && SetString(std::wstring(kProgId) + L"\\CLSID", nullptr, clsid) &&
-         SetString(kVersionIndependentProgId, nullptr, kClassName) &&
-         SetString(std::wstring(kVersionIndependentProgId) + L"\\CLSID", nullptr, clsid) &&
-         SetString(std::wstring(kVersionIndependentProgId) + L"\\CurVer", nullptr, kProgId);
+  std::wstring progId = kProgId, independent = kVersionIndependentProgId;
+  struct Value {
+    std::wstring key;
+    const wchar_t* name;
+    std::wstring value;
+  };
+  const Value values[] = {
+      {key, nullptr, kClassName},
+      {key + L"\\InprocServer32", nullptr, path},
+      {key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+      {key + L"\\ProgID", nullptr, progId},
+      {key + L"\\VersionIndependentProgID", nullptr, independent},
+      {progId, nullptr, kClassName},
+      {progId + L"\\CLSID", nullptr, clsid},
+      {independent, nullptr, kClassName},
+      {independent + L"\\CLSID", nullptr, clsid},
+      {independent + L"\\CurVer", nullptr, progId},
+  };
+  for (const Value& v : values) {
+    LONG rc = SetString(at, v.key, v.name, v.value);
+    if (rc != ERROR_SUCCESS) {
+      Unregister(at);  // no half-written class left behind
+      return rc;
+    }
+  }
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
 }  // namespace moviecontrol
 
 STDAPI DllRegisterServer() {
-  if (moviecontrol::Register()) return S_OK;
-  moviecontrol::Unregister();  // no half-written class left behind
-  return SELFREG_E_CLASS;
+  using namespace moviecontrol;
+  std::wstring path = ModulePath();
+  if (path.empty()) return SELFREG_E_CLASS;
+  LONG rc = Register(kMachine, path);
+  if (rc == ERROR_ACCESS_DENIED) rc = Register(kUser, path);
+  return rc == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 
-STDAPI DllUnregisterServer() { return moviecontrol::Unregister() ? S_OK : SELFREG_E_CLASS; }
+STDAPI DllUnregisterServer() {
+  using namespace moviecontrol;
+  bool machine = Unregister(kMachine);
+  bool user = Unregister(kUser);
+  return machine && user ? S_OK : SELFREG_E_CLASS;
+}
