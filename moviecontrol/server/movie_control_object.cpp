@@ -36,6 +36,19 @@ struct QualityName {
 };
 constexpr QualityName kQualityNames[] = {{kQualityLow, L"Low"}, {kQualityMedium, L"Medium"}, {kQualityHigh, L"High"}};
 
+// No C++ exception may cross the COM boundary. The engine reports bad movies without them,
+// but memory can still run out while a movie loads or a frame is built.
+template <typename F>
+HRESULT Guarded(const std::string& what, F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY, what + ": not enough memory");
+  } catch (const std::exception& e) {
+    return Fail(E_UNEXPECTED, what + ": " + e.what());
+  }
+}
+
 }  // namespace
 
 MovieControl::MovieControl() { ModuleAddRef(); }
@@ -78,20 +91,22 @@ HRESULT MovieControl::get_Movie(BSTR* path) { return ToBstr(moviePath_, path); }
 // as this returns. A failure keeps the movie that was showing.
 HRESULT MovieControl::put_Movie(BSTR bpath) {
   std::wstring path = FromBstr(bpath);
-  if (path.empty()) {
-    view_.Load(nullptr, playing_, loop_);
-    moviePath_.clear();
+  std::string failed = "Cannot load the movie " + win::Narrow(path);
+  return Guarded(failed, [&] {
+    if (path.empty()) {
+      view_.Load(nullptr, playing_, loop_);
+      moviePath_.clear();
+      return Succeed();
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, failed + ": " + why);
+    std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why);
+    if (!player) return Fail(E_FAIL, failed + ": it is not a movie (" + why + ")");
+    view_.Load(std::move(player), playing_, loop_);
+    moviePath_ = path;
     return Succeed();
-  }
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, "Cannot load the movie " + win::Narrow(path) + ": " + why);
-  std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why);
-  if (!player)
-    return Fail(E_FAIL, "Cannot load the movie " + win::Narrow(path) + ": it is not a movie (" + why + ")");
-  view_.Load(std::move(player), playing_, loop_);
-  moviePath_ = path;
-  return Succeed();
+  });
 }
 
 HRESULT MovieControl::get_Quality(long* quality) {
@@ -195,23 +210,31 @@ HRESULT MovieControl::Stop() {
 }
 
 HRESULT MovieControl::Back() {
-  view_.Back();
-  return Succeed();
+  return Guarded("Back", [&] {
+    view_.Back();
+    return Succeed();
+  });
 }
 
 HRESULT MovieControl::Forward() {
-  view_.Forward();
-  return Succeed();
+  return Guarded("Forward", [&] {
+    view_.Forward();
+    return Succeed();
+  });
 }
 
 HRESULT MovieControl::Rewind() {
-  view_.Rewind();
-  return Succeed();
+  return Guarded("Rewind", [&] {
+    view_.Rewind();
+    return Succeed();
+  });
 }
 
 HRESULT MovieControl::GotoFrame(long frame) {
-  view_.GotoFrame(int(frame));
-  return Succeed();
+  return Guarded("GotoFrame " + std::to_string(frame), [&] {
+    view_.GotoFrame(int(frame));
+    return Succeed();
+  });
 }
 
 HRESULT MovieControl::CreateControlWindow(HWND parent, int x, int y, int width, int height) {

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "moviecontrol/server/module.h"
 
@@ -227,7 +228,14 @@ LRESULT CALLBACK MovieView::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
   }
   auto* view = reinterpret_cast<MovieView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!view) return DefWindowProcW(hwnd, msg, wp, lp);
-  return view->HandleMessage(msg, wp, lp);
+  // Nothing may unwind through the system's dispatch. The engine raises no exceptions, but
+  // a frame can run out of memory: the movie then stops where it is.
+  try {
+    return view->HandleMessage(msg, wp, lp);
+  } catch (const std::exception&) {
+    view->Stop();
+    return 0;
+  }
 }
 
 LRESULT MovieView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
