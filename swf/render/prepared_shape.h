@@ -75,7 +75,7 @@ class PreparedShape {
 
 // Limits that keep hostile shapes bounded.
 constexpr size_t kMaxEdgesPerShape = 1u << 20;
-constexpr size_t kMaxLayersPerShape = 1u << 14;
+constexpr size_t kMaxLayersPerShape = 1u << 16;
 
 // Builds the paint of a fill style; false when it can't be drawn (a missing bitmap).
 bool makePaint(const FillStyle& fill, const BitmapLookup* bitmaps, Paint& out);

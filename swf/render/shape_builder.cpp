@@ -30,24 +30,11 @@ ShapeBuilder::ShapeBuilder(const BitmapLookup& bitmaps, bool nonZero)
 void ShapeBuilder::newStyles(const std::vector<FillStyle>& fills,
                              const std::vector<LineStyle>& lines) {
   flushGroup();
+  // Paints (and their ramps) are built only for the styles that get edges, at the flush.
+  fillStyles_ = &fills;
+  lineStyles_ = &lines;
   fills_.assign(fills.size(), Layer{});
-  fillOk_.assign(fills.size(), false);
-  for (size_t i = 0; i < fills.size(); ++i)
-    fillOk_[i] = makePaint(fills[i], &bitmaps_, fills_[i].paint);
   lines_.assign(lines.size(), Layer{});
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const LineStyle& ls = lines[i];
-    Layer& layer = lines_[i];
-    layer.stroke = true;
-    layer.style = {float(ls.width), ls.startCap, ls.endCap,   ls.join,
-                   ls.miterLimit,   ls.noHScale, ls.noVScale, ls.noClose};
-    if (ls.hasFill) {
-      // A fill-styled line that can't be painted draws nothing: drop its edges.
-      if (!makePaint(ls.fill, &bitmaps_, layer.paint)) layer.style.width = -1;
-    } else {
-      layer.paint.color = ls.color;
-    }
-  }
   fill0_ = fill1_ = line_ = 0;
   lineOpen_ = false;
 }
@@ -76,13 +63,13 @@ void ShapeBuilder::curveTo(Point ctrl, Point to) {
 void ShapeBuilder::addEdge(const Edge& e) {
   if (edgeCount_ >= kMaxEdgesPerShape) return;
   ++edgeCount_;
-  auto usable = [this](uint32_t i) { return i != 0 && i <= fills_.size() && fillOk_[i - 1]; };
+  auto usable = [this](uint32_t i) { return i != 0 && i <= fills_.size(); };
   // A style on both sides makes the edge interior to it: it contributes nothing.
   if (fill0_ != fill1_) {
     if (usable(fill1_)) fills_[fill1_ - 1].edges.push_back(e);
     if (usable(fill0_)) fills_[fill0_ - 1].edges.push_back(Edge{e.to, e.ctrl, e.from, e.curve});
   }
-  if (line_ != 0 && line_ <= lines_.size() && lines_[line_ - 1].style.width >= 0) {
+  if (line_ != 0 && line_ <= lines_.size()) {
     Layer& layer = lines_[line_ - 1];
     if (!lineOpen_) layer.subpathStarts.push_back(uint32_t(layer.edges.size()));
     layer.edges.push_back(e);
@@ -92,7 +79,7 @@ void ShapeBuilder::addEdge(const Edge& e) {
 
 void ShapeBuilder::flushGroup() {
   auto emit = [this](Layer& layer) {
-    if (layer.edges.empty() || shape_->layers.size() >= kMaxLayersPerShape) return;
+    if (shape_->layers.size() >= kMaxLayersPerShape) return;
     for (const Edge& e : layer.edges) {
       layer.bounds.add(e.from);
       layer.bounds.add(e.to);
@@ -107,11 +94,26 @@ void ShapeBuilder::flushGroup() {
     shape_->bounds.add(withStroke);
     shape_->layers.push_back(std::move(layer));
   };
-  for (Layer& layer : fills_) emit(layer);
-  for (Layer& layer : lines_) emit(layer);
+  for (size_t i = 0; i < fills_.size(); ++i) {
+    // A style that can't be painted (a missing bitmap) draws nothing.
+    if (!fills_[i].edges.empty() && makePaint((*fillStyles_)[i], &bitmaps_, fills_[i].paint))
+      emit(fills_[i]);
+  }
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].edges.empty() || !strokeLayer((*lineStyles_)[i], lines_[i])) continue;
+    emit(lines_[i]);
+  }
   fills_.clear();
   lines_.clear();
-  fillOk_.clear();
+}
+
+bool ShapeBuilder::strokeLayer(const LineStyle& ls, Layer& layer) const {
+  layer.stroke = true;
+  layer.style = {float(ls.width), ls.startCap, ls.endCap,   ls.join,
+                 ls.miterLimit,   ls.noHScale, ls.noVScale, ls.noClose};
+  if (ls.hasFill) return makePaint(ls.fill, &bitmaps_, layer.paint);
+  layer.paint.color = ls.color;
+  return true;
 }
 
 std::shared_ptr<const PreparedShape> ShapeBuilder::finish() {

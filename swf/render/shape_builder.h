@@ -19,7 +19,8 @@ class ShapeBuilder {
  public:
   ShapeBuilder(const BitmapLookup& bitmaps, bool nonZero);
 
-  // Replaces the styles in force; indices given afterwards refer to these.
+  // Replaces the styles in force; indices given afterwards refer to these. The vectors
+  // must live until the next newStyles or finish.
   void newStyles(const std::vector<FillStyle>& fills, const std::vector<LineStyle>& lines);
   void setFill0(uint32_t index) { fill0_ = index; }
   void setFill1(uint32_t index) { fill1_ = index; }
@@ -33,11 +34,14 @@ class ShapeBuilder {
  private:
   void addEdge(const Edge& e);
   void flushGroup();
+  // Fills in a line layer's pen and paint; false when it can't be painted.
+  bool strokeLayer(const LineStyle& style, Layer& layer) const;
 
   const BitmapLookup& bitmaps_;
   std::shared_ptr<PreparedShape> shape_;
-  std::vector<Layer> fills_, lines_;  // the current group's layers, by style index - 1
-  std::vector<bool> fillOk_;          // false: style can't be drawn (missing bitmap)
+  const std::vector<FillStyle>* fillStyles_ = nullptr;  // the group's styles
+  const std::vector<LineStyle>* lineStyles_ = nullptr;
+  std::vector<Layer> fills_, lines_;  // the group's edges, by style index - 1
   uint32_t fill0_ = 0, fill1_ = 0, line_ = 0;
   bool lineOpen_ = false;  // the current line style has a subpath the next edge continues
   Point pen_;
