@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "swf/format/decompress.h"
+#include "swf/format/reader.h"
 
 namespace swf {
 
@@ -91,7 +92,33 @@ bool startsWith(const Bytes& data, const char* sig, size_t n) {
   return data.size() >= n && std::memcmp(data.data(), sig, n) == 0;
 }
 
+// Every DHT segment that a JPEG decoder could find (any FF C4 pair) holds Huffman tables
+// of at most 256 codes each. stb_image trusts these counts and writes past its tables
+// when they are larger, so such data never reaches it.
+bool huffmanTablesFit(const Bytes& jpeg) {
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] != 0xff || jpeg[i + 1] != 0xc4) continue;
+    Reader r(jpeg.data() + i + 2, jpeg.size() - i - 2);
+    size_t length = size_t(r.u8()) << 8;
+    length |= r.u8();
+    Reader segment = r.sub(std::min(length < 2 ? 0 : length - 2, r.remaining()));
+    while (segment.remaining() >= 17) {
+      segment.u8();  // table class and id
+      size_t codes = 0;
+      for (int k = 0; k < 16; ++k) codes += segment.u8();
+      if (codes > 256) return false;
+      segment.skip(std::min(codes, segment.remaining()));
+    }
+  }
+  return true;
+}
+
 bool decodeImage(const Bytes& encoded, Bitmap& out, std::string* error) {
+  bool jpeg = !encoded.empty() && encoded[0] == 0xff;  // fill bytes may precede SOI
+  if (jpeg && !huffmanTablesFit(encoded)) {
+    setError(error, "cannot decode image: corrupt JPEG Huffman table");
+    return false;
+  }
   int w = 0, h = 0, comp = 0;
   int len = int(std::min<size_t>(encoded.size(), 0x7fffffff));
   if (!stbi_info_from_memory(encoded.data(), len, &w, &h, &comp)) {

@@ -27,6 +27,7 @@ namespace swf {
 using Bytes = std::vector<uint8_t>;
 
 // Limits that no input can exceed; larger claims are refused with a problem, not allocated.
+// The bitmap limits are those of Flash Player 10's bitmaps.
 constexpr size_t kMaxMovieBytes = size_t(512) << 20;  // uncompressed movie
 constexpr int kMaxBitmapSide = 8191;                  // pixels, each of width and height
 constexpr uint32_t kMaxBitmapPixels = 16777215;       // width * height

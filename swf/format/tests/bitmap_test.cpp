@@ -188,13 +188,17 @@ TEST(Bitmap, DefineBitsUsesTheSharedTables) {
 
 TEST(Bitmap, BrokenOrOversizeImagesAreRefused) {
   Bytes wide = encodeImage(true, 8192, 1, 0, 0, 0);
-  Bytes jpeg = encodeImage(false, 16, 8, 1, 2, 3);
-  jpeg.resize(jpeg.size() / 3);
+  // A DHT table claiming 17 x 16 codes, more than a table can hold, in front of a good JPEG.
+  Bytes hugeTable{0xff, 0xd8, 0xff, 0xc4, 0x00, 0x13, 0x00};
+  for (int i = 0; i < 16; ++i) hugeTable.push_back(17);
+  Bytes good = encodeImage(false, 16, 8, 1, 2, 3);
+  hugeTable.insert(hugeTable.end(), good.begin() + 2, good.end());
   struct Case {
     const char* name;
     BitmapDef def;
   } cases[] = {
       {"too wide", encoded(Kind::Jpeg2, wide)},
+      {"regression: oversized Huffman table", encoded(Kind::Jpeg2, hugeTable)},
       {"not an image", encoded(Kind::Jpeg2, {1, 2, 3, 4})},
       {"empty", encoded(Kind::Jpeg3, {})},
   };

@@ -134,7 +134,7 @@ TEST(Shape, DefineShape2ExtendedFillCount) {
 
 TEST(Shape, DefineShape4LineStyle2AndFocalGradient) {
   ByteBuilder b;
-  b.rect(0, 10, 0, 10).rect(1, 9, 1, 9).u8(0x01);  // scaling strokes
+  b.rect(0, 10, 0, 10).rect(1, 9, 1, 9).u8(0x05);  // non-zero winding, scaling strokes
   b.u8(1).u8(0x13).translate(0, 0);                // focal gradient fill
   b.ub(2, 2).ub(0, 2).ub(1, 4).u8(0).u8(1).u8(2).u8(3).u8(4).u16(uint16_t(int16_t(-128)));
   b.u8(2);
@@ -153,6 +153,7 @@ TEST(Shape, DefineShape4LineStyle2AndFocalGradient) {
   EXPECT_EQ(s.version, 4);
   EXPECT_EQ(s.edgeBounds.xmin, 1);
   EXPECT_TRUE(s.usesScalingStrokes);
+  EXPECT_TRUE(s.usesFillWindingRule);
   EXPECT_FALSE(s.usesNonScalingStrokes);
   ASSERT_EQ(s.fills.size(), 1u);
   EXPECT_EQ(s.fills[0].kind, FillKind::Focal);
