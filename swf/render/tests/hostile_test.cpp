@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "swf/render/prepared_shape.h"
 #include "swf/render/tests/shape_maker.h"
@@ -84,6 +85,101 @@ TEST(Hostile, ManyEdgesStayBounded) {
   EXPECT_LE(edges, 3 * kMaxEdgesPerShape);  // an edge joins at most two fills and a line
   TestCanvas c(20, 20);
   draw(c, *s);
+}
+
+// Random records, styles and matrices, drawn at every quality inside random masks: whatever
+// comes, nothing crashes (run under the sanitizers to catch what doesn't show).
+TEST(Hostile, RandomShapesAndMatrices) {
+  std::mt19937 rng(20261212);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto coord = [&] { return pick(0, 9) == 0 ? pick(-2000000000, 2000000000) : pick(-400, 1200); };
+  Bitmap bitmap;
+  bitmap.width = 3, bitmap.height = 2;
+  bitmap.pixels.assign(6, 0x80402010u);
+  BitmapLookup lookup = [&](uint16_t id) -> const Bitmap* { return id % 2 ? &bitmap : nullptr; };
+  auto fill = [&] {
+    FillStyle f;
+    const FillKind kinds[] = {FillKind::Solid,           FillKind::Linear,
+                              FillKind::Radial,          FillKind::Focal,
+                              FillKind::RepeatingBitmap, FillKind::ClippedBitmapHard};
+    f.kind = kinds[pick(0, 5)];
+    f.color = {uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), uint8_t(pick(0, 255)),
+               uint8_t(pick(0, 255))};
+    f.matrix = {float(pick(-40, 40)) / 8, float(pick(-4, 4)), float(pick(-4, 4)),
+                float(pick(-40, 40)) / 8, float(coord()),     float(coord())};
+    for (int i = pick(0, 5); i > 0; --i)
+      f.gradient.stops.push_back({uint8_t(pick(0, 255)), f.color});
+    f.gradient.spread = SpreadMode(pick(0, 2));
+    f.gradient.interpolation = Interpolation(pick(0, 1));
+    f.gradient.focal = float(pick(-20, 20)) / 10;
+    f.bitmapId = uint16_t(pick(0, 3));
+    return f;
+  };
+  auto line = [&] {
+    LineStyle l =
+        solidLine(uint16_t(pick(0, 3) == 0 ? pick(0, 65535) : pick(0, 200)), kOpaqueWhite);
+    l.startCap = CapStyle(pick(0, 2)), l.endCap = CapStyle(pick(0, 2)),
+    l.join = JoinStyle(pick(0, 2));
+    l.miterLimit = float(pick(0, 100)) / 4;
+    l.noHScale = pick(0, 1), l.noVScale = pick(0, 1), l.noClose = pick(0, 1);
+    l.hasFill = pick(0, 3) == 0;
+    l.fill = fill();
+    return l;
+  };
+  TestCanvas c(48, 40);
+  Renderer r;
+  for (int round = 0; round < 150; ++round) {
+    ShapeMaker m;
+    m.fills({fill(), fill(), fill()}).lines({line(), line()});
+    for (int i = pick(1, 40); i > 0; --i) {
+      switch (pick(0, 5)) {
+        case 0:
+          m.move(coord(), coord(), pick(0, 4), pick(0, 4), pick(0, 3));
+          break;
+        case 1:
+          m.newStyles({fill(), fill()}, {line()});
+          break;
+        case 2:
+        case 3:
+          m.lineTo(coord(), coord());
+          break;
+        default:
+          m.curveTo(coord(), coord(), coord(), coord());
+          break;
+      }
+    }
+    if (pick(0, 1)) m.nonZero();
+    auto shape = prepareShape(m.shape(), lookup);
+    const float huge = pick(0, 1) ? 1e30f : 1e-30f;
+    Matrix matrices[] = {
+        Matrix::scale(0.05f, 0.05f),
+        {float(pick(-100, 100)) / 400, float(pick(-100, 100)) / 400, float(pick(-100, 100)) / 400,
+         float(pick(-100, 100)) / 400, float(pick(-50, 50)), float(pick(-50, 50))},
+        Matrix::scale(huge, 0.05f),
+        Matrix::scale(0, 0)};
+    ColorTransform cx;
+    cx.aMult = int16_t(pick(-300, 300)), cx.rAdd = int16_t(pick(-300, 300));
+    r.begin(c.canvas(), Quality(pick(0, 2)), {0, 0, 0, 255});
+    if (pick(0, 1)) {
+      r.beginMask();
+      r.drawShape(*shape, matrices[pick(0, 3)], cx);
+      r.endMask();
+    }
+    for (const Matrix& mx : matrices) r.drawShape(*shape, mx, cx);
+    r.popMask();
+    shapeBounds(*shape);
+  }
+  MorphShape morph;
+  morph.startFills = {fill()}, morph.endFills = {fill()};
+  morph.startLines = {line()}, morph.endLines = {line(), line()};
+  ShapeMaker a, b;
+  a.move(0, 0, 1, 0, 1).curveTo(coord(), coord(), coord(), coord()).lineTo(coord(), coord());
+  b.move(coord(), coord(), 0, 0).lineTo(coord(), coord());
+  morph.startRecords = a.shape().records, morph.endRecords = b.shape().records;
+  for (uint16_t ratio : {0, 1000, 65535}) {
+    r.begin(c.canvas(), Quality::High, {});
+    r.drawShape(*prepareMorph(morph, ratio, lookup), Matrix::scale(0.05f, 0.05f), {});
+  }
 }
 
 TEST(Hostile, InvalidCanvasIsIgnored) {
