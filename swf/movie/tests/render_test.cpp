@@ -94,6 +94,45 @@ TEST(Render, ClipDepthMasks) {
   }
 }
 
+TEST(Render, MasksAndSprites) {
+  // A mask inside a sprite ends with the sprite: the top half placed after it is whole.
+  swfwriter::MovieWriter inner = maskStage();
+  swfwriter::TagStream masked;
+  masked.placeObject(place(1, 10, 2));
+  masked.placeObject(place(2, 1));
+  masked.showFrame();
+  inner.defineSprite(20, masked);
+  inner.placeObject(place(1, 20));
+  inner.placeObject(place(2, 11));
+  inner.showFrame();
+  // A sprite as a mask: the union of its shapes.
+  swfwriter::MovieWriter asMask = maskStage();
+  swfwriter::TagStream parts;
+  parts.placeObject(place(1, 10));
+  parts.placeObject(place(2, 11));
+  parts.showFrame();
+  asMask.defineSprite(21, parts);
+  asMask.placeObject(place(1, 21, 3));
+  asMask.placeObject(place(2, 1));
+  asMask.showFrame();
+
+  const uint32_t kBlack = 0xFF000000;
+  struct Case {
+    const swfwriter::MovieWriter* movie;
+    uint32_t topLeft, topRight, bottomLeft, bottomRight;
+  } cases[] = {{&inner, kBlack, kBlack, kRed, kWhite}, {&asMask, kRed, kRed, kRed, kWhite}};
+  for (const auto& c : cases) {
+    auto player = load(*c.movie);
+    ASSERT_TRUE(player);
+    Canvas32 out(100, 100);
+    player->render(out.canvas(), Quality::Low);
+    EXPECT_EQ(out.at(25, 25), c.topLeft);
+    EXPECT_EQ(out.at(75, 25), c.topRight);
+    EXPECT_EQ(out.at(25, 75), c.bottomLeft);
+    EXPECT_EQ(out.at(75, 75), c.bottomRight);
+  }
+}
+
 TEST(Render, StageIsFittedCentredAndLetterboxed) {
   swfwriter::Header h;
   h.stage = {0, 2000, 0, 1000};  // 100x50 px
