@@ -54,6 +54,31 @@ TEST(Morph, BlendsGeometryAndStylesAtTheRatio) {
   }
 }
 
+TEST(Morph, BlendsGradientStopsAndMatrices) {
+  // Black to white over x = 8..16 becomes white to black over x = 12..20.
+  FillStyle start, end;
+  start.kind = end.kind = FillKind::Linear;
+  start.matrix = {8.0f * 20 / 32768, 0, 0, 1, 12 * 20, 0};
+  end.matrix = {8.0f * 20 / 32768, 0, 0, 1, 16 * 20, 0};
+  start.gradient.stops = {{0, {0, 0, 0, 255}}, {255, {255, 255, 255, 255}}};
+  end.gradient.stops = {{0, {255, 255, 255, 255}}, {255, {0, 0, 0, 255}}};
+  MorphShape m;
+  m.startFills = {start};
+  m.endFills = {end};
+  m.startRecords = squareRecords(24, true);
+  m.endRecords = squareRecords(24, false);
+  m.startRecords[0].line = 0;
+  TestCanvas c(24, 4);
+  draw(c, *prepareMorph(m, 0, noBitmaps()));
+  EXPECT_EQ(c.at(7, 1) & 255, 0u);     // black before the gradient square
+  EXPECT_EQ(c.at(16, 1) & 255, 255u);  // white after it
+  draw(c, *prepareMorph(m, 65535, noBitmaps()));
+  EXPECT_EQ(c.at(11, 1) & 255, 255u);
+  EXPECT_EQ(c.at(20, 1) & 255, 0u);
+  draw(c, *prepareMorph(m, 32768, noBitmaps()));
+  for (int x : {1, 12, 22}) EXPECT_NEAR(int(c.at(x, 1) & 255), 128, 2) << x;  // grey throughout
+}
+
 TEST(Morph, MismatchedRecordListsStopCleanly) {
   MorphShape m = growingSquare();
   m.endRecords.resize(2);
