@@ -9,11 +9,11 @@ namespace swf {
 void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask,
                                    int nesting) {
   if (nesting >= kMaxSpriteNesting) return;
-  std::vector<uint16_t> masks;  // clip depths of the active masks, innermost last
+  const size_t base = masks_.size();  // this list's masks sit above its parents'
   for (const auto& [depth, obj] : t.objects()) {
-    while (!masks.empty() && depth > masks.back()) {
+    while (masks_.size() > base && depth > masks_.back()) {
       renderer_.popMask();
-      masks.pop_back();
+      masks_.pop_back();
     }
     if (!obj.place.clipDepth) {
       drawObject(obj, m, cx, asMask, nesting);
@@ -23,9 +23,9 @@ void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const Col
     renderer_.beginMask();
     drawObject(obj, m, ColorTransform{}, true, nesting);
     renderer_.endMask();
-    masks.push_back(obj.place.clipDepth);
+    masks_.push_back(obj.place.clipDepth);
   }
-  for (size_t i = 0; i < masks.size(); ++i) renderer_.popMask();
+  for (; masks_.size() > base; masks_.pop_back()) renderer_.popMask();
 }
 
 void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,

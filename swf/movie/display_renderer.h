@@ -11,6 +11,9 @@
 // mask's own content, further masks are ignored.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "swf/movie/player.h"
 #include "swf/movie/timeline.h"
 #include "swf/render/renderer.h"
@@ -33,6 +36,7 @@ class DisplayRenderer {
   Renderer& renderer_;
   CharacterLibrary& library_;
   Matrix toCanvas_;
+  std::vector<uint16_t> masks_;  // clip depths of the active masks, innermost last
 };
 
 // The stage-to-canvas matrix: the stage scaled to show all of it and centred; a zoom
