@@ -3,12 +3,14 @@
 // Objects are drawn in depth order under the concatenation of their parents' matrices and
 // colour transforms. Positions on the stage are kept in whole twips, as Flash Player keeps
 // them: each concatenated translation is rounded before the stage-to-canvas matrix maps it
-// to pixels, which decides which pixel centres an edge covers. An object with a clip depth is not drawn: it becomes a mask that
-// limits every following object up to and including its clip depth. Masks nest as a
-// stack; a mask ends when an object deeper than its clip depth comes (or the list ends),
-// and only the innermost mask is ended first, so a mask whose clip depth is below an
-// outer one's stays active until that outer mask's range has been left too. Inside a
-// mask's own content, further masks are ignored.
+// to pixels, which decides which pixel centres an edge covers.
+//
+// An object with a clip depth is not drawn: it becomes a mask that limits every following
+// object up to and including its clip depth. Masks nest as a stack; a mask ends when an
+// object deeper than its clip depth comes (or its list ends), and only the innermost mask
+// is ended first, so a mask whose clip depth is below an outer one's stays active until
+// that outer mask's range has been left too. Inside a mask's own content, further masks
+// are ignored.
 #pragma once
 
 #include <cstdint>
