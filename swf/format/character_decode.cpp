@@ -27,11 +27,14 @@ std::string readCountedName(Reader& r, uint8_t swfVersion) {
 bool readGlyphShapes(const Reader& table, const std::vector<uint32_t>& offsets, uint32_t end,
                      std::vector<Glyph>& glyphs) {
   glyphs.resize(offsets.size());
+  size_t records = 0;
   for (size_t i = 0; i < offsets.size(); ++i) {
     uint32_t from = offsets[i], to = i + 1 < offsets.size() ? offsets[i + 1] : end;
     if (from > to || to > table.size()) return false;
     Reader shape(table.data() + from, to - from);
     if (to > from && !decodeGlyphShape(shape, glyphs[i].shape)) return false;
+    records += glyphs[i].shape.records.size();
+    if (records > kMaxShapeRecords) return false;
   }
   return true;
 }
@@ -213,12 +216,14 @@ bool decodeText(Reader& r, uint16_t code, TextDef& out) {
   out.matrix = readMatrix(r);
   int glyphBits = r.u8(), advanceBits = r.u8();
   if (glyphBits > 32 || advanceBits > 32) return false;
-  while (r.ok()) {
+  size_t glyphs = 0;
+  while (r.ok() && glyphs <= kMaxTextGlyphs) {
     // A zero byte ends the records; a record starts with its type bit set.
     Reader peek = r;
     if (peek.u8() == 0) return r.u8() == 0 && r.ok();
     TextRecord rec;
     if (!readTextRecord(r, code, glyphBits, advanceBits, rec)) return false;
+    glyphs += rec.glyphs.size();
     out.records.push_back(std::move(rec));
   }
   return false;

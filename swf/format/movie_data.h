@@ -31,6 +31,11 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kMaxMovieBytes = size_t(512) << 20;  // uncompressed movie
 constexpr int kMaxBitmapSide = 8191;                  // pixels, each of width and height
 constexpr uint32_t kMaxBitmapPixels = 16777215;       // width * height
+// Decoded structs take more memory than the bytes they come from; past this much the rest
+// of the movie is dropped with a problem.
+constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
+constexpr size_t kMaxShapeRecords = size_t(1) << 20;  // in one shape, morph half or font
+constexpr size_t kMaxTextGlyphs = 65536;              // in one DefineText
 
 // A part of the movie that could not be decoded (or was suspicious); the rest still loads.
 struct TagProblem {

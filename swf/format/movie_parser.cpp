@@ -9,6 +9,7 @@
 #include <string>
 
 #include "swf/format/decompress.h"
+#include "swf/format/footprint.h"
 #include "swf/format/records.h"
 #include "swf/format/tag_codes.h"
 #include "swf/format/tag_decoders.h"
@@ -86,10 +87,24 @@ class Parser {
   // Offsets are reported in the uncompressed movie, header included.
   size_t offsetOf(const Reader& r) const { return kHeaderBytes + size_t(r.data() + r.pos() - body_); }
 
+  // Counts decoded memory; false (with one problem) once the movie is over its budget.
+  bool withinBudget(size_t bytes, uint16_t code, size_t at);
+
   MovieData& m_;
   uint8_t version_;
   const uint8_t* body_;  // the uncompressed data after the header
+  size_t decoded_ = 0;
+  bool overBudget_ = false;
 };
+
+bool Parser::withinBudget(size_t bytes, uint16_t code, size_t at) {
+  decoded_ += bytes;
+  if (decoded_ <= kMaxDecodedBytes || overBudget_) return !overBudget_;
+  overBudget_ = true;
+  problem(code, at, "decoded movie exceeds " + std::to_string(kMaxDecodedBytes >> 20) +
+                     " MiB; the tags from here on are dropped");
+  return false;
+}
 
 void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
   Frame frame;
@@ -114,9 +129,14 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
     if (code == kShowFrame) {
       frames.push_back(std::move(frame));
       frame = Frame();
+      if (!withinBudget(sizeof(Frame), code, at)) break;
       continue;
     }
-    tag(code, at, body, frame, inSprite);
+    size_t before = frame.tags.size();
+    tag(code, at, body, frame, inSprite);  // a new character is counted where it is defined
+    size_t bytes = 0;
+    for (size_t i = before; i < frame.tags.size(); ++i) bytes += footprint(frame.tags[i]);
+    if (!withinBudget(bytes, code, at)) break;
   }
   if (!frame.tags.empty()) frames.push_back(std::move(frame));
 }
@@ -325,6 +345,7 @@ void Parser::define(uint16_t code, size_t at, Reader body) {
     problem(code, at, "character " + std::to_string(c.id) + ": " + (error.empty() ? "malformed" : error));
     c.def = RawCharacter{code, Bytes(body.data(), body.data() + body.size())};
   }
+  decoded_ += footprint(c);
   m_.characters.emplace(c.id, std::move(c));
 }
 

@@ -146,6 +146,7 @@ void readEdge(Reader& r, ShapeRecord& rec) {
 bool readRecords(Reader& r, StyleFormat* styles, uint32_t fillBits, uint32_t lineBits,
                  std::vector<ShapeRecord>& records) {
   while (r.ok()) {
+    if (records.size() >= kMaxShapeRecords) return false;
     ShapeRecord rec;
     if (r.flag()) {
       readEdge(r, rec);
@@ -301,7 +302,8 @@ bool decodeShape(Reader& r, uint16_t code, Shape& out, std::string* error) {
   }
   uint32_t fillBits = r.ub(4), lineBits = r.ub(4);
   if (!readRecords(r, &f, fillBits, lineBits, out.records)) {
-    setError(error, "bad or truncated shape records");
+    setError(error, out.records.size() >= kMaxShapeRecords ? "more shape records than the limit"
+                                                          : "bad or truncated shape records");
     return false;
   }
   return true;

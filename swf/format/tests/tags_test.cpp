@@ -290,6 +290,21 @@ TEST(Characters, StaticAndEditText) {
   EXPECT_EQ(e.initialText, "<b>hi</b>");
 }
 
+TEST(Characters, TextGlyphLimit) {
+  // Zero-bit glyph entries cost nothing in the file: 300 records of 255 glyphs each in a
+  // few hundred bytes would decode into 76,500 entries, more than a text may hold.
+  ByteBuilder text;
+  text.u16(4).rect(0, 20, 0, 20).translate(0, 0).u8(0).u8(0);
+  for (int i = 0; i < 300; ++i) text.u8(0x80).u8(255);
+  text.u8(0);
+  ByteBuilder t;
+  t.tag(kDefineText, text.done()).tag(kShowFrame, {});
+  MovieData m = parseTags(t);
+  ASSERT_EQ(m.problems.size(), 1u);
+  EXPECT_EQ(m.problems[0].tagCode, kDefineText);
+  EXPECT_EQ(def<RawCharacter>(m, 4).code, kDefineText);
+}
+
 TEST(Characters, Buttons) {
   ByteBuilder b1;
   b1.u16(6).u8(0x0f).u16(1).u16(1).translate(5, 5).u8(0).u8(0x07).u8(0);
