@@ -9,19 +9,6 @@ namespace {
 
 constexpr double kGradientHalf = 16384;
 
-double spread(double t, SpreadMode mode) {
-  switch (mode) {
-    case SpreadMode::Reflect:
-      t = std::fabs(std::fmod(t, 2.0));
-      return t > 1 ? 2 - t : t;
-    case SpreadMode::Repeat:
-      return t - std::floor(t);
-    case SpreadMode::Pad:
-      break;
-  }
-  return t < 0 ? 0 : t > 1 ? 1 : t;
-}
-
 int wrap(int v, int size, bool repeat) {
   if (repeat) {
     v %= size;
@@ -73,40 +60,75 @@ void Shader::shade(int y, int x, int len, uint32_t* out) const {
   }
 }
 
+// In chunks: one loop per gradient kind computes t, one per spread mode folds it, one
+// looks the colours up, so no loop branches per pixel on the paint's settings.
 void Shader::shadeGradient(int y, int x, int len, uint32_t* out) const {
+  constexpr int kChunk = 256;
+  double ts[kChunk];
   const double px = x + 0.5, py = y + 0.5;
   double gx = ia_ * px + ic_ * py + itx_, gy = ib_ * px + id_ * py + ity_;
+  for (int done = 0; done < len; done += kChunk) {
+    const int n = std::min(kChunk, len - done);
+    gradientPositions(gx + ia_ * done, gy + ib_ * done, n, ts);
+    spreadPositions(n, ts);
+    uint32_t* o = out + done;
+    for (int i = 0; i < n; ++i) {
+      // The 256 ramp entries sit at the centres of 256 equal steps of t; the colour is
+      // interpolated between the two nearest, except that radial gradients blended in
+      // linear light take the lower one (both as Flash Player's images measure).
+      double pos = ts[i] * 256 - 0.5;
+      if (!(pos > 0)) pos = 0;  // NaN too
+      const int index = int(std::min(pos, 255.0));
+      if (index >= 255 || nearest_) {
+        o[i] = ramp_[index];
+        continue;
+      }
+      o[i] = lerpPixel(ramp_[index], ramp_[index + 1], uint32_t((pos - index) * 256));
+    }
+  }
+}
+
+// t along the gradient for n pixels starting at gradient-space point (gx, gy).
+void Shader::gradientPositions(double gx, double gy, int n, double* ts) const {
+  if (kind_ == Paint::Kind::Linear) {
+    for (int i = 0; i < n; ++i, gx += ia_) ts[i] = (gx + kGradientHalf) / (2 * kGradientHalf);
+    return;
+  }
+  if (kind_ == Paint::Kind::Radial) {
+    for (int i = 0; i < n; ++i, gx += ia_, gy += ib_)
+      ts[i] = std::sqrt(gx * gx + gy * gy) / kGradientHalf;
+    return;
+  }
+  // Distance from the focal point, relative to the distance along the same ray from the
+  // focal point to the circle: solve |F + s D| = R for s > 0, then t = 1 / s.
   const double fx = focal_ * kGradientHalf;
   const double c = fx * fx - kGradientHalf * kGradientHalf;  // |F|^2 - R^2, negative
-  for (int i = 0; i < len; ++i, gx += ia_, gy += ib_) {
-    double t;
-    if (kind_ == Paint::Kind::Linear) {
-      t = (gx + kGradientHalf) / (2 * kGradientHalf);
-    } else if (kind_ == Paint::Kind::Radial) {
-      t = std::sqrt(gx * gx + gy * gy) / kGradientHalf;
-    } else {
-      // Distance from the focal point, relative to the distance along the same ray from
-      // the focal point to the circle: solve |F + s D| = R for s > 0, then t = 1 / s.
-      double dx = gx - fx, dy = gy, a = dx * dx + dy * dy, b = fx * dx;
-      if (a <= 0) {
-        t = 0;
-      } else {
-        double s = (-b + std::sqrt(b * b - a * c)) / a;
-        t = s > 0 ? 1 / s : 1;
-      }
-    }
-    if (!(t == t)) t = 0;
-    // The 256 ramp entries sit at the centres of 256 equal steps of t; the colour is
-    // interpolated between the two nearest, except that radial gradients blended in
-    // linear light take the lower one (both as Flash Player's images measure).
-    double pos = std::max(0.0, spread(t, spread_) * 256 - 0.5);
-    int index = int(pos);
-    if (index >= 255 || nearest_) {
-      out[i] = ramp_[std::min(index, 255)];
+  for (int i = 0; i < n; ++i, gx += ia_, gy += ib_) {
+    double dx = gx - fx, dy = gy, a = dx * dx + dy * dy, b = fx * dx;
+    if (a <= 0) {
+      ts[i] = 0;
       continue;
     }
-    out[i] = lerpPixel(ramp_[index], ramp_[index + 1], uint32_t((pos - index) * 256));
+    double s = (-b + std::sqrt(b * b - a * c)) / a;
+    ts[i] = s > 0 ? 1 / s : 1;
   }
+}
+
+void Shader::spreadPositions(int n, double* ts) const {
+  switch (spread_) {
+    case SpreadMode::Reflect:
+      for (int i = 0; i < n; ++i) {
+        double t = ts[i] - 2 * std::floor(ts[i] / 2);
+        ts[i] = t > 1 ? 2 - t : t;
+      }
+      return;
+    case SpreadMode::Repeat:
+      for (int i = 0; i < n; ++i) ts[i] -= std::floor(ts[i]);
+      return;
+    case SpreadMode::Pad:
+      break;
+  }
+  for (int i = 0; i < n; ++i) ts[i] = ts[i] < 0 ? 0 : ts[i] > 1 ? 1 : ts[i];
 }
 
 uint32_t Shader::texel(int u, int v) const {

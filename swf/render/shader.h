@@ -26,6 +26,8 @@ class Shader {
 
  private:
   void shadeGradient(int y, int x, int len, uint32_t* out) const;
+  void gradientPositions(double gx, double gy, int n, double* ts) const;
+  void spreadPositions(int n, double* ts) const;
   void shadeBitmap(int y, int x, int len, uint32_t* out) const;
   uint32_t texel(int u, int v) const;
   uint32_t transformed(uint32_t p) const;
