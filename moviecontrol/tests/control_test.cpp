@@ -71,7 +71,6 @@ TEST(Registration, AnUnregisteredControlCannotBeCreated) {
 }
 
 TEST(Dispatch, HostsFindTheMembersByNameAndNumber) {
-  TShockwaveFlash control(ParentWindow(), {0, 0, 50, 50});
   moviecontrol::ComPtr<IDispatch> dispatch;
   ASSERT_EQ(CoCreateInstance(moviecontrol::kClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                              reinterpret_cast<void**>(dispatch.Put())),
