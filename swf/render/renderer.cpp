@@ -26,6 +26,7 @@ namespace swf {
 namespace {
 
 constexpr int kMaxMaskDepth = 16;
+constexpr size_t kMaxMaskStack = 4096;  // ignored levels included; deeper ones are only counted
 
 struct MaskEntry {
   int layer = -1;  // -1: beyond the depth bound, ignored
@@ -53,6 +54,7 @@ struct Renderer::Impl {
   std::vector<uint32_t> colors;
   std::vector<MaskLayer> layers;
   std::vector<MaskEntry> stack;
+  size_t overflow = 0;  // masks begun beyond kMaxMaskStack, not yet popped
 
   void clearLayer(MaskLayer& layer);
   // The active mask limiting what is drawn now (null: none); `drop` when draws are discarded.
@@ -80,6 +82,7 @@ void Renderer::begin(const Canvas& canvas, Quality quality, Rgba background) {
   for (MaskEntry& e : s.stack)
     if (e.layer >= 0) s.clearLayer(s.layers[size_t(e.layer)]);
   s.stack.clear();
+  s.overflow = 0;
   const bool valid =
       canvas.pixels && canvas.width > 0 && canvas.height > 0 && canvas.stride >= canvas.width;
   s.canvas = valid ? canvas : Canvas{};
@@ -112,21 +115,26 @@ MaskLayer* Renderer::Impl::building() {
 void Renderer::beginMask() {
   Impl& s = *impl_;
   if (!s.canvas.pixels) return;
+  if (s.stack.size() >= kMaxMaskStack) {
+    ++s.overflow;
+    return;
+  }
   int depth = 0;
   for (const MaskEntry& e : s.stack) depth += e.layer >= 0;
   MaskEntry entry;
-  if (depth < kMaxMaskDepth && s.stack.size() < 4096) {
+  if (depth < kMaxMaskDepth) {
     entry.layer = depth;
     if (s.layers.size() <= size_t(depth)) {
       s.layers.emplace_back();
       s.layers.back().coverage.assign(size_t(s.canvas.width) * size_t(s.canvas.height), 0);
     }
   }
-  if (s.stack.size() < 4096) s.stack.push_back(entry);
+  s.stack.push_back(entry);
 }
 
 void Renderer::endMask() {
   Impl& s = *impl_;
+  if (s.overflow > 0) return;
   for (auto it = s.stack.rbegin(); it != s.stack.rend(); ++it) {
     if (it->building) {
       it->building = false;
@@ -137,6 +145,10 @@ void Renderer::endMask() {
 
 void Renderer::popMask() {
   Impl& s = *impl_;
+  if (s.overflow > 0) {
+    --s.overflow;
+    return;
+  }
   if (s.stack.empty()) return;
   if (s.stack.back().layer >= 0) s.clearLayer(s.layers[size_t(s.stack.back().layer)]);
   s.stack.pop_back();

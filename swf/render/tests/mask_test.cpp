@@ -81,6 +81,11 @@ TEST_F(MaskTest, DepthIsBoundedAndUnbalancedCallsAreHarmless) {
   r.endMask();
   r.drawShape(*cover, kPx, {});
   EXPECT_EQ(column(4), "####################");
+  // Absurd nesting stays balanced: the masks past the stack's bound are only counted.
+  for (int i = 0; i < 5000; ++i) r.beginMask(), r.endMask();
+  for (int i = 0; i < 5000; ++i) r.popMask();
+  r.drawShape(*cover, kPx, {});
+  EXPECT_EQ(column(4), "####################");
   // A new frame starts with no mask even if the last one left some pushed.
   r.beginMask();
   r.begin(c.canvas(), Quality::High, {0, 0, 0, 255});
