@@ -1,4 +1,4 @@
-// Stroker: a device-space polyline and a pen become closed polygons filled non-zero.
+// Stroker: a polyline and a circular pen become closed polygons filled non-zero.
 //
 // An open polyline becomes one outline: its left offset forward, the end cap, its right
 // offset backward, the start cap. A closed one becomes two loops of opposite direction, so
@@ -6,6 +6,8 @@
 // gets the join (round, bevel, or a miter clipped at the limit); the inner side simply runs
 // through the vertex, which leaves overlaps of winding two that the non-zero fill absorbs.
 // A polyline with no length is a dot: a disc for round caps, a square for square caps.
+// The work happens in the pen's own space (see StrokeSetup), where the pen is a circle;
+// the outline is mapped to the device as it goes to the rasterizer.
 #pragma once
 
 #include <vector>
@@ -16,7 +18,7 @@
 namespace swf {
 
 struct Pen {
-  double halfWidth = 0.5;  // device pixels
+  double halfWidth = 0.5;  // pen units
   CapStyle startCap = CapStyle::Round, endCap = CapStyle::Round;
   JoinStyle join = JoinStyle::Round;
   double miterLimit = 3;
