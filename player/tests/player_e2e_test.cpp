@@ -1,1 +1,331 @@
+// The players end to end: projectors made from the built templates in a scratch folder,
+// started as real processes, driven with real input (SendInput) on the virtual display and
+// read back from the screen. Every process started here is ended by its handle on every
+// path, and every box it opens is closed by the test.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+#include "player/tests/player_harness.h"
+#include "testing/temp_dir.h"
+#include "win/utf16.h"
+
+namespace player_test {
+namespace {
+
+// A started player, terminated when the test is done with it unless it has ended.
+class Child {
+ public:
+  explicit Child(const std::string& exe) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring command = L"\"" + win::Widen(exe) + L"\"";
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+  }
+  ~Child() {
+    if (!started_) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(info_.hProcess, 99);
+      WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Started() const { return started_; }
+  DWORD Pid() const { return info_.dwProcessId; }
+
+  // The first visible top-level window of this process of the given class.
+  HWND FindWindowOf(const wchar_t* className) const {
+    struct Search {
+      DWORD pid;
+      const wchar_t* cls;
+      HWND found;
+    } search{Pid(), className, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          wchar_t cls[64] = {};
+          GetClassNameW(w, cls, 64);
+          if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  HWND WaitForWindow(const wchar_t* className, int ms = 15000) const {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(50)) {
+      if (HWND w = FindWindowOf(className)) return w;
+      if (Ended()) return nullptr;
+    }
+    return nullptr;
+  }
+
+  bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
+  // The exit code once the process has ended within `ms`; -1 if it has not.
+  long WaitForExit(int ms) const {
+    if (WaitForSingleObject(info_.hProcess, DWORD(ms)) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return long(code);
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+constexpr wchar_t kFormClass[] = L"ReelpackForm";
+constexpr wchar_t kMenuClass[] = L"#32768";
+constexpr wchar_t kBoxClass[] = L"#32770";
+
+void Send(INPUT input) { SendInput(1, &input, sizeof(input)); }
+
+void MouseTo(POINT p) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = LONG(p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  in.mi.dy = LONG(p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  Send(in);
+  Sleep(30);
+}
+
+void MouseButton(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  Send(in);
+  Sleep(50);
+}
+
+void Key(WORD vk) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  Send(in);
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  Send(in);
+  Sleep(100);
+}
+
+RECT ClientOnScreen(HWND w) {
+  RECT r;
+  GetClientRect(w, &r);
+  MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+std::pair<int, int> ClientSize(HWND w) {
+  RECT r;
+  GetClientRect(w, &r);
+  return {r.right, r.bottom};
+}
+
+// The control's area: the client area inside the panel's one-pixel bevel.
+RECT MovieArea(HWND form) {
+  RECT r = ClientOnScreen(form);
+  InflateRect(&r, -1, -1);
+  return r;
+}
+
+// Retries `check` until it holds or `ms` pass: the screen lags the window by a frame or two.
+bool Eventually(const std::function<bool()>& check, int ms = 5000) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(100))
+    if (check()) return true;
+  return check();
+}
+
+class PlayerRun : public ::testing::Test {
+ protected:
+  // A projector of the template named `templateName`, called `name`, with `movie` appended
+  // (nothing when empty).
+  std::string Projector(const std::string& templateName, const std::string& name, const Bytes& movie) {
+    std::string path = dir_.File(name);
+    EXPECT_TRUE(MakeProjector(DistFile(templateName), path, movie));
+    return path;
+  }
+  bool TempExists(const std::string& name) { return testing_support::FileExists(dir_.File(name)); }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
+  Bytes movie = FixtureMovie(1, 200, 150);
+  Child player(Projector("boxplay.exe", "intro.exe", movie));
+  ASSERT_TRUE(player.Started());
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ClientSize(form), std::make_pair(651, 486));
+  EXPECT_FALSE(TempExists("intro.QXM"));
+  RECT area = MovieArea(form);
+  Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
+  size_t differing = 0;
+  EXPECT_TRUE(Eventually([&] {
+    differing = DifferentPixels(ScreenPixels(area), expected, 2);
+    return differing <= expected.size() / 1000;
+  })) << differing << " of " << expected.size() << " pixels differ from the engine's frame";
+}
+
+TEST_F(PlayerRun, BoxplayTemplateAloneOpensEmptyAtItsDesignSize) {
+  Child player(Projector("boxplay.exe", "Boxplay.exe", {}));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ClientSize(form), std::make_pair(653, 488));
+  EXPECT_FALSE(TempExists("Boxplay.QXM"));
+  // An empty control is one colour from edge to edge.
+  EXPECT_TRUE(Eventually([&] {
+    Pixels shown = ScreenPixels(MovieArea(form));
+    return !shown.empty() && DifferentPixels(shown, Pixels(shown.size(), shown[0]), 0) == 0;
+  }));
+}
+
+// Wine run as root ignores a read-only folder, so the temporary name is made uncreatable
+// by a folder of that name.
+TEST_F(PlayerRun, BoxplayProjectorThatCannotWriteItsTemporaryFileShowsNoMovie) {
+  ASSERT_TRUE(CreateDirectoryW(win::Widen(dir_.File("intro.QXM")).c_str(), nullptr));
+  Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(1)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ClientSize(form), std::make_pair(653, 488));
+}
+
+TEST_F(PlayerRun, BoxplayOverwritesAStaleTemporaryFileAndDeletesIt) {
+  ASSERT_TRUE(testing_support::WriteFileBytes(dir_.File("intro.QXM"), Bytes(100000, 0x55)));
+  Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(1)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ClientSize(form), std::make_pair(651, 486));
+  EXPECT_FALSE(TempExists("intro.QXM"));
+}
+
+void RightClick(HWND form) {
+  MouseTo(Centre(MovieArea(form)));
+  MouseButton(MOUSEEVENTF_RIGHTDOWN);
+  MouseButton(MOUSEEVENTF_RIGHTUP);
+}
+
+// The menu's items are read in process; here the keyboard walks it as a user would. From
+// nothing selected, Up wraps to the last item.
+TEST_F(PlayerRun, BoxplayRightClickOpensTheMenuWithAboutAndExitLast) {
+  Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(10)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RightClick(form);
+  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  Key(VK_UP);
+  Key(VK_UP);
+  Key(VK_RETURN);  // "about"
+  HWND about = nullptr;
+  ASSERT_TRUE(Eventually([&] {
+    HWND w = player.FindWindowOf(kFormClass);
+    wchar_t caption[64] = {};
+    if (w) GetWindowTextW(w, caption, 64);
+    if (win::Narrow(caption) == "Quenmoor") about = w;
+    return about != nullptr;
+  })) << "no About box";
+  EXPECT_FALSE(IsWindowEnabled(form)) << "the About box is modal";
+  HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
+  ASSERT_NE(ok, nullptr);
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(about) && IsWindowEnabled(form); }));
+
+  RightClick(form);
+  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  Key(VK_UP);
+  Key(VK_RETURN);  // "exit"
+  EXPECT_EQ(player.WaitForExit(10000), 0);
+}
+
+TEST_F(PlayerRun, BoxplayEscapeShowsTheBoxThenEnds) {
+  Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(10)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  SetForegroundWindow(form);
+  Sleep(200);
+  Key(VK_ESCAPE);
+  HWND box = player.WaitForWindow(kBoxClass, 5000);
+  ASSERT_NE(box, nullptr) << "no box after Escape";
+  wchar_t caption[64] = {};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_EQ(win::Narrow(caption), "Glintplay 1.0");
+  EXPECT_NE(FindWindowExW(box, nullptr, L"Static", L"VK_ESCAPE"), nullptr);
+  EXPECT_FALSE(player.Ended()) << "ended before the box was closed";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(player.WaitForExit(10000), 0);
+}
+
+TEST_F(PlayerRun, BoxplayWindowIsDraggedByTheMovie) {
+  Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(10)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RECT before;
+  GetWindowRect(form, &before);
+  POINT p = Centre(MovieArea(form));
+  MouseTo(p);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 10; ++step) MouseTo({p.x + 8 * step, p.y + 5 * step});
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  RECT after{};
+  EXPECT_TRUE(Eventually([&] {
+    GetWindowRect(form, &after);
+    return after.left == before.left + 80 && after.top == before.top + 50;
+  })) << "moved by " << after.left - before.left << ", " << after.top - before.top;
+}
+
+TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {
+  Child player(Projector("flash.exe", "clip.exe", FixtureMovie(10)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ClientSize(form), std::make_pair(550, 291));
+  RECT r;
+  GetWindowRect(form, &r);
+  EXPECT_EQ(r.left, 241);
+  EXPECT_EQ(r.top, 139);
+  EXPECT_FALSE(TempExists("clip.QXM"));
+  // Down from nothing: the first item, the system About box.
+  RightClick(form);
+  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  HWND box = player.WaitForWindow(kBoxClass, 5000);
+  ASSERT_NE(box, nullptr) << "no About box";
+  wchar_t caption[128] = {};
+  GetWindowTextW(box, caption, 128);
+  EXPECT_NE(win::Narrow(caption).find("Glintplay 1.0"), std::string::npos) << win::Narrow(caption);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(Eventually([&] { return player.FindWindowOf(kBoxClass) == nullptr; }));
+  // Two Downs: past the separator to the second and last command.
+  RightClick(form);
+  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(player.WaitForExit(10000), 0);
+}
+
+TEST_F(PlayerRun, FlashTemplateAloneOpensAtItsDesignSize) {
+  Child player(Projector("flash.exe", "flash.exe", {}));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ClientSize(form), std::make_pair(552, 293));
+  EXPECT_FALSE(TempExists("flash.QXM"));
+  // Escape does not end the basic player.
+  SetForegroundWindow(form);
+  Key(VK_ESCAPE);
+  Sleep(500);
+  EXPECT_FALSE(player.Ended());
+  EXPECT_EQ(player.FindWindowOf(kBoxClass), nullptr);
+}
+
+}  // namespace
+}  // namespace player_test
