@@ -41,6 +41,10 @@ bool Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     result = 1;
     return true;
   }
+  if (msg == WM_PRINTCLIENT) {
+    Paint(reinterpret_cast<HDC>(wp));
+    return true;
+  }
   if (msg != WM_PAINT) return false;
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
