@@ -94,20 +94,22 @@ bool startsWith(const Bytes& data, const char* sig, size_t n) {
 
 // Every DHT segment that a JPEG decoder could find (any FF C4 pair) holds Huffman tables
 // of at most 256 codes each. stb_image trusts these counts and writes past its tables
-// when they are larger, so such data never reaches it.
+// when they are larger, so such data never reaches it. The tables are walked as stb_image
+// walks them: table after table while the segment's length is not used up, even past
+// where the segment should end.
 bool huffmanTablesFit(const Bytes& jpeg) {
   for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
     if (jpeg[i] != 0xff || jpeg[i + 1] != 0xc4) continue;
     Reader r(jpeg.data() + i + 2, jpeg.size() - i - 2);
-    size_t length = size_t(r.u8()) << 8;
-    length |= r.u8();
-    Reader segment = r.sub(std::min(length < 2 ? 0 : length - 2, r.remaining()));
-    while (segment.remaining() >= 17) {
-      segment.u8();  // table class and id
-      size_t codes = 0;
-      for (int k = 0; k < 16; ++k) codes += segment.u8();
+    long left = long(r.u8()) << 8;
+    left = (left | r.u8()) - 2;
+    while (left > 0 && !r.atEnd()) {
+      r.u8();  // table class and id
+      long codes = 0;
+      for (int k = 0; k < 16; ++k) codes += r.u8();
       if (codes > 256) return false;
-      segment.skip(std::min(codes, segment.remaining()));
+      r.skip(std::min(size_t(codes), r.remaining()));
+      left -= 17 + codes;
     }
   }
   return true;

@@ -193,12 +193,20 @@ TEST(Bitmap, BrokenOrOversizeImagesAreRefused) {
   for (int i = 0; i < 16; ++i) hugeTable.push_back(17);
   Bytes good = encodeImage(false, 16, 8, 1, 2, 3);
   hugeTable.insert(hugeTable.end(), good.begin() + 2, good.end());
+  // The same table hidden just past a segment whose length leaves one byte unaccounted:
+  // a decoder reads on into it.
+  Bytes hiddenTable{0xff, 0xd8, 0xff, 0xc4, 0x00, 0x14, 0x00};
+  for (int i = 0; i < 16; ++i) hiddenTable.push_back(0);
+  hiddenTable.push_back(0x01);
+  for (int i = 0; i < 16; ++i) hiddenTable.push_back(17);
+  hiddenTable.insert(hiddenTable.end(), good.begin() + 2, good.end());
   struct Case {
     const char* name;
     BitmapDef def;
   } cases[] = {
       {"too wide", encoded(Kind::Jpeg2, wide)},
       {"regression: oversized Huffman table", encoded(Kind::Jpeg2, hugeTable)},
+      {"regression: oversized Huffman table past its segment", encoded(Kind::Jpeg2, hiddenTable)},
       {"not an image", encoded(Kind::Jpeg2, {1, 2, 3, 4})},
       {"empty", encoded(Kind::Jpeg3, {})},
   };
