@@ -233,6 +233,19 @@ TEST_F(BoxplayTest, ZoomCommandsPassTheirValues) {
   EXPECT_TRUE(sawZoom) << "the zoom never changed the picture, so the check proves nothing";
 }
 
+struct Probe {
+  HWND owner, ok;
+  bool* disabled;
+};
+
+// Runs inside the About box's loop: notes whether the player is disabled, then clicks OK.
+void CALLBACK ProbeAboutBox(HWND box, UINT, UINT_PTR id, DWORD) {
+  KillTimer(box, id);
+  auto* p = static_cast<Probe*>(GetPropW(box, L"probe"));
+  *p->disabled = IsWindowVisible(box) && !IsWindowEnabled(p->owner);
+  SendMessageW(p->ok, BM_CLICK, 0, 0);
+}
+
 TEST_F(BoxplayTest, AboutShowsTheBoxModallyUntilOk) {
   boxplay::TF_about& about = *forms_.F_about;
   EXPECT_FALSE(IsWindowVisible(about.hwnd));
@@ -244,17 +257,9 @@ TEST_F(BoxplayTest, AboutShowsTheBoxModallyUntilOk) {
   form_->Show();
   bool ownerDisabledWhileShown = false;
   // Checked and closed from inside the box's own loop.
-  struct Probe {
-    HWND owner, ok;
-    bool* disabled;
-  } probe{form_->hwnd, about.BitBtn1.hwnd, &ownerDisabledWhileShown};
+  Probe probe{form_->hwnd, about.BitBtn1.hwnd, &ownerDisabledWhileShown};
   SetPropW(about.hwnd, L"probe", &probe);
-  SetTimer(about.hwnd, 77, 100, [](HWND box, UINT, UINT_PTR id, DWORD) {
-    KillTimer(box, id);
-    auto* p = static_cast<Probe*>(GetPropW(box, L"probe"));
-    *p->disabled = IsWindowVisible(box) && !IsWindowEnabled(p->owner);
-    SendMessageW(p->ok, BM_CLICK, 0, 0);
-  });
+  SetTimer(about.hwnd, 77, 100, ProbeAboutBox);
   form_->N1->Click();
   RemovePropW(about.hwnd, L"probe");
   EXPECT_TRUE(ownerDisabledWhileShown);
@@ -272,6 +277,15 @@ TEST_F(BoxplayTest, TheSupportAddressOpensInTheBrowser) {
   EXPECT_EQ(Boxes().lastOwner, nullptr);
 }
 
+bool g_menuOpened = false;
+
+// Runs inside the menu's loop, if one is open.
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  g_menuOpened = FindWindowW(L"#32768", nullptr) != nullptr;
+  EndMenu();
+}
+
 // The hook, fed messages as the loop would: a right-button press on the movie is taken and
 // opens the menu (closed again by a timer inside the menu loop); elsewhere nothing happens.
 TEST_F(BoxplayTest, TheHookTakesARightClickOnTheMovieOnly) {
@@ -284,19 +298,14 @@ TEST_F(BoxplayTest, TheHookTakesARightClickOnTheMovieOnly) {
                {form_->Panel1.hwnd, WM_RBUTTONDOWN, false},
                {form_->ShockwaveFlash.hwnd, WM_LBUTTONDOWN, false}};
   for (const Case& c : cases) {
-    static bool menuOpened;
-    menuOpened = false;
-    SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
-      KillTimer(nullptr, id);
-      menuOpened = FindWindowW(L"#32768", nullptr) != nullptr;
-      EndMenu();
-    });
+    g_menuOpened = false;
+    SetTimer(nullptr, 0, 200, CloseMenu);
     MSG msg{c.window, c.message, 0, 0, 0, {}};
     bool handled = false;
     form_->AppMessage(msg, handled);
     EXPECT_EQ(handled, c.handled);
     if (c.handled) {
-      EXPECT_TRUE(menuOpened);
+      EXPECT_TRUE(g_menuOpened);
     }
     PumpMessages(300);  // lets a timer that no menu took fire here
   }

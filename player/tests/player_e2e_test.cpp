@@ -40,23 +40,8 @@ class Child {
 
   // The first visible top-level window of this process of the given class.
   HWND FindWindowOf(const wchar_t* className) const {
-    struct Search {
-      DWORD pid;
-      const wchar_t* cls;
-      HWND found;
-    } search{Pid(), className, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          wchar_t cls[64] = {};
-          GetClassNameW(w, cls, 64);
-          if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
-          s->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search search{Pid(), className, nullptr};
+    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
@@ -78,6 +63,22 @@ class Child {
   }
 
  private:
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  };
+  static BOOL CALLBACK Match(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<Search*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+  }
+
   PROCESS_INFORMATION info_{};
   bool started_ = false;
 };
