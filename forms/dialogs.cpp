@@ -17,12 +17,8 @@ HWND ActiveOwner() {
 
 class SystemDialogs : public DialogSeam {
  public:
-  void ShowMessage(const std::string& text) override {
-    Box(ActiveOwner(), text, App().Title(), MB_OK);
-  }
-  void ShowError(const std::string& text) override {
-    Box(ActiveOwner(), text, App().Title(), MB_OK | MB_ICONERROR);
-  }
+  void ShowMessage(const std::string& text) override { Box(ActiveOwner(), text, App().Title(), MB_OK); }
+  void ShowError(const std::string& text) override { Box(ActiveOwner(), text, App().Title(), MB_OK | MB_ICONERROR); }
   int Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) override {
     return MessageBoxW(owner, win::Widen(text).c_str(), win::Widen(caption).c_str(), flags);
   }

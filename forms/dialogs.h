@@ -18,8 +18,8 @@ class DialogSeam {
   // A MessageBox; `owner` may be null. Returns the button chosen.
   virtual int Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
   // A fire-and-forget shell request.
-  virtual void ShellRequest(HWND owner, const std::string& verb, const std::string& file,
-                            const std::string& parameters, const std::string& directory, int show) = 0;
+  virtual void ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
+                            const std::string& directory, int show) = 0;
   // The system About box.
   virtual void AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) = 0;
 };

@@ -65,8 +65,7 @@ void Form::SetClientHeight(int h) { SetClientSize(ClientWidth(), h); }
 
 void Form::SetClientSize(int w, int h) {
   RECT r{0, 0, w, h};
-  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
-                     DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE, DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
   SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Realign();  // a hidden window may not be sent WM_SIZE at once
 }
@@ -161,8 +160,7 @@ void Form::SetStayOnTop(bool on) {
 }
 
 void Form::ApplyStayOnTop() {
-  SetWindowPos(hwnd, stayOnTop_ ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, stayOnTop_ ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 WindowState Form::State() const {
@@ -179,7 +177,7 @@ void Form::SetState(WindowState state) {
     if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
     return;
   }
-  int command = state == WindowState::Maximized ? SW_MAXIMIZE
+  int command = state == WindowState::Maximized   ? SW_MAXIMIZE
                 : state == WindowState::Minimized ? SW_MINIMIZE
                                                   : SW_RESTORE;
   ShowWindow(hwnd, command);

@@ -28,9 +28,9 @@ class Form : public Control {
     BorderStyle border = BorderStyle::None;
     int clientWidth = 0, clientHeight = 0;
     Position position = Position::Designed;
-    int left = 0, top = 0;              // the designed screen position
-    int color = COLOR_BTNFACE;          // a system colour index
-    int iconResource = 0;               // 0: no icon
+    int left = 0, top = 0;      // the designed screen position
+    int color = COLOR_BTNFACE;  // a system colour index
+    int iconResource = 0;       // 0: no icon
   };
 
   ~Form() override;

@@ -28,8 +28,8 @@ class MovieHost : public Control {
   };
 
   // sender, drag source, the point in the sender's client area, the state, acceptance.
-  using DragOverEvent = std::function<void(Control& sender, Control& source, int x, int y, DragState state,
-                                           bool& accept)>;
+  using DragOverEvent =
+      std::function<void(Control& sender, Control& source, int x, int y, DragState state, bool& accept)>;
   DragOverEvent onDragOver;
 
   ~MovieHost() override;

@@ -45,9 +45,7 @@ MenuItem::MenuItem(HMENU owner, const std::string& caption, std::function<void()
 
 MenuItem::~MenuItem() { Items().erase(id_); }
 
-bool MenuItem::Checked() const {
-  return (GetMenuState(owner_, id_, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
+bool MenuItem::Checked() const { return (GetMenuState(owner_, id_, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
 void MenuItem::SetChecked(bool on) { CheckMenuItem(owner_, id_, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); }
 
@@ -75,7 +73,7 @@ void MenuItem::Click() {
 PopupMenu::PopupMenu() : menu_(CreatePopupMenu()) {}
 
 PopupMenu::~PopupMenu() {
-  items_.clear();  // the items unregister themselves
+  items_.clear();      // the items unregister themselves
   DestroyMenu(menu_);  // with its submenus
 }
 
@@ -88,8 +86,8 @@ MenuItem& PopupMenu::Add(const std::string& caption, std::function<void()> handl
 void PopupMenu::Popup(int x, int y) {
   // The owner must be in the foreground, or the menu would not close on a click elsewhere.
   SetForegroundWindow(owner);
-  UINT id = UINT(TrackPopupMenuEx(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, owner,
-                                  nullptr));
+  UINT id = UINT(
+      TrackPopupMenuEx(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);
   if (MenuItem* item = FindItem(id)) item->Click();
 }

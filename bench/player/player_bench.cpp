@@ -3,8 +3,8 @@
 // its empty control on the screen). The differences are what extraction and loading cost.
 //   player_bench <dist folder> <scratch folder> [runs]
 // The control is registered from the dist folder for the run and unregistered after.
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>

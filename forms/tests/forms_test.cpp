@@ -42,7 +42,8 @@ TEST(MenuText, CaptionsAreShownExactlyAsWritten) {
   struct Case {
     const char* caption;
     const wchar_t* text;
-  } cases[] = {{"Zoom In", L"Zoom In"}, {"R&D", L"R&&D"}, {"&&", L"&&&&"}, {"100%", L"100%"}, {"退出程序", L"退出程序"}};
+  } cases[] = {
+      {"Zoom In", L"Zoom In"}, {"R&D", L"R&&D"}, {"&&", L"&&&&"}, {"100%", L"100%"}, {"退出程序", L"退出程序"}};
   for (const Case& c : cases) EXPECT_EQ(forms::MenuText(c.caption), c.text) << c.caption;
 }
 
@@ -72,7 +73,7 @@ TEST_F(FormsTest, AnErrorInAMenuCommandIsReportedOnceAndTheProgramGoesOn) {
   item.Click();
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(boxes_.calls, (std::vector<std::string>{"error: The movie control could not zoom.",
-                                                     "error: The movie control could not zoom."}));
+                                                    "error: The movie control could not zoom."}));
 }
 
 class CountingForm : public forms::Form {
@@ -146,6 +147,38 @@ TEST_F(FormsTest, ThePanelHasARaisedBevelOfOnePixel) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+}
+
+// The main form is created first, so the second one is an ordinary form that hides.
+TEST_F(FormsTest, OnCloseChoosesWhatClosingDoes) {
+  forms::Form main;
+  main.Create({"main", forms::BorderStyle::None, 50, 50});
+  ASSERT_EQ(forms::App().MainForm(), &main);
+  forms::Form other;
+  other.Create({"other", forms::BorderStyle::Dialog, 50, 50});
+  struct Case {
+    forms::CloseAction action;
+    bool visible;
+    forms::WindowState state;
+  } cases[] = {{forms::CloseAction::None, true, forms::WindowState::Normal},
+               {forms::CloseAction::Minimize, true, forms::WindowState::Minimized},
+               {forms::CloseAction::Hide, false, forms::WindowState::Normal}};
+  for (const Case& c : cases) {
+    other.Show();
+    other.SetState(forms::WindowState::Normal);
+    forms::CloseAction offered = forms::CloseAction::None;
+    other.onClose = [&](forms::CloseAction& action) {
+      offered = action;
+      action = c.action;
+    };
+    SendMessageW(other.hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(offered, forms::CloseAction::Hide);
+    EXPECT_EQ(bool(IsWindowVisible(other.hwnd)), c.visible);
+    if (c.visible) {
+      EXPECT_EQ(other.State(), c.state);
+    }
+  }
+  EXPECT_FALSE(forms::App().Terminated()) << "only closing the main form ends the program";
 }
 
 TEST_F(FormsTest, InformationAndPromptBoxes) {

@@ -31,8 +31,6 @@ void TF_about::BitBtn1Click() {
   Close();
 }
 
-void TF_about::Label2Click() {
-  forms::Dialogs().ShellRequest(nullptr, "open", kSupportPage, "", "", SW_SHOWNORMAL);
-}
+void TF_about::Label2Click() { forms::Dialogs().ShellRequest(nullptr, "open", kSupportPage, "", "", SW_SHOWNORMAL); }
 
 }  // namespace boxplay

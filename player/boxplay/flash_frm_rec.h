@@ -22,9 +22,8 @@ class TFlashFrm_rec : public forms::Form {
   explicit TFlashFrm_rec(const std::string& exePath);
 
   forms::PopupMenu InfoPM;
-  forms::MenuItem *N1, *N3, *Alwaysontop1, *N4, *ZoomIn1, *ZoomOut1, *N1001, *N5, *Quality1, *Low1, *Medium1,
-      *High1, *N6, *Play1, *Loop1, *N7, *N8, *Maximize1, *Minimize1, *Restore1, *Stop1, *Back2, *Forward2,
-      *Rewind2, *End1;
+  forms::MenuItem *N1, *N3, *Alwaysontop1, *N4, *ZoomIn1, *ZoomOut1, *N1001, *N5, *Quality1, *Low1, *Medium1, *High1,
+      *N6, *Play1, *Loop1, *N7, *N8, *Maximize1, *Minimize1, *Restore1, *Stop1, *Back2, *Forward2, *Rewind2, *End1;
   forms::Panel Panel1;
   forms::MovieHost ShockwaveFlash;
   int32_t SavedTop = 0, SavedLeft = 0, SavedHeight = 0, SavedWidth = 0;

@@ -1,5 +1,6 @@
 // flash.exe: the basic player template. Reads no arguments.
 #include <windows.h>
+// needs the types windows.h declares
 #include <commctrl.h>
 #include <objbase.h>
 

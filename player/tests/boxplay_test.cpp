@@ -1,12 +1,13 @@
 // The rectangular player in process: its window created for a projector made in a scratch
 // folder, with the recorder in place of every box; the handlers called as the menu calls
 // them and their effect read back from the window, the menu and the movie control.
+#include "player/boxplay/boxplay.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "forms/application.h"
-#include "player/boxplay/boxplay.h"
 #include "player/projector_start.h"
 #include "player/tests/player_harness.h"
 #include "testing/temp_dir.h"

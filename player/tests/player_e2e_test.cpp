@@ -146,6 +146,11 @@ bool Eventually(const std::function<bool()>& check, int ms = 5000) {
   return check();
 }
 
+// An empty control is one colour from edge to edge.
+bool IsOneColour(const Pixels& shown) {
+  return !shown.empty() && DifferentPixels(shown, Pixels(shown.size(), shown[0]), 0) == 0;
+}
+
 class PlayerRun : public ::testing::Test {
  protected:
   // A projector of the template named `templateName`, called `name`, with `movie` appended
@@ -174,7 +179,8 @@ TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(Eventually([&] {
     differing = DifferentPixels(ScreenPixels(area), expected, 2);
     return differing <= expected.size() / 1000;
-  })) << differing << " of " << expected.size() << " pixels differ from the engine's frame";
+  })) << differing
+      << " of " << expected.size() << " pixels differ from the engine's frame";
 }
 
 TEST_F(PlayerRun, BoxplayTemplateAloneOpensEmptyAtItsDesignSize) {
@@ -183,11 +189,7 @@ TEST_F(PlayerRun, BoxplayTemplateAloneOpensEmptyAtItsDesignSize) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(ClientSize(form), std::make_pair(653, 488));
   EXPECT_FALSE(TempExists("Boxplay.QXM"));
-  // An empty control is one colour from edge to edge.
-  EXPECT_TRUE(Eventually([&] {
-    Pixels shown = ScreenPixels(MovieArea(form));
-    return !shown.empty() && DifferentPixels(shown, Pixels(shown.size(), shown[0]), 0) == 0;
-  }));
+  EXPECT_TRUE(Eventually([&] { return IsOneColour(ScreenPixels(MovieArea(form))); }));
 }
 
 // Wine run as root ignores a read-only folder, so the temporary name is made uncreatable
@@ -198,6 +200,7 @@ TEST_F(PlayerRun, BoxplayProjectorThatCannotWriteItsTemporaryFileShowsNoMovie) {
   HWND form = player.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(ClientSize(form), std::make_pair(653, 488));
+  EXPECT_TRUE(Eventually([&] { return IsOneColour(ScreenPixels(MovieArea(form))); })) << "a movie is shown";
 }
 
 TEST_F(PlayerRun, BoxplayOverwritesAStaleTemporaryFileAndDeletesIt) {
@@ -280,7 +283,8 @@ TEST_F(PlayerRun, BoxplayWindowIsDraggedByTheMovie) {
   EXPECT_TRUE(Eventually([&] {
     GetWindowRect(form, &after);
     return after.left == before.left + 80 && after.top == before.top + 50;
-  })) << "moved by " << after.left - before.left << ", " << after.top - before.top;
+  })) << "moved by "
+      << after.left - before.left << ", " << after.top - before.top;
 }
 
 TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {

@@ -65,8 +65,8 @@ int Recorder::Box(HWND owner, const std::string& text, const std::string& captio
   return IDOK;
 }
 
-void Recorder::ShellRequest(HWND owner, const std::string& verb, const std::string& file,
-                            const std::string& parameters, const std::string& directory, int show) {
+void Recorder::ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
+                            const std::string& directory, int show) {
   lastOwner = owner;
   calls.push_back("shell: " + verb + " | " + file + " | " + parameters + " | " + directory + " | " +
                   std::to_string(show));
