@@ -96,10 +96,13 @@ bool startsWith(const Bytes& data, const char* sig, size_t n) {
 // of at most 256 codes each. stb_image trusts these counts and writes past its tables
 // when they are larger, so such data never reaches it. The tables are walked as stb_image
 // walks them: table after table while the segment's length is not used up, even past
-// where the segment should end.
+// where the segment should end. Real JPEGs have a handful of DHT segments; data with
+// hundreds of FF C4 pairs is refused rather than walked, which bounds the work.
 bool huffmanTablesFit(const Bytes& jpeg) {
+  int segments = 0;
   for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
     if (jpeg[i] != 0xff || jpeg[i + 1] != 0xc4) continue;
+    if (++segments > 256) return false;
     Reader r(jpeg.data() + i + 2, jpeg.size() - i - 2);
     long left = long(r.u8()) << 8;
     left = (left | r.u8()) - 2;
