@@ -325,6 +325,8 @@ std::string describe(const TagProblem& problem);
 // Decodes a whole movie (FWS, CWS or ZWS). Returns false with *error set only when the bytes
 // are not a movie at all (bad signature, truncated header, refused size, undecompressable
 // body); problems inside the movie go to out.problems and the rest still loads.
-bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* error);
+// `decodedBudget` bounds the memory of the decoded structs (tests lower it).
+bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* error,
+                size_t decodedBudget = kMaxDecodedBytes);
 
 }  // namespace swf

@@ -63,7 +63,8 @@ enum class Handled { No, Ok, Bad };
 
 class Parser {
  public:
-  Parser(MovieData& movie, const uint8_t* body) : m_(movie), version_(movie.header.version), body_(body) {}
+  Parser(MovieData& movie, const uint8_t* body, size_t budget)
+      : m_(movie), version_(movie.header.version), body_(body), budget_(budget) {}
 
   void timeline(Reader& r, std::vector<Frame>& frames, bool inSprite);
 
@@ -93,16 +94,16 @@ class Parser {
   MovieData& m_;
   uint8_t version_;
   const uint8_t* body_;  // the uncompressed data after the header
-  size_t decoded_ = 0;
+  size_t budget_, decoded_ = 0;
   bool overBudget_ = false;
 };
 
 bool Parser::withinBudget(size_t bytes, uint16_t code, size_t at) {
   decoded_ += bytes;
-  if (decoded_ <= kMaxDecodedBytes || overBudget_) return !overBudget_;
+  if (decoded_ <= budget_ || overBudget_) return !overBudget_;
   overBudget_ = true;
-  problem(code, at, "decoded movie exceeds " + std::to_string(kMaxDecodedBytes >> 20) +
-                     " MiB; the tags from here on are dropped");
+  problem(code, at, "decoded movie exceeds " + std::to_string(budget_) +
+                     " bytes of memory; the tags from here on are dropped");
   return false;
 }
 
@@ -465,7 +466,8 @@ bool uncompressBody(const uint8_t* data, size_t size, MovieData& m, Bytes& stora
 
 }  // namespace
 
-bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* error) {
+bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* error,
+                size_t decodedBudget) {
   out = MovieData();
   if (!readHeaderSignature(data, size, out.header, error)) return false;
   Bytes storage;
@@ -480,7 +482,7 @@ bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* e
     setError(error, "truncated header");
     return false;
   }
-  Parser(out, body).timeline(r, out.frames, false);
+  Parser(out, body, decodedBudget).timeline(r, out.frames, false);
   return true;
 }
 

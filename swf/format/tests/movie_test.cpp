@@ -120,6 +120,36 @@ TEST(Movie, DamagedCompressedMoviePlaysItsBeginning) {
   }
 }
 
+TEST(Movie, DecodedMemoryBudgetDropsTheRest) {
+  // Tiny tags that decode into large structs: the parser stops at its budget.
+  ByteBuilder sprite;
+  sprite.u16(1).u16(1);
+  for (int i = 0; i < 50; ++i) sprite.tag(kPlaceObject2, {0x02, 1, 0, 1, 0});
+  sprite.tag(kShowFrame, {}).tag(kEnd, {});
+  ByteBuilder t;
+  t.tag(kDefineSprite, sprite.done());
+  for (int i = 0; i < 200; ++i) t.tag(kPlaceObject2, {0x02, 1, 0, 1, 0});
+  t.tag(kShowFrame, {}).tag(kEnd, {});
+  Bytes file = test::movie(t.done());
+  MovieData all, cut;
+  ASSERT_TRUE(parseMovie(file.data(), file.size(), all, nullptr));
+  EXPECT_TRUE(all.problems.empty());
+  ASSERT_EQ(all.frames.size(), 1u);
+  EXPECT_EQ(all.frames[0].tags.size(), 200u);
+  ASSERT_TRUE(parseMovie(file.data(), file.size(), cut, nullptr, 100 * sizeof(ControlTag)));
+  ASSERT_EQ(cut.problems.size(), 1u);
+  EXPECT_EQ(cut.problems[0].tagCode, kPlaceObject2);
+  EXPECT_NE(cut.problems[0].what.find("dropped"), std::string::npos);
+  ASSERT_EQ(cut.frames.size(), 1u);  // the frame in progress is kept
+  EXPECT_LT(cut.frames[0].tags.size(), 60u);
+  EXPECT_TRUE(cut.find(1));
+  // A budget running out inside a sprite stops the whole movie there.
+  MovieData inSprite;
+  ASSERT_TRUE(parseMovie(file.data(), file.size(), inSprite, nullptr, 20 * sizeof(ControlTag)));
+  ASSERT_EQ(inSprite.problems.size(), 1u);
+  EXPECT_TRUE(inSprite.frames.empty());
+}
+
 TEST(Movie, TrailingTagsWithoutShowFrameFormALastFrame) {
   ByteBuilder t;
   t.tag(kShowFrame, {}).tag(kFrameLabel, ByteBuilder().str("end").done());  // no End tag
