@@ -1,0 +1,195 @@
+#include "converter/work/tests/work_harness.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "forms/application.h"
+#include "swf/movie/player.h"
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
+#include "win/utf16.h"
+
+namespace work_test {
+namespace {
+
+using DllEntry = HRESULT(STDAPICALLTYPE*)();
+
+struct Session {
+  HMODULE control = nullptr;
+  Recorder recorder;
+};
+Session* g_session = nullptr;
+
+HRESULT CallEntry(HMODULE library, const char* name) {
+  auto entry = reinterpret_cast<DllEntry>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  return entry ? entry() : E_NOTIMPL;
+}
+
+// The control registered from dist/ for the whole run, so the previews and the projectors
+// started by the tests find it.
+class WorkEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    g_session = new Session;
+    g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
+    ASSERT_NE(g_session->control, nullptr) << "no " << DistFile("flash.ocx");
+    ASSERT_EQ(CallEntry(g_session->control, "DllRegisterServer"), S_OK);
+    forms::SetDialogs(&g_session->recorder);
+  }
+
+  void TearDown() override {
+    if (!g_session) return;
+    forms::SetDialogs(nullptr);
+    EXPECT_EQ(CallEntry(g_session->control, "DllUnregisterServer"), S_OK);
+    FreeLibrary(g_session->control);
+    OleUninitialize();
+    delete g_session;
+    g_session = nullptr;
+  }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WorkEnvironment);
+
+}  // namespace
+
+void Recorder::ShowMessage(const std::string& text) { calls.push_back("message: " + text); }
+void Recorder::ShowError(const std::string& text) { calls.push_back("error: " + text); }
+
+int Recorder::Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+  if (owner == forms::App().Handle() && caption == "information" && flags == MB_ICONINFORMATION)
+    calls.push_back("information: " + text);
+  else if (!owner && caption == "prompt" && flags == MB_ICONINFORMATION)
+    calls.push_back("prompt: " + text);
+  else
+    calls.push_back("box " + caption + " " + std::to_string(flags) + (owner ? " owned" : " unowned") + ": " + text);
+  return IDOK;
+}
+
+void Recorder::ShellRequest(HWND, const std::string& verb, const std::string& file, const std::string&,
+                            const std::string&, int) {
+  calls.push_back("shell: " + verb + " " + file);
+}
+
+void Recorder::AboutBox(HWND, const std::string& app, const std::string&, HICON) { calls.push_back("about: " + app); }
+
+Recorder& Boxes() { return g_session->recorder; }
+
+Bytes FixtureMovie(int frames, int width, int height) {
+  swfwriter::Header header;
+  header.stage = {0, width * 20, 0, height * 20};
+  header.frameRate = 24;
+  swfwriter::MovieWriter m(header);
+  m.setBackgroundColor({0x10, 0x20, 0x40, 255});
+  swfwriter::ShapeBuilder triangle;
+  triangle.fill1(triangle.addFill(swfwriter::solidFill({0x20, 0xC0, 0x40, 255})));
+  triangle.moveTo(0, 1800).lineTo(600, 200).lineTo(1300, 1700).lineTo(0, 1800);
+  m.defineShape(1, triangle.build());
+  for (int f = 0; f < frames; ++f) {
+    swfwriter::Place p;
+    p.depth = 1;
+    if (f == 0)
+      p.character = 1;
+    else
+      p.move = true;
+    p.matrix = swf::Matrix::translate(float(f * 400), 0);
+    m.placeObject(p);
+    m.showFrame();
+  }
+  return m.finish();
+}
+
+// The build passes dist/ on the build machine; Wine sees that file system as Z:.
+std::string DistFile(const std::string& name) {
+  std::string path = "Z:" + std::string(REELPACK_DIST_DIR) + "/" + name;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+Pixels EngineFrame(const Bytes& movie, int frame, int width, int height) {
+  std::string error;
+  std::unique_ptr<swf::Player> player = swf::Player::load(movie.data(), movie.size(), &error);
+  if (!player) {
+    ADD_FAILURE() << "the engine cannot load the movie: " << error;
+    return {};
+  }
+  player->gotoFrame(frame);
+  Pixels pixels(size_t(width) * height);
+  player->render({pixels.data(), width, height, width}, swf::Quality::High, {});
+  for (uint32_t& px : pixels) px &= 0x00FFFFFF;
+  return pixels;
+}
+
+size_t DifferentPixels(const Pixels& a, const Pixels& b, int tolerance) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > tolerance) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+namespace {
+
+template <typename T>
+T ReadAt(const Bytes& bytes, size_t offset) {
+  T value{};
+  std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+}  // namespace
+
+bool ReadBitmap(const std::string& path, Bitmap* bitmap) {
+  bool ok = false;
+  Bytes bytes = testing_support::ReadFileBytes(path, &ok);
+  if (!ok || bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+  auto file = ReadAt<BITMAPFILEHEADER>(bytes, 0);
+  auto info = ReadAt<BITMAPINFOHEADER>(bytes, sizeof(BITMAPFILEHEADER));
+  if (file.bfType != 0x4D42 || info.biCompression != BI_RGB || (info.biBitCount != 24 && info.biBitCount != 32))
+    return false;
+  int width = info.biWidth, height = std::abs(info.biHeight);
+  int bytesPerPixel = info.biBitCount / 8;
+  size_t stride = (size_t(width) * bytesPerPixel + 3) & ~size_t(3);
+  if (file.bfOffBits + stride * height > bytes.size()) return false;
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->pixels.assign(size_t(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    int row = info.biHeight > 0 ? height - 1 - y : y;
+    const uint8_t* p = bytes.data() + file.bfOffBits + stride * row;
+    for (int x = 0; x < width; ++x, p += bytesPerPixel)
+      bitmap->pixels[size_t(y) * width + x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+  }
+  return true;
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(win::Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void PumpMessages(int ms) {
+  DWORD end = GetTickCount() + DWORD(ms);
+  for (int left = ms; left > 0; left = int(end - GetTickCount())) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
+  }
+}
+
+}  // namespace work_test
