@@ -269,6 +269,44 @@ TEST_F(BoxplayTest, AboutShowsTheBoxModallyUntilOk) {
   EXPECT_TRUE(IsWindowEnabled(form_->hwnd));
 }
 
+TEST_F(BoxplayTest, AboutBoxLabelsAndButtonAreDressedAsDesigned) {
+  boxplay::TF_about& about = *forms_.F_about;
+  for (forms::Label* label : {&about.Label1, &about.Label2}) {
+    LOGFONTW font{};
+    GetObjectW(label->FontHandle(), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -13);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_EQ(bool(font.lfUnderline), label == &about.Label2);
+    EXPECT_EQ(label->color, RGB(0, 0, 255));
+  }
+  EXPECT_EQ(about.Label1.GetBounds().x, 2);
+  EXPECT_EQ(about.Label2.GetBounds().y, 48);
+  forms::Bounds ok = about.BitBtn1.GetBounds();
+  EXPECT_EQ((std::vector<int>{ok.x, ok.y, ok.width, ok.height}), (std::vector<int>{78, 80, 87, 39}));
+  EXPECT_NE(SendMessageW(about.BitBtn1.hwnd, BM_GETIMAGE, IMAGE_ICON, 0), 0) << "the OK button has no picture";
+}
+
+// Automatic drag: a left-button press on the movie starts the drag and raises the drag-over
+// event for the control itself; the release ends it. The pointer over the movie is a hand.
+TEST_F(BoxplayTest, APressOnTheMovieStartsADragAndTheCursorIsAHand) {
+  forms::MovieHost& movie = form_->ShockwaveFlash;
+  std::vector<std::string> events;
+  movie.onDragOver = [&](forms::Control& sender, forms::Control& source, int x, int y, forms::DragState state,
+                         bool& accept) {
+    events.push_back(std::to_string(x) + "," + std::to_string(y) + (&sender == &movie ? " self" : " other") +
+                     (&source == &movie ? " self" : " other") + (state == forms::DragState::Enter ? " enter" : ""));
+  };
+  form_->Show();
+  SendMessageW(movie.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20));
+  EXPECT_TRUE(movie.Dragging());
+  SendMessageW(movie.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(30, 20));
+  EXPECT_FALSE(movie.Dragging());
+  EXPECT_EQ(events, std::vector<std::string>{"30,20 self self enter"});
+
+  SendMessageW(movie.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(movie.hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+}
+
 TEST_F(BoxplayTest, TheSupportAddressOpensInTheBrowser) {
   boxplay::TF_about& about = *forms_.F_about;
   EXPECT_EQ(about.Label2.Caption(), "https://www.glintora.example/support");
