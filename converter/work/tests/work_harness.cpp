@@ -1,6 +1,7 @@
 #include "converter/work/tests/work_harness.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <objbase.h>
 
 #include <cstdlib>
@@ -35,6 +36,10 @@ class WorkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    forms::App().SetTitle("Glintora");
     g_session = new Session;
     g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
     ASSERT_NE(g_session->control, nullptr) << "no " << DistFile("flash.ocx");
