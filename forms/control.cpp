@@ -78,8 +78,33 @@ RECT Control::AlignArea() const {
 
 void Control::Realign() {
   RECT area = AlignArea();
+  StackAligned(Align::Top, area);
+  StackAligned(Align::Left, area);
   for (Control* child : children)
     if (child->align == Align::Client) PlaceAligned(*child, area);
+}
+
+void Control::StackAligned(Align side, RECT& area) {
+  std::vector<Control*> stacked;
+  for (Control* child : children)
+    if (child->align == side) stacked.push_back(child);
+  auto position = [side](Control* c) {
+    Bounds b = c->GetBounds();
+    return side == Align::Top ? b.y : b.x;
+  };
+  std::stable_sort(stacked.begin(), stacked.end(), [&](Control* a, Control* b) { return position(a) < position(b); });
+  for (Control* child : stacked) {
+    Bounds b = child->GetBounds();
+    RECT r = area;
+    if (side == Align::Top) {
+      r.bottom = std::min(area.bottom, area.top + b.height);
+      area.top = r.bottom;
+    } else {
+      r.right = std::min(area.right, area.left + b.width);
+      area.left = r.right;
+    }
+    PlaceAligned(*child, r);
+  }
 }
 
 void Control::PlaceAligned(Control& child, const RECT& area) {
@@ -100,6 +125,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lp);
+      if (Control* child = Control::FromHandle(header->hwndFrom)) {
+        bool done = false;
+        App().Call([&] { done = child->OnNotify(*header, result); });
+        if (done) return result;
+      }
+      break;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       if (Control* child = Control::FromHandle(reinterpret_cast<HWND>(lp))) {

@@ -10,7 +10,9 @@
 
 namespace forms {
 
-enum class Align { None, Client };
+// Top and Left controls are stacked against their parent's edges (in the order of their
+// positions) before Client controls fill what is left.
+enum class Align { None, Client, Top, Left };
 
 struct Bounds {
   int x = 0, y = 0, width = 0, height = 0;
@@ -44,6 +46,8 @@ class Control {
   // Routed from the parent's window procedure.
   virtual void OnCommand(WORD notification) {}
   virtual HBRUSH OnColor(HDC dc) { return nullptr; }
+  // A WM_NOTIFY from this control to its parent; true when handled, with its result.
+  virtual bool OnNotify(const NMHDR& header, LRESULT& result) { return false; }
   // A message for this control's own window; true when handled, with its result.
   virtual bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) { return false; }
 
@@ -54,6 +58,10 @@ class Control {
   void Attach(HWND window, Control* parentControl);
   // Applies the alignment of a child of this control.
   virtual void PlaceAligned(Control& child, const RECT& area);
+
+ private:
+  // Places the children aligned to `side`, taking their room from `area`.
+  void StackAligned(Align side, RECT& area);
 };
 
 // The window procedure of every window class of the form layer.

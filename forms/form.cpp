@@ -11,6 +11,7 @@ namespace {
 
 DWORD StyleOf(BorderStyle border) {
   DWORD base = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
+  if (border == BorderStyle::Sizeable) return base | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   return border == BorderStyle::Dialog ? base | WS_CAPTION | DS_MODALFRAME : base;
 }
 

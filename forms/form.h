@@ -14,7 +14,7 @@
 
 namespace forms {
 
-enum class BorderStyle { None, Dialog };
+enum class BorderStyle { None, Dialog, Sizeable };
 enum class Position { Designed, ScreenCenter };
 enum class WindowState { Normal, Minimized, Maximized };
 // What closing a form does, chosen by onClose.

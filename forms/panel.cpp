@@ -29,7 +29,8 @@ void Panel::Paint(HDC dc) {
   RECT r;
   GetClientRect(hwnd, &r);
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+  // Two pixels of bevel: a lowered outer edge around the raised inner one.
+  DrawEdge(dc, &r, bevel_ >= 2 ? BDR_SUNKENOUTER | BDR_RAISEDINNER : BDR_RAISEDINNER, BF_RECT);
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   DrawTextW(dc, caption_.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
