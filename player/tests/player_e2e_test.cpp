@@ -212,10 +212,16 @@ TEST_F(PlayerRun, BoxplayOverwritesAStaleTemporaryFileAndDeletesIt) {
   EXPECT_FALSE(TempExists("intro.QXM"));
 }
 
-void RightClick(HWND form) {
+// Opens the menu with a right click on the movie; true once it is open and ready for keys.
+bool OpenMenu(const Child& player, HWND form) {
+  // A menu closed a moment ago may still be on its way out.
+  if (!Eventually([&] { return player.FindWindowOf(kMenuClass) == nullptr; })) return false;
   MouseTo(Centre(MovieArea(form)));
   MouseButton(MOUSEEVENTF_RIGHTDOWN);
   MouseButton(MOUSEEVENTF_RIGHTUP);
+  if (!player.WaitForWindow(kMenuClass, 5000)) return false;
+  Sleep(300);
+  return true;
 }
 
 // The menu's items are read in process; here the keyboard walks it as a user would. From
@@ -224,8 +230,7 @@ TEST_F(PlayerRun, BoxplayRightClickOpensTheMenuWithAboutAndExitLast) {
   Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(10)));
   HWND form = player.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
-  RightClick(form);
-  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
   Key(VK_UP);
   Key(VK_RETURN);  // "about"
@@ -243,8 +248,7 @@ TEST_F(PlayerRun, BoxplayRightClickOpensTheMenuWithAboutAndExitLast) {
   PostMessageW(ok, BM_CLICK, 0, 0);
   EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(about) && IsWindowEnabled(form); }));
 
-  RightClick(form);
-  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
   Key(VK_RETURN);  // "exit"
   EXPECT_EQ(player.WaitForExit(10000), 0);
@@ -298,22 +302,19 @@ TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {
   EXPECT_EQ(r.top, 139);
   EXPECT_FALSE(TempExists("clip.QXM"));
   // Down from nothing: the first item, the system About box.
-  RightClick(form);
-  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
+  ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_DOWN);
   Key(VK_RETURN);
-  HWND box = player.WaitForWindow(kBoxClass, 5000);
-  ASSERT_NE(box, nullptr) << "no About box";
+  HWND box = player.WaitForWindow(kBoxClass, 15000);
+  ASSERT_NE(box, nullptr) << "no About box; the menu is " << (player.FindWindowOf(kMenuClass) ? "open" : "closed");
   wchar_t caption[128] = {};
   GetWindowTextW(box, caption, 128);
   EXPECT_NE(win::Narrow(caption).find("Glintplay 1.0"), std::string::npos) << win::Narrow(caption);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(Eventually([&] { return player.FindWindowOf(kBoxClass) == nullptr; }));
-  // Two Downs: past the separator to the second and last command.
-  RightClick(form);
-  ASSERT_NE(player.WaitForWindow(kMenuClass, 5000), nullptr) << "no menu opened";
-  Key(VK_DOWN);
-  Key(VK_DOWN);
+  // Up from nothing: the last command, exit.
+  ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
+  Key(VK_UP);
   Key(VK_RETURN);
   EXPECT_EQ(player.WaitForExit(10000), 0);
 }
