@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "container/payload.h"
+#include "converter/texts.h"
 #include "converter/work/messages.h"
 #include "converter/work/names.h"
 #include "converter/work/texts.h"
@@ -26,7 +27,7 @@ bool CopyOver(const std::string& from, const std::string& to) {
   return CopyFileW(win::Widen(from).c_str(), win::Widen(to).c_str(), FALSE) != FALSE;
 }
 
-std::string WithAddress(const std::string& text) { return text + kSupportMail + "!"; }
+std::string WithAddress(const std::string& text) { return text + converter::kSupportMail + "!"; }
 
 // The template the radio buttons choose; empty when neither is chosen, so the copy fails.
 std::string ProjectorTemplate(const BuildContext& context) {

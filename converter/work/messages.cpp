@@ -1,6 +1,6 @@
 #include "converter/work/messages.h"
 
-#include "converter/work/names.h"
+#include "converter/selected_movie.h"
 #include "converter/work/texts.h"
 #include "forms/application.h"
 
@@ -20,7 +20,7 @@ std::optional<std::string> CheckSelectedMovie(const std::optional<std::string>& 
     dialogs.ShowMessage(kSelectMovie);
     return std::nullopt;
   }
-  if (!IsMoviePath(*firstSelected)) {
+  if (!converter::HasMovieSuffix(*firstSelected)) {
     PromptBox(dialogs, kSelectMovie);
     return std::nullopt;
   }

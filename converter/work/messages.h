@@ -16,8 +16,8 @@ void PromptBox(forms::DialogSeam& dialogs, const std::string& text);
 
 // The selected-movie check of the single-movie commands, given the path of a list's first
 // selected entry (none when nothing is selected): that path when it names a movie (see
-// IsMoviePath); otherwise "Please select a flash file!" in a plain dialog (no selection) or
-// a prompt box (not a movie), and no result.
+// converter::HasMovieSuffix); otherwise "Please select a flash file!" in a plain dialog
+// (no selection) or a prompt box (not a movie), and no result.
 std::optional<std::string> CheckSelectedMovie(const std::optional<std::string>& firstSelected,
                                               forms::DialogSeam& dialogs);
 

@@ -4,12 +4,6 @@
 
 namespace work {
 
-bool IsMoviePath(const std::string& path) {
-  if (path.size() < 3) return false;
-  std::string last = path.substr(path.size() - 3);
-  return last == "swf" || last == "SWF";
-}
-
 std::string ReplaceExtension(const std::string& path, const std::string& extension) {
   size_t nameStart = path.find_last_of('\\');
   nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;

@@ -1,15 +1,11 @@
-// How the converter names what it reads and writes: the check that a selected path is a
-// movie, the outputs beside a movie and the capture bitmap. Paths are UTF-8 and are built by
+// How the converter names what it writes: the outputs beside a movie and the capture
+// bitmap. Paths are UTF-8 and are built by
 // plain concatenation with "\", as the Windows calls take them.
 #pragma once
 
 #include <string>
 
 namespace work {
-
-// A selected path counts as a movie when its last three characters are exactly "swf" or
-// "SWF": mixed case is refused and no dot is required.
-bool IsMoviePath(const std::string& path);
 
 // `path` with `extension` (".exe", ".scr") in place of the file name's part from its last
 // dot on; a file name without a dot gets the extension appended. The folder part is never

@@ -1,11 +1,9 @@
 // The texts of the converter's building and capturing commands, exactly as the user sees
-// them. The support address is the maker's, the same one the players and the main window
-// show.
+// them. The failure messages end in the maker's support address (converter/texts.h), the
+// one the main window's caption and the players show.
 #pragma once
 
 namespace work {
-
-inline constexpr char kSupportMail[] = "support@glintora.example";
 
 inline constexpr char kSelectMovie[] = "Please select a flash file!";
 inline constexpr char kFileMissing[] = "file not exists!";

@@ -291,5 +291,47 @@ TEST_F(Commands, WallpaperWhoseBitmapCannotBeWrittenShowsTheErrorAndLeavesTheReg
   EXPECT_FALSE(FileExists(program_.File("Keep\\a1.bmp")));
 }
 
+// The window's own events run the commands, with the program's places: refusals and a
+// virtual folder show that without writing anything.
+TEST_F(Commands, WindowBindsTheCommandsToItsControls) {
+  std::string prompt = std::string("prompt: ") + kSelect;
+  struct Event {
+    const char* name;
+    std::function<void()>& raise;
+    bool page0;
+  } events[] = {
+      {"CovertSwrFileBtn", form_->CovertSwrFileBtn.onClick, true},
+      {"ShellListView1 double click", form_->ShellListView1.onDblClick, true},
+      {"Button1", form_->Button1.onClick, true},
+      {"Button4", form_->Button4.onClick, true},
+      {"Button_scr", form_->Button_scr.onClick, false},
+      {"ShellListView2 double click", form_->ShellListView2.onDblClick, false},
+  };
+  for (const Event& e : events) {
+    SCOPED_TRACE(e.name);
+    if (e.page0)
+      SelectOnPage0({"c.Swf"});
+    else
+      SelectOnPage1({"c.Swf"});
+    Boxes().calls.clear();
+    ASSERT_TRUE(e.raise);
+    e.raise();
+    EXPECT_EQ(Boxes().calls, std::vector<std::string>{prompt});
+  }
+
+  LPITEMIDLIST drives = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &drives), S_OK);
+  bool selected = form_->ShellTreeView3.SelectFolder(drives);
+  CoTaskMemFree(drives);
+  ASSERT_TRUE(selected);
+  std::string missing = "message: " + form_->ShellTreeView3.SelectedParsingName() + "\\ not exists!";
+  for (std::function<void()>* raise : {&form_->Button3.onClick, &form_->BitBtn5.onClick}) {
+    Boxes().calls.clear();
+    ASSERT_TRUE(*raise);
+    (*raise)();
+    EXPECT_EQ(Boxes().calls, std::vector<std::string>{missing});
+  }
+}
+
 }  // namespace
 }  // namespace work_test

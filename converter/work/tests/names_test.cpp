@@ -2,6 +2,7 @@
 // the movie and the capture bitmap.
 #include <gtest/gtest.h>
 
+#include "converter/selected_movie.h"
 #include "converter/work/names.h"
 
 namespace work {
@@ -16,7 +17,7 @@ TEST(Names, MovieCheckTakesOnlySwfOrSWFAtTheEnd) {
       {"C:\\Movies\\intro.sWF", false}, {"C:\\Movies\\introswf", true},  {"C:\\Movies\\intro.swf.txt", false},
       {"swf", true},                    {"wf", false},                   {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsMoviePath(c.path), c.movie) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(converter::HasMovieSuffix(c.path), c.movie) << c.path;
 }
 
 TEST(Names, OutputTakesTheExtensionInPlaceOfTheLastDotOfTheFileName) {
