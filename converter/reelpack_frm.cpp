@@ -4,6 +4,7 @@
 #include "converter/res/resource.h"
 #include "converter/selected_movie.h"
 #include "converter/texts.h"
+#include "converter/work/commands.h"
 #include "forms/application.h"
 #include "forms/dialogs.h"
 
@@ -160,6 +161,14 @@ void TReelpackFrm::BindEvents() {
   ShellListView1.onClick = [this] { ShellListView1Click(); };
   ShellListView2.onClick = [this] { ShellListView2Click(); };
   Timer1.onTimer = [this] { forms::App().Call([this] { Timer1Timer(); }); };
+  CovertSwrFileBtn.onClick = [this] { work::CovertSwrFileBtnClick(work::ControlsOf(*this)); };
+  ShellListView1.onDblClick = [this] { work::ShellListView1DblClick(work::ControlsOf(*this)); };
+  Button_scr.onClick = [this] { work::Button_scrClick(work::ControlsOf(*this)); };
+  ShellListView2.onDblClick = [this] { work::ShellListView2DblClick(work::ControlsOf(*this)); };
+  Button3.onClick = [this] { work::Button3Click(work::ControlsOf(*this)); };
+  BitBtn5.onClick = [this] { work::BitBtn5Click(work::ControlsOf(*this)); };
+  Button1.onClick = [this] { work::Button1Click(work::ControlsOf(*this)); };
+  Button4.onClick = [this] { work::Button4Click(work::ControlsOf(*this)); };
 }
 
 void TReelpackFrm::FormCreate() {
