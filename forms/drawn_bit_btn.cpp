@@ -11,7 +11,7 @@ namespace forms {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x4442;  // "DB"
-constexpr int kMargin = 4, kSpacing = 4;
+constexpr int kMargin = 3, kSpacing = 2;
 
 }  // namespace
 

@@ -297,6 +297,29 @@ TEST_F(MainWindow, ShellListShowsFilesOnlySortedAndOpensRenamesThroughTheShell) 
   EXPECT_GE(list.IndexOf("f.txt"), 0);
 }
 
+TEST_F(MainWindow, DraggingASplitterResizesTheControlBeforeIt) {
+  struct Case {
+    forms::Splitter& splitter;
+    forms::Control& resized;
+    forms::Control& filler;
+    int dx, dy;
+  } cases[] = {
+      {form_->Splitter3, form_->ShellTreeView1, form_->ShellListView1, 0, -50},
+      {form_->Splitter1, form_->Panel1, form_->Notebook1, 40, 0},
+  };
+  for (const Case& c : cases) {
+    forms::Bounds resized = c.resized.GetBounds(), filler = c.filler.GetBounds();
+    SendMessageW(c.splitter.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    SendMessageW(c.splitter.hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 + c.dx, 1 + c.dy));
+    SendMessageW(c.splitter.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(1 + c.dx, 1 + c.dy));
+    forms::Bounds after = c.resized.GetBounds(), fillerAfter = c.filler.GetBounds();
+    EXPECT_EQ(after.width - resized.width, c.dx);
+    EXPECT_EQ(after.height - resized.height, c.dy);
+    EXPECT_EQ(fillerAfter.width - filler.width, -c.dx);
+    EXPECT_EQ(fillerAfter.height - filler.height, -c.dy);
+  }
+}
+
 TEST_F(MainWindow, ContactAndHelpGoThroughTheShell) {
   form_->BitBtn2Click();
   form_->BitBtn3Click();
