@@ -55,8 +55,9 @@ class DibCanvas {
 
 std::vector<uint32_t> PaintPreview(moviecontrol::TShockwaveFlash& flash, int width, int height) {
   DibCanvas canvas(width, height);
-  if (!canvas.Valid()) throw std::runtime_error("No bitmap of " + std::to_string(width) + " x " +
-                                                std::to_string(height) + " pixels can be made for the capture");
+  if (!canvas.Valid())
+    throw std::runtime_error("No bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels can be made for the capture");
   RECT all{0, 0, width, height};
   FillRect(canvas.Dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
   flash.PaintTo(canvas.Dc(), 1, 1);

@@ -1,7 +1,7 @@
 #include "converter/work/wallpaper.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <stdexcept>
 

@@ -1,10 +1,11 @@
 // The builder in process: stand-in templates in a scratch converter folder, movies beside
 // them, a scratch Windows directory, and every box recorded.
+#include "converter/work/builder.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "converter/work/builder.h"
 #include "converter/work/messages.h"
 #include "converter/work/tests/work_harness.h"
 #include "win/handle.h"
@@ -119,7 +120,9 @@ TEST_F(Builder, EachMessageWithItsTrigger) {
        {"information: " + dir_.File("Movies") + "\\held.swf create failed,please mail to " + kAddress + "!"},
        {"held.scr"}},
       {"batch over a missing folder",
-       [](Builder& t) { work::ConvertFolder(t.dir_.File("Nowhere") + "\\*.SWF", work::BuildTarget::Projector, t.context_); },
+       [](Builder& t) {
+         work::ConvertFolder(t.dir_.File("Nowhere") + "\\*.SWF", work::BuildTarget::Projector, t.context_);
+       },
        {"message: " + dir_.File("Nowhere") + "\\ not exists!"},
        {}},
       {"batch whose build fails",
@@ -130,14 +133,18 @@ TEST_F(Builder, EachMessageWithItsTrigger) {
        },
        {std::string("information: Failed,please mail to ") + kAddress + "!"},
        {"a.exe"}},
-      {"no selection", [](Builder&) { EXPECT_FALSE(work::CheckSelectedMovie(std::nullopt, Boxes())); },
-       {"message: Please select a flash file!"}, {}},
+      {"no selection",
+       [](Builder&) { EXPECT_FALSE(work::CheckSelectedMovie(std::nullopt, Boxes())); },
+       {"message: Please select a flash file!"},
+       {}},
       {"selection not a movie",
        [](Builder&) { EXPECT_FALSE(work::CheckSelectedMovie(std::string("C:\\a\\intro.Swf"), Boxes())); },
        {"prompt: Please select a flash file!"},
        {}},
       {"selection a movie without a dot",
-       [](Builder&) { EXPECT_EQ(work::CheckSelectedMovie(std::string("C:\\a\\introswf"), Boxes()), "C:\\a\\introswf"); },
+       [](Builder&) {
+         EXPECT_EQ(work::CheckSelectedMovie(std::string("C:\\a\\introswf"), Boxes()), "C:\\a\\introswf");
+       },
        {},
        {}},
   };
@@ -183,7 +190,8 @@ TEST_F(Builder, OutputNamesFollowTheMovie) {
   struct Case {
     const char* movie;
     const char* projector;
-  } cases[] = {{"intro.swf", "intro.exe"}, {"LOUD.SWF", "LOUD.exe"}, {"bareswf", "bareswf.exe"}, {"a.b.swf", "a.b.exe"}};
+  } cases[] = {
+      {"intro.swf", "intro.exe"}, {"LOUD.SWF", "LOUD.exe"}, {"bareswf", "bareswf.exe"}, {"a.b.swf", "a.b.exe"}};
   for (const Case& c : cases) {
     EXPECT_TRUE(work::MakeProjector(AddMovie(c.movie), context_)) << c.movie;
     EXPECT_EQ(ReadFileBytes(Movie(c.projector)), Output(Template("boxplay.exe"), movie_)) << c.movie;
@@ -271,9 +279,9 @@ TEST_F(Builder, BatchReportsEachFailureAfterTheBuildsOwnBoxAndGoesOn) {
   ASSERT_TRUE(lock.Valid());
   work::ConvertFolder(Movies() + "\\*.SWF", work::BuildTarget::Projector, context_);
   std::string failed = std::string("information: Failed,please mail to ") + kAddress + "!";
-  EXPECT_EQ(Calls(), (std::vector<std::string>{
-                         "information: " + Movie("b.swf") + " transfer failed,please mail to " + kAddress + "!",
-                         failed}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{
+                "information: " + Movie("b.swf") + " transfer failed,please mail to " + kAddress + "!", failed}));
   EXPECT_TRUE(FileExists(Movie("a.exe")));
   EXPECT_FALSE(FileExists(Movie("b.exe")));
   EXPECT_TRUE(FileExists(Movie("c.exe")));

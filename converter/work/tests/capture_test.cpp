@@ -1,11 +1,12 @@
 // Capture and wallpaper in process: a preview control in a window of the test's own, the
 // bitmap read back and compared with the engine's render of the same frame at the preview's
 // size, and the wallpaper's registry values and lasting copy checked and then restored.
+#include "converter/work/capture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "converter/work/capture.h"
 #include "converter/work/tests/work_harness.h"
 #include "converter/work/wallpaper.h"
 #include "forms/form.h"

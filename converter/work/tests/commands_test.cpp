@@ -2,6 +2,8 @@
 // and tree, the radio buttons set on page "0", and the effects read back from the files, the
 // lists, the previews, the registry and the recorder. Templates, the Windows directory and
 // the wallpaper's folder are the test's own.
+#include "converter/work/commands.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 
 #include "converter/auto_reg_active_x_frm.h"
 #include "converter/reelpack_frm.h"
-#include "converter/work/commands.h"
 #include "converter/work/tests/work_harness.h"
 #include "forms/application.h"
 #include "win/utf16.h"
@@ -37,7 +38,8 @@ class Commands : public ::testing::Test {
  public:
   void SetUp() override {
     Boxes().calls.clear();
-    for (const char* name : {"a.swf", "b.SWF", "c.Swf", "dswf"}) ASSERT_TRUE(WriteFileBytes(movies_.File(name), movie_));
+    for (const char* name : {"a.swf", "b.SWF", "c.Swf", "dswf"})
+      ASSERT_TRUE(WriteFileBytes(movies_.File(name), movie_));
     ASSERT_TRUE(CreateDirectoryW(win::Widen(movies_.File("x.swf")).c_str(), nullptr));
     ASSERT_TRUE(WriteFileBytes(movies_.File("x.swf\\inner.swf"), movie_));
     for (const char* name : {"boxplay.exe", "flash.exe", "dozeward.exe"})
@@ -134,7 +136,8 @@ TEST_F(Commands, SingleMovieCommandsRefuseNoSelectionAndNamesNotEndingInSwfOrSWF
       EXPECT_EQ(Preview(), "");
     }
   }
-  for (const char* name : {"c.exe", "c.scr", "c1.bmp", "dswf.exe"}) EXPECT_FALSE(FileExists(movies_.File(name))) << name;
+  for (const char* name : {"c.exe", "c.scr", "c1.bmp", "dswf.exe"})
+    EXPECT_FALSE(FileExists(movies_.File(name))) << name;
 }
 
 TEST_F(Commands, ProjectorUsesThePagesRadioButtonsPreviewsAndListsTheResult) {
@@ -215,8 +218,7 @@ TEST_F(Commands, FolderBatchWithoutTheTemplateShowsOneBoxPerMovie) {
   ASSERT_TRUE(form_->ShellTreeView3.SelectPath(movies_.Path()));
   DeleteFileW(win::Widen(program_.File("boxplay.exe")).c_str());
   Run(work::Button3Click);
-  EXPECT_EQ(Boxes().calls,
-            std::vector<std::string>(3, "information: Failed,please mail to support@glintora.example!"));
+  EXPECT_EQ(Boxes().calls, std::vector<std::string>(3, "information: Failed,please mail to support@glintora.example!"));
 }
 
 TEST_F(Commands, CaptureSavesThePreviewBesideTheMovieAndListsIt) {
@@ -238,7 +240,8 @@ TEST_F(Commands, CaptureSavesThePreviewBesideTheMovieAndListsIt) {
 class DesktopValues {
  public:
   DesktopValues() {
-    for (const wchar_t* name : {L"TileWallPaper", L"WallPaperStyle", L"WallPaper"}) saved_.push_back(RegistryText(name));
+    for (const wchar_t* name : {L"TileWallPaper", L"WallPaperStyle", L"WallPaper"})
+      saved_.push_back(RegistryText(name));
   }
   ~DesktopValues() {
     HKEY key;

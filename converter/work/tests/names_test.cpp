@@ -1,9 +1,10 @@
 // The names the converter derives from a selected path: the movie check, the outputs beside
 // the movie and the capture bitmap.
+#include "converter/work/names.h"
+
 #include <gtest/gtest.h>
 
 #include "converter/selected_movie.h"
-#include "converter/work/names.h"
 
 namespace work {
 namespace {
@@ -13,9 +14,15 @@ TEST(Names, MovieCheckTakesOnlySwfOrSWFAtTheEnd) {
     const char* path;
     bool movie;
   } cases[] = {
-      {"C:\\Movies\\intro.swf", true},  {"C:\\Movies\\INTRO.SWF", true}, {"C:\\Movies\\intro.Swf", false},
-      {"C:\\Movies\\intro.sWF", false}, {"C:\\Movies\\introswf", true},  {"C:\\Movies\\intro.swf.txt", false},
-      {"swf", true},                    {"wf", false},                   {"", false},
+      {"C:\\Movies\\intro.swf", true},
+      {"C:\\Movies\\INTRO.SWF", true},
+      {"C:\\Movies\\intro.Swf", false},
+      {"C:\\Movies\\intro.sWF", false},
+      {"C:\\Movies\\introswf", true},
+      {"C:\\Movies\\intro.swf.txt", false},
+      {"swf", true},
+      {"wf", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(converter::HasMovieSuffix(c.path), c.movie) << c.path;
 }
@@ -48,12 +55,9 @@ TEST(Names, CaptureBitmapIsCutAtTheSwfEndingThePath) {
     const char* movie;
     const char* bitmap;
   } cases[] = {
-      {"C:\\Movies\\Intro.swf", "C:\\Movies\\Intro1.bmp"},
-      {"C:\\Movies\\INTRO.SWF", "C:\\Movies\\INTRO1.bmp"},
-      {"C:\\Clips.swf\\a.swf", "C:\\Clips.swf\\a1.bmp"},
-      {"C:\\Clips.swf\\a.swf.swf", "C:\\Clips.swf\\a.swf1.bmp"},
-      {"C:\\Movies\\introswf", "C:\\Movies\\intro1.bmp"},
-      {"C:\\Clips.swf\\introSWF", "C:\\Clips.swf\\intro1.bmp"},
+      {"C:\\Movies\\Intro.swf", "C:\\Movies\\Intro1.bmp"}, {"C:\\Movies\\INTRO.SWF", "C:\\Movies\\INTRO1.bmp"},
+      {"C:\\Clips.swf\\a.swf", "C:\\Clips.swf\\a1.bmp"},   {"C:\\Clips.swf\\a.swf.swf", "C:\\Clips.swf\\a.swf1.bmp"},
+      {"C:\\Movies\\introswf", "C:\\Movies\\intro1.bmp"},  {"C:\\Clips.swf\\introSWF", "C:\\Clips.swf\\intro1.bmp"},
   };
   for (const Case& c : cases) EXPECT_EQ(CaptureFileName(c.movie, 1), c.bitmap) << c.movie;
   EXPECT_EQ(CaptureFileName("C:\\Movies\\Intro.swf", 3), "C:\\Movies\\Intro3.bmp");

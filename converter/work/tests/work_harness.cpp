@@ -1,7 +1,7 @@
 #include "converter/work/tests/work_harness.h"
 
-#include <gtest/gtest.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <objbase.h>
 
 #include <cstdlib>
@@ -36,8 +36,8 @@ class WorkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     forms::App().SetTitle("Glintora");
     g_session = new Session;
