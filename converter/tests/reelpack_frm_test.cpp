@@ -226,6 +226,30 @@ TEST_F(MainWindow, HookSwallowsRightButtonPressesOnThePreviewsOnly) {
   }
 }
 
+// Through the message loop: the hook installed at creation keeps the press from the control.
+std::vector<UINT> g_delivered;
+LRESULT CALLBACK RecordMouse(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) g_delivered.push_back(msg);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+TEST_F(MainWindow, LoopDeliversOnlyTheReleaseOfARightClickOnAPreview) {
+  for (HWND preview : {form_->ShockwaveFlash.hwnd, form_->ShockwaveFlash2.hwnd, form_->Panel2.hwnd}) {
+    g_delivered.clear();
+    SetWindowSubclass(preview, RecordMouse, 1, 0);
+    PostMessageW(preview, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(preview, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    while (forms::App().ProcessMessage()) {
+    }
+    RemoveWindowSubclass(preview, RecordMouse, 1);
+    if (preview == form_->Panel2.hwnd) {
+      EXPECT_EQ(g_delivered, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    } else {
+      EXPECT_EQ(g_delivered, std::vector<UINT>{WM_RBUTTONUP});
+    }
+  }
+}
+
 TEST_F(MainWindow, ResizeReloadsPageZerosSelectedMovieWhicheverPageIsShown) {
   SetWindowPos(form_->hwnd, nullptr, 0, 0, 900, 760, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(Preview0().Movie(), "") << "nothing selected, nothing loaded";
