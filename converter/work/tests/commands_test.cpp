@@ -336,5 +336,29 @@ TEST_F(Commands, WindowBindsTheCommandsToItsControls) {
   }
 }
 
+// A click as the system reports it to the button's parent: through the form layer's
+// dispatch, which reports what escapes the command.
+void Click(forms::Button& button) {
+  SendMessageW(GetParent(button.hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button.hwnd), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button.hwnd));
+}
+
+TEST_F(Commands, ClicksReachTheCaptureCommandsThroughTheWindowsDispatch) {
+  DesktopValues restore;
+  SelectOnPage0({"a.swf"});
+  Click(form_->Button1);
+  EXPECT_TRUE(Boxes().calls.empty());
+  EXPECT_TRUE(FileExists(movies_.File("a1.bmp")));
+
+  // The bitmap's name taken by a folder: the error is reported once, nothing else happens.
+  SelectOnPage0({"b.SWF"});
+  ASSERT_TRUE(CreateDirectoryW(win::Widen(movies_.File("b1.bmp")).c_str(), nullptr));
+  std::string before = RegistryText(L"WallPaper");
+  Click(form_->Button4);
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0].rfind("error: Cannot create file", 0), 0u) << Boxes().calls[0];
+  EXPECT_EQ(RegistryText(L"WallPaper"), before);
+}
+
 }  // namespace
 }  // namespace work_test
