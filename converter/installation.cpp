@@ -24,10 +24,14 @@ std::string SystemReason(DWORD code) {
 win::FileHandle OpenStream(const std::string& path, bool create) {
   win::FileHandle file(CreateFileW(win::Widen(path).c_str(), create ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                                    0, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid())
-    throw FileStreamError(std::string(create ? "Cannot create file \"" : "Cannot open file \"") + path + "\". " +
-                          SystemReason(GetLastError()));
-  return file;
+  if (file.Valid()) return file;
+  DWORD code = GetLastError();
+  std::string text = std::string(create ? "Cannot create file \"" : "Cannot open file \"") + path + "\". " +
+                     SystemReason(code);
+  // A standard user may not write the system folder: say how the installation can be done.
+  if (create && code == ERROR_ACCESS_DENIED)
+    text += "\nStart Reelpack once as an administrator to install the Flash control.";
+  throw FileStreamError(text);
 }
 
 void CopyStream(const win::FileHandle& from, const win::FileHandle& to, const std::string& target) {
