@@ -288,7 +288,11 @@ TEST_F(MainWindow, ShellListShowsFilesOnlySortedAndOpensRenamesThroughTheShell) 
   std::vector<std::string> names;
   for (int i = 0; i < list.Count(); ++i) names.push_back(list.ItemName(i));
   EXPECT_EQ(names, (std::vector<std::string>{"a.swf", "b.SWF", "c.Swf", "dswf", "e.txt"}));
-  EXPECT_EQ(form_->ShellTreeView1.ChildNames(), std::vector<std::string>{"sub"});
+  EXPECT_EQ(form_->ShellTreeView1.ChildNames(), std::vector<std::string>{"sub"}) << "the tree shows folders only";
+  for (forms::ShellTreeView* tree : {&form_->ShellTreeView1, &form_->ShellTreeView2, &form_->ShellTreeView3}) {
+    EXPECT_EQ(TreeView_GetIndent(tree->hwnd), 19u);
+    EXPECT_FALSE(GetWindowLongPtrW(tree->hwnd, GWL_STYLE) & TVS_LINESATROOT);
+  }
   LONG_PTR style = GetWindowLongPtrW(list.hwnd, GWL_STYLE);
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_SMALLICON);
   EXPECT_TRUE(style & LVS_EDITLABELS);
