@@ -1,0 +1,204 @@
+// The screen saver end to end: ".scr" files made from the built template in a scratch folder,
+// started as the system starts them, read back from the screen and ended with real input
+// (SendInput). Every process started here is ended by its handle on every path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "player/tests/player_harness.h"
+#include "testing/temp_dir.h"
+#include "win/utf16.h"
+
+namespace player_test {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"ReelpackForm";
+constexpr wchar_t kBoxClass[] = L"#32770";
+
+// A started screen saver, terminated when the test is done with it unless it has ended.
+class Saver {
+ public:
+  Saver(const std::string& exe, const std::wstring& arguments) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring command = L"\"" + win::Widen(exe) + L"\" " + arguments;
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+  }
+  ~Saver() {
+    if (!started_) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(info_.hProcess, 99);
+      WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  Saver(const Saver&) = delete;
+  Saver& operator=(const Saver&) = delete;
+
+  bool Started() const { return started_; }
+
+  // The first visible top-level window of this process of the given class.
+  HWND WaitForWindow(const wchar_t* className, int ms = 15000) const {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(50)) {
+      Search search{info_.dwProcessId, className, nullptr};
+      EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+      if (search.found) return search.found;
+      if (WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
+    }
+    return nullptr;
+  }
+
+  // The exit code once the process has ended within `ms`; -1 if it has not.
+  long WaitForExit(int ms) const {
+    if (WaitForSingleObject(info_.hProcess, DWORD(ms)) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return long(code);
+  }
+
+ private:
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  };
+  static BOOL CALLBACK Match(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<Search*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+  }
+
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+void Send(INPUT input) { SendInput(1, &input, sizeof(input)); }
+
+void MouseTo(POINT p) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = LONG(p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  in.mi.dy = LONG(p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  Send(in);
+  Sleep(50);
+}
+
+void Key(WORD vk) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  Send(in);
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  Send(in);
+  Sleep(100);
+}
+
+RECT VirtualScreen() {
+  int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// Retries `check` until it holds or `ms` pass: the screen lags the window by a frame or two.
+bool Eventually(const std::function<bool()>& check, int ms = 5000) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(100))
+    if (check()) return true;
+  return check();
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+// A point of the 200 x 100 fixture movie where the screen shows it whole, centred.
+POINT OnScreen(const RECT& screen, double x, double y) {
+  double w = screen.right - screen.left, h = screen.bottom - screen.top;
+  double scale = std::min(w / 200, h / 100);
+  return {LONG(screen.left + (w - 200 * scale) / 2 + x * scale), LONG(screen.top + (h - 100 * scale) / 2 + y * scale)};
+}
+
+uint32_t PixelAt(POINT p) { return ScreenPixels({p.x, p.y, p.x + 1, p.y + 1}).at(0); }
+
+constexpr uint32_t kTriangle = 0xFF20C040;
+
+class SaverRun : public ::testing::Test {
+ protected:
+  std::string ScreenSaver(const std::string& name, const Bytes& movie) {
+    std::string path = dir_.File(name);
+    EXPECT_TRUE(MakeProjector(DistFile("dozeward.exe"), path, movie));
+    return path;
+  }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_F(SaverRun, RunsItsMovieOverTheWholeScreenAndEndsOnAKey) {
+  Saver saver(ScreenSaver("waves.scr", FixtureMovie(1, 200, 100)), L"/s");
+  ASSERT_TRUE(saver.Started());
+  HWND form = saver.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RECT shown, screen = VirtualScreen();
+  GetWindowRect(form, &shown);
+  EXPECT_TRUE(EqualRect(&shown, &screen));
+  EXPECT_TRUE(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(testing_support::FileExists(dir_.File("waves.QXM")));
+  // Background at two places, the triangle inside its three corners (0,90), (30,10), (65,85).
+  const std::pair<POINT, uint32_t> samples[] = {{OnScreen(screen, 150, 50), kBackground},
+                                                {OnScreen(screen, 190, 8), kBackground},
+                                                {OnScreen(screen, 32, 62), kTriangle},
+                                                {OnScreen(screen, 20, 80), kTriangle}};
+  for (const auto& [at, colour] : samples) {
+    EXPECT_TRUE(Eventually([&] { return Near(PixelAt(at), colour, 8); }))
+        << "at " << at.x << "," << at.y << ": " << std::hex << PixelAt(at) << " for " << colour;
+  }
+  Key(VK_SPACE);
+  EXPECT_EQ(saver.WaitForExit(5000), 0);
+}
+
+TEST_F(SaverRun, TemplateAloneShowsBlackAndEndsWhenTheMouseTravels) {
+  RECT screen = VirtualScreen();
+  POINT start{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+  MouseTo(start);
+  Saver saver(ScreenSaver("dozeward.scr", {}), L"");
+  HWND form = saver.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(testing_support::FileExists(dir_.File("dozeward.QXM")));
+  RECT middle{start.x - 20, start.y - 20, start.x + 20, start.y + 20};
+  EXPECT_TRUE(Eventually([&] {
+    Pixels shown = ScreenPixels(middle);
+    return DifferentPixels(shown, Pixels(shown.size(), 0xFF000000), 0) == 0;
+  }));
+  MouseTo({start.x + 2, start.y + 1});
+  Sleep(300);
+  EXPECT_EQ(saver.WaitForExit(0), -1) << "a drift of two pixels ended it";
+  MouseTo({start.x + 60, start.y + 40});
+  EXPECT_EQ(saver.WaitForExit(5000), 0);
+}
+
+TEST_F(SaverRun, PreviewEndsAtOnceAndSettingsShowOneBox) {
+  std::string scr = ScreenSaver("waves.scr", FixtureMovie(1));
+  Saver preview(scr, L"/p 12345");
+  EXPECT_EQ(preview.WaitForExit(10000), 0);
+  Saver settings(scr, L"/c");
+  HWND box = settings.WaitForWindow(kBoxClass);
+  ASSERT_NE(box, nullptr);
+  wchar_t caption[64] = {};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_EQ(win::Narrow(caption), "Glintplay 1.0");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(settings.WaitForExit(5000), 0);
+}
+
+}  // namespace
+}  // namespace player_test

@@ -1,0 +1,93 @@
+// The saver's window in process: it covers the screen it is given with the movie, shows
+// black without one, leaves no temporary file, ends on input but not on a small mouse
+// drift, and its settings command shows the one box through the recorder.
+#include <gtest/gtest.h>
+
+#include "forms/application.h"
+#include "player/dozeward/saver_frm.h"
+#include "player/tests/player_harness.h"
+#include "win/utf16.h"
+
+namespace player_test {
+namespace {
+
+constexpr RECT kScreen{-40, 10, 600, 490};
+
+MSG Input(UINT message, POINT at = {}) {
+  MSG msg{};
+  msg.message = message;
+  msg.pt = at;
+  return msg;
+}
+
+bool Ends(dozeward::TSaverFrm& form, MSG msg) {
+  bool handled = false;
+  form.AppMessage(msg, handled);
+  return handled;
+}
+
+TEST(Dozeward, CoversTheGivenScreenWithTheMovieAndLeavesNoTemporaryFile) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(MakeProjector("", dir.File("waves.scr"), FixtureMovie(3)));
+  auto form = dozeward::CreateForm(dir.File("waves.scr"), kScreen);
+  EXPECT_TRUE(form->HasMovie());
+  EXPECT_EQ(form->ShockwaveFlash.Flash().TotalFrames(), 3);
+  EXPECT_EQ(form->ShockwaveFlash.Flash().Scale(), "ShowAll");
+  EXPECT_FALSE(testing_support::FileExists(dir.File("waves.QXM")));
+  form->Show();
+  RECT r;
+  GetWindowRect(form->hwnd, &r);
+  EXPECT_TRUE(EqualRect(&r, &kScreen)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  forms::Bounds movie = form->ShockwaveFlash.GetBounds();
+  EXPECT_EQ(movie.width, 640);
+  EXPECT_EQ(movie.height, 480);
+  EXPECT_TRUE(form->StayOnTop());
+  wchar_t caption[64];
+  GetWindowTextW(form->hwnd, caption, 64);
+  EXPECT_EQ(win::Narrow(caption), "Glintplay 1.0");
+  EXPECT_NE(form->IconHandle(), nullptr);
+}
+
+TEST(Dozeward, WithoutAMovieTheScreenIsBlack) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(MakeProjector("", dir.File("dozeward.exe"), {}));
+  auto form = dozeward::CreateForm(dir.File("dozeward.exe"), kScreen);
+  EXPECT_FALSE(form->HasMovie());
+  EXPECT_FALSE(testing_support::FileExists(dir.File("dozeward.QXM")));
+  form->Show();
+  PumpMessages(100);
+  Pixels shown = PrintedPixels(form->hwnd, 640, 480);
+  EXPECT_EQ(DifferentPixels(shown, Pixels(shown.size(), 0xFF000000), 0), 0u);
+}
+
+TEST(Dozeward, KeysButtonsAndMouseTravelEndItButASmallDriftDoesNot) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(MakeProjector("", dir.File("waves.scr"), FixtureMovie(1)));
+  const MSG ending[] = {Input(WM_KEYDOWN),     Input(WM_SYSKEYDOWN),  Input(WM_LBUTTONDOWN),
+                        Input(WM_RBUTTONDOWN), Input(WM_MBUTTONDOWN), Input(WM_XBUTTONDOWN)};
+  for (const MSG& msg : ending) {
+    auto form = dozeward::CreateForm(dir.File("waves.scr"), kScreen);
+    EXPECT_TRUE(Ends(*form, msg)) << "message " << msg.message;
+  }
+  auto form = dozeward::CreateForm(dir.File("waves.scr"), kScreen);
+  form->Show();
+  EXPECT_FALSE(Ends(*form, Input(WM_MOUSEMOVE, {300, 200})));
+  EXPECT_FALSE(Ends(*form, Input(WM_MOUSEMOVE, {304, 196})));
+  EXPECT_FALSE(Ends(*form, Input(WM_KEYUP)));
+  EXPECT_TRUE(IsWindowVisible(form->hwnd));
+  EXPECT_TRUE(Ends(*form, Input(WM_MOUSEMOVE, {305, 200})));
+  EXPECT_FALSE(IsWindowVisible(form->hwnd));
+  EXPECT_TRUE(forms::App().Terminated());
+  PumpMessages(50);  // takes the quit message the closing main form posted
+}
+
+TEST(Dozeward, SettingsSayThereAreNone) {
+  Boxes().calls.clear();
+  dozeward::ShowSettings(nullptr);
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0], "box: Glintplay 1.0 | This screen saver has no settings.");
+  EXPECT_EQ(Boxes().lastOwner, forms::App().Handle());
+}
+
+}  // namespace
+}  // namespace player_test
