@@ -11,7 +11,7 @@ namespace dozeward {
 
 using forms::App;
 
-TSaverFrm::TSaverFrm(const std::string& exePath, const RECT& screen) : exePath_(exePath), screen_(screen) {
+TSaverFrm::TSaverFrm(const std::string& exePath, const RECT& screen) : exePath_(exePath) {
   onCreate = [this] { FormCreate(); };
   onShow = [this] { FormShow(); };
   Form::CreateArgs args;
@@ -36,11 +36,9 @@ TSaverFrm::TSaverFrm(const std::string& exePath, const RECT& screen) : exePath_(
 void TSaverFrm::FormCreate() {
   App().SetOnMessage([this](MSG& msg, bool& handled) { AppMessage(msg, handled); });
   SetStayOnTop(true);
+  // The control fills the window, so loading never shrinks it: the movie is letterboxed.
   player::LoadOwnMovie(*this, ShockwaveFlash, exePath_);
-  // The projectors shrink their window to a smaller movie; a screen saver covers the screen
-  // whatever the movie's size and lets the control letterbox it.
-  SetBounds({screen_.left, screen_.top, screen_.right - screen_.left, screen_.bottom - screen_.top});
-  Realign();
+  // The control shows white without a movie; the window's own black shows instead.
   hasMovie_ = !ShockwaveFlash.Flash().Movie().empty();
   if (!hasMovie_) ShowWindow(ShockwaveFlash.hwnd, SW_HIDE);
 }

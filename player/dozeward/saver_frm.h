@@ -36,7 +36,6 @@ class TSaverFrm : public forms::Form {
 
  private:
   std::string exePath_;
-  RECT screen_;
   bool hasMovie_ = false;
   bool cursorHidden_ = false;
   std::optional<POINT> firstMouse_;

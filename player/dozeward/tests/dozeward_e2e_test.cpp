@@ -174,11 +174,11 @@ TEST_F(SaverRun, TemplateAloneShowsBlackAndEndsWhenTheMouseTravels) {
   HWND form = saver.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(testing_support::FileExists(dir_.File("dozeward.QXM")));
-  RECT middle{start.x - 20, start.y - 20, start.x + 20, start.y + 20};
-  EXPECT_TRUE(Eventually([&] {
-    Pixels shown = ScreenPixels(middle);
-    return DifferentPixels(shown, Pixels(shown.size(), 0xFF000000), 0) == 0;
-  }));
+  // The bare display is black too, so the screen is read once the window has had time to
+  // paint whatever it would.
+  Sleep(1000);
+  Pixels shown = ScreenPixels({start.x - 20, start.y - 20, start.x + 20, start.y + 20});
+  EXPECT_EQ(DifferentPixels(shown, Pixels(shown.size(), 0xFF000000), 0), 0u);
   MouseTo({start.x + 2, start.y + 1});
   Sleep(300);
   EXPECT_EQ(saver.WaitForExit(0), -1) << "a drift of two pixels ended it";

@@ -53,6 +53,7 @@ TEST(Dozeward, WithoutAMovieTheScreenIsBlack) {
   ASSERT_TRUE(MakeProjector("", dir.File("dozeward.exe"), {}));
   auto form = dozeward::CreateForm(dir.File("dozeward.exe"), kScreen);
   EXPECT_FALSE(form->HasMovie());
+  EXPECT_FALSE(IsWindowVisible(form->ShockwaveFlash.hwnd));
   EXPECT_FALSE(testing_support::FileExists(dir.File("dozeward.QXM")));
   form->Show();
   PumpMessages(100);
