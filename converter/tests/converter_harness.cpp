@@ -13,18 +13,11 @@
 namespace converter_test {
 namespace {
 
-using DllEntry = HRESULT(STDAPICALLTYPE*)();
-
 struct Session {
   HMODULE control = nullptr;
-  Recorder recorder;
+  Recorder recorder{/*aboutIcon=*/false};
 };
 Session* g_session = nullptr;
-
-HRESULT CallEntry(HMODULE library, const char* name) {
-  auto entry = reinterpret_cast<DllEntry>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-  return entry ? entry() : E_NOTIMPL;
-}
 
 class ConverterEnvironment : public ::testing::Environment {
  public:
@@ -37,7 +30,7 @@ class ConverterEnvironment : public ::testing::Environment {
     g_session = new Session;
     g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
     ASSERT_NE(g_session->control, nullptr) << "no " << DistFile("flash.ocx");
-    ASSERT_EQ(CallEntry(g_session->control, "DllRegisterServer"), S_OK);
+    ASSERT_EQ(testing_windows::CallControlEntry(g_session->control, "DllRegisterServer"), S_OK);
     forms::SetDialogs(&g_session->recorder);
   }
 
@@ -54,27 +47,6 @@ class ConverterEnvironment : public ::testing::Environment {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ConverterEnvironment);
 
 }  // namespace
-
-void Recorder::ShowMessage(const std::string& text) { calls.push_back("message: " + text); }
-void Recorder::ShowError(const std::string& text) { calls.push_back("error: " + text); }
-
-int Recorder::Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-  lastOwner = owner;
-  calls.push_back("box: " + caption + " | " + text);
-  return IDOK;
-}
-
-void Recorder::ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
-                            const std::string& directory, int show) {
-  lastOwner = owner;
-  calls.push_back("shell: " + verb + " | " + file + " | " + parameters + " | " + directory + " | " +
-                  std::to_string(show));
-}
-
-void Recorder::AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) {
-  lastOwner = owner;
-  calls.push_back("about: " + app + " | " + otherText);
-}
 
 Recorder& Boxes() { return g_session->recorder; }
 
@@ -100,26 +72,6 @@ std::vector<uint8_t> FixtureMovie(int frames) {
     m.showFrame();
   }
   return m.finish();
-}
-
-std::string DistFile(const std::string& name) {
-  std::string path = "Z:" + std::string(REELPACK_DIST_DIR) + "/" + name;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
-void PumpMessages(int ms) {
-  DWORD end = GetTickCount() + DWORD(ms);
-  for (int left = ms; left > 0; left = int(end - GetTickCount())) {
-    MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      continue;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
-  }
 }
 
 }  // namespace converter_test

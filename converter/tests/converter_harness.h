@@ -8,24 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "forms/dialogs.h"
+#include "testing/windows_harness.h"
 
 namespace converter_test {
 
-// Every box and shell request, recorded instead of shown: "message: text", "error: text",
-// "box: caption | text", "shell: verb | file | params | dir | show".
-class Recorder : public forms::DialogSeam {
- public:
-  std::vector<std::string> calls;
-  HWND lastOwner = nullptr;
-
-  void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text) override;
-  int Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
-  void ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
-                    const std::string& directory, int show) override;
-  void AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) override;
-};
+// Every box and shell request, recorded instead of shown; the about box without its icon:
+// "about: app | text".
+using Recorder = testing_windows::Recorder;
 
 // Set up once per test executable: COM, common controls, the registered control, the
 // recorder and the application title.
@@ -34,10 +23,7 @@ Recorder& Boxes();
 // A small valid movie of `frames` frames.
 std::vector<uint8_t> FixtureMovie(int frames = 5);
 
-// A deliverable of the build, as Wine sees it.
-std::string DistFile(const std::string& name);
-
-// Pumps this thread's messages for `ms` milliseconds.
-void PumpMessages(int ms);
+using testing_windows::DistFile;
+using testing_windows::PumpMessages;
 
 }  // namespace converter_test

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
-#include <memory>
-
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
 #include "win/utf16.h"
@@ -69,35 +67,14 @@ class ControlEnvironment : public ::testing::Environment {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ControlEnvironment);
 
-using DllEntry = HRESULT(STDAPICALLTYPE*)();
-
-HRESULT CallEntry(const char* name) {
-  auto entry = reinterpret_cast<DllEntry>(reinterpret_cast<void*>(GetProcAddress(ControlLibrary(), name)));
-  return entry ? entry() : E_NOTIMPL;
-}
-
 }  // namespace
 
 const testing_support::TempDir& Scratch() { return g_session->scratch; }
 HMODULE ControlLibrary() { return g_session->library; }
-HRESULT RegisterControl() { return CallEntry("DllRegisterServer"); }
-HRESULT UnregisterControl() { return CallEntry("DllUnregisterServer"); }
+HRESULT RegisterControl() { return testing_windows::CallControlEntry(ControlLibrary(), "DllRegisterServer"); }
+HRESULT UnregisterControl() { return testing_windows::CallControlEntry(ControlLibrary(), "DllUnregisterServer"); }
 HWND ParentWindow() { return g_session->parent; }
 int ContextMenuRequests() { return g_contextMenus; }
-
-// The time is checked after every message: a playing control always has one pending.
-void PumpMessages(int ms) {
-  DWORD end = GetTickCount() + DWORD(ms);
-  for (int left = ms; left > 0; left = int(end - GetTickCount())) {
-    MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      continue;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
-  }
-}
 
 Pixels PaintToPixels(moviecontrol::TShockwaveFlash& control, int width, int height, int x, int y) {
   BITMAPINFO info{};
@@ -122,20 +99,6 @@ Pixels PaintToPixels(moviecontrol::TShockwaveFlash& control, int width, int heig
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);
-  return pixels;
-}
-
-Pixels EngineRender(const std::vector<uint8_t>& movie, int frame, int width, int height, swf::Quality quality,
-                    const swf::View& view) {
-  std::string error;
-  std::unique_ptr<swf::Player> player = swf::Player::load(movie.data(), movie.size(), &error);
-  if (!player) {
-    ADD_FAILURE() << "the engine cannot load the movie: " << error;
-    return {};
-  }
-  player->gotoFrame(frame);
-  Pixels pixels(size_t(width) * height);
-  player->render({pixels.data(), width, height, width}, quality, view);
   return pixels;
 }
 

@@ -12,10 +12,11 @@
 #include "moviecontrol/shockwave_flash.h"
 #include "swf/movie/player.h"
 #include "testing/temp_dir.h"
+#include "testing/windows_harness.h"
 
 namespace moviecontrol_test {
 
-using Pixels = std::vector<uint32_t>;
+using testing_windows::Pixels;
 
 // The scratch folder and the registered copy of the control, set up once per run.
 const testing_support::TempDir& Scratch();
@@ -27,16 +28,14 @@ HRESULT UnregisterControl();
 HWND ParentWindow();
 int ContextMenuRequests();
 
-// Pumps the thread's messages for `ms` milliseconds.
-void PumpMessages(int ms);
+using testing_windows::PumpMessages;
 
 // width x height pixels drawn by PaintTo with the control at (x, y) of a bitmap that size,
 // the rest of the bitmap left zero.
 Pixels PaintToPixels(moviecontrol::TShockwaveFlash& control, int width, int height, int x = 0, int y = 0);
 
-// The engine's picture of `frame` at width x height.
-Pixels EngineRender(const std::vector<uint8_t>& movie, int frame, int width, int height,
-                    swf::Quality quality = swf::Quality::High, const swf::View& view = {});
+// The engine's picture of `frame` at width x height, at a quality and view of the test's.
+using testing_windows::EngineRender;
 
 // A 200 x 100 pixel movie at 24 fps: a green triangle moving 20 pixels right each frame over
 // `frames` frames, on a dark blue background.

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "container/payload.h"
-#include "swf/movie/player.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
 #include "win/utf16.h"
@@ -15,18 +13,13 @@
 namespace player_test {
 namespace {
 
-using DllEntry = HRESULT(STDAPICALLTYPE*)();
+using testing_windows::CallControlEntry;
 
 struct Session {
   HMODULE control = nullptr;
-  Recorder recorder;
+  Recorder recorder{/*aboutIcon=*/true};
 };
 Session* g_session = nullptr;
-
-HRESULT CallEntry(HMODULE library, const char* name) {
-  auto entry = reinterpret_cast<DllEntry>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-  return entry ? entry() : E_NOTIMPL;
-}
 
 // The control registered from dist/ for the whole run, so the players started by the tests
 // find it too.
@@ -37,14 +30,14 @@ class PlayerEnvironment : public ::testing::Environment {
     g_session = new Session;
     g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
     ASSERT_NE(g_session->control, nullptr) << "no " << DistFile("flash.ocx");
-    ASSERT_EQ(CallEntry(g_session->control, "DllRegisterServer"), S_OK);
+    ASSERT_EQ(CallControlEntry(g_session->control, "DllRegisterServer"), S_OK);
     forms::SetDialogs(&g_session->recorder);
   }
 
   void TearDown() override {
     if (!g_session) return;
     forms::SetDialogs(nullptr);
-    EXPECT_EQ(CallEntry(g_session->control, "DllUnregisterServer"), S_OK);
+    EXPECT_EQ(CallControlEntry(g_session->control, "DllUnregisterServer"), S_OK);
     FreeLibrary(g_session->control);
     OleUninitialize();
     delete g_session;
@@ -55,27 +48,6 @@ class PlayerEnvironment : public ::testing::Environment {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlayerEnvironment);
 
 }  // namespace
-
-void Recorder::ShowMessage(const std::string& text) { calls.push_back("message: " + text); }
-void Recorder::ShowError(const std::string& text) { calls.push_back("error: " + text); }
-
-int Recorder::Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-  lastOwner = owner;
-  calls.push_back("box: " + caption + " | " + text);
-  return IDOK;
-}
-
-void Recorder::ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
-                            const std::string& directory, int show) {
-  lastOwner = owner;
-  calls.push_back("shell: " + verb + " | " + file + " | " + parameters + " | " + directory + " | " +
-                  std::to_string(show));
-}
-
-void Recorder::AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) {
-  lastOwner = owner;
-  calls.push_back("about: " + app + " | " + otherText + " | " + (icon ? "icon" : "no icon"));
-}
 
 Recorder& Boxes() { return g_session->recorder; }
 
@@ -119,25 +91,8 @@ bool MakeProjector(const std::string& templateFile, const std::string& projector
   return ok;
 }
 
-// The build passes dist/ on the build machine; Wine sees that file system as Z:.
-std::string DistFile(const std::string& name) {
-  std::string path = "Z:" + std::string(REELPACK_DIST_DIR) + "/" + name;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
 Pixels EngineFrame(const Bytes& movie, int frame, int width, int height) {
-  std::string error;
-  std::unique_ptr<swf::Player> player = swf::Player::load(movie.data(), movie.size(), &error);
-  if (!player) {
-    ADD_FAILURE() << "the engine cannot load the movie: " << error;
-    return {};
-  }
-  player->gotoFrame(frame);
-  Pixels pixels(size_t(width) * height);
-  player->render({pixels.data(), width, height, width}, swf::Quality::High, {});
-  return pixels;
+  return testing_windows::EngineRender(movie, frame, width, height);
 }
 
 namespace {
@@ -188,33 +143,6 @@ Pixels PrintedPixels(HWND window, int width, int height) {
   return CapturePixels(width, height, [&](HDC dc) {
     SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
   });
-}
-
-size_t DifferentPixels(const Pixels& a, const Pixels& b, int tolerance) {
-  if (a.size() != b.size()) return std::max(a.size(), b.size());
-  size_t n = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int shift = 0; shift < 24; shift += 8) {
-      if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  }
-  return n;
-}
-
-void PumpMessages(int ms) {
-  DWORD end = GetTickCount() + DWORD(ms);
-  for (int left = ms; left > 0; left = int(end - GetTickCount())) {
-    MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      continue;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
-  }
 }
 
 }  // namespace player_test

@@ -8,29 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "forms/dialogs.h"
 #include "testing/temp_dir.h"
+#include "testing/windows_harness.h"
 
 namespace player_test {
 
 using Bytes = std::vector<uint8_t>;
-using Pixels = std::vector<uint32_t>;
+using testing_windows::Pixels;
 
-// Every box and shell request, recorded instead of shown: "message: VK_ESCAPE",
-// "error: ...", "box: caption | text", "shell: verb | file | params | dir | show",
-// "about: app | text | icon".
-class Recorder : public forms::DialogSeam {
- public:
-  std::vector<std::string> calls;
-  HWND lastOwner = nullptr;
-
-  void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text) override;
-  int Box(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
-  void ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
-                    const std::string& directory, int show) override;
-  void AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) override;
-};
+// Every box and shell request, recorded instead of shown; the about box with whether it has
+// an icon: "about: app | text | icon".
+using Recorder = testing_windows::Recorder;
 
 // Set up once per test executable: COM, the registered control and the recorder.
 Recorder& Boxes();
@@ -45,8 +33,7 @@ inline constexpr uint32_t kBackground = 0xFF102040;
 // `movie` with its trailer. Returns false on any failure.
 bool MakeProjector(const std::string& templateFile, const std::string& projector, const Bytes& movie);
 
-// A deliverable of the build, as Wine sees it.
-std::string DistFile(const std::string& name);
+using testing_windows::DistFile;
 
 // The engine's picture of `frame` at width x height.
 Pixels EngineFrame(const Bytes& movie, int frame, int width, int height);
@@ -54,10 +41,7 @@ Pixels EngineFrame(const Bytes& movie, int frame, int width, int height);
 Pixels ScreenPixels(const RECT& rect);
 // Pixels the window draws for its client area through WM_PRINT.
 Pixels PrintedPixels(HWND window, int width, int height);
-// How many pixels differ by more than `tolerance` in any channel.
-size_t DifferentPixels(const Pixels& a, const Pixels& b, int tolerance);
-
-// Pumps this thread's messages for `ms` milliseconds.
-void PumpMessages(int ms);
+using testing_windows::DifferentPixels;
+using testing_windows::PumpMessages;
 
 }  // namespace player_test

@@ -6,10 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "forms/application.h"
-#include "swf/movie/player.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
 #include "win/utf16.h"
@@ -17,18 +15,13 @@
 namespace work_test {
 namespace {
 
-using DllEntry = HRESULT(STDAPICALLTYPE*)();
-
 struct Session {
   HMODULE control = nullptr;
   Recorder recorder;
 };
 Session* g_session = nullptr;
 
-HRESULT CallEntry(HMODULE library, const char* name) {
-  auto entry = reinterpret_cast<DllEntry>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-  return entry ? entry() : E_NOTIMPL;
-}
+using testing_windows::CallControlEntry;
 
 // The control registered from dist/ for the whole run, so the previews and the projectors
 // started by the tests find it.
@@ -43,14 +36,14 @@ class WorkEnvironment : public ::testing::Environment {
     g_session = new Session;
     g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
     ASSERT_NE(g_session->control, nullptr) << "no " << DistFile("flash.ocx");
-    ASSERT_EQ(CallEntry(g_session->control, "DllRegisterServer"), S_OK);
+    ASSERT_EQ(CallControlEntry(g_session->control, "DllRegisterServer"), S_OK);
     forms::SetDialogs(&g_session->recorder);
   }
 
   void TearDown() override {
     if (!g_session) return;
     forms::SetDialogs(nullptr);
-    EXPECT_EQ(CallEntry(g_session->control, "DllUnregisterServer"), S_OK);
+    EXPECT_EQ(CallControlEntry(g_session->control, "DllUnregisterServer"), S_OK);
     FreeLibrary(g_session->control);
     OleUninitialize();
     delete g_session;
@@ -108,40 +101,11 @@ Bytes FixtureMovie(int frames, int width, int height) {
   return m.finish();
 }
 
-// The build passes dist/ on the build machine; Wine sees that file system as Z:.
-std::string DistFile(const std::string& name) {
-  std::string path = "Z:" + std::string(REELPACK_DIST_DIR) + "/" + name;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
+// The bitmaps the converter writes have no alpha, so the engine's is cleared to compare.
 Pixels EngineFrame(const Bytes& movie, int frame, int width, int height) {
-  std::string error;
-  std::unique_ptr<swf::Player> player = swf::Player::load(movie.data(), movie.size(), &error);
-  if (!player) {
-    ADD_FAILURE() << "the engine cannot load the movie: " << error;
-    return {};
-  }
-  player->gotoFrame(frame);
-  Pixels pixels(size_t(width) * height);
-  player->render({pixels.data(), width, height, width}, swf::Quality::High, {});
+  Pixels pixels = testing_windows::EngineRender(movie, frame, width, height);
   for (uint32_t& px : pixels) px &= 0x00FFFFFF;
   return pixels;
-}
-
-size_t DifferentPixels(const Pixels& a, const Pixels& b, int tolerance) {
-  if (a.size() != b.size()) return std::max(a.size(), b.size());
-  size_t n = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int shift = 0; shift < 24; shift += 8) {
-      if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  }
-  return n;
 }
 
 namespace {
@@ -182,19 +146,6 @@ bool ReadBitmap(const std::string& path, Bitmap* bitmap) {
 bool IsDirectory(const std::string& path) {
   DWORD attributes = GetFileAttributesW(win::Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void PumpMessages(int ms) {
-  DWORD end = GetTickCount() + DWORD(ms);
-  for (int left = ms; left > 0; left = int(end - GetTickCount())) {
-    MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      continue;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
-  }
 }
 
 }  // namespace work_test

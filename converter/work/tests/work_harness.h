@@ -11,11 +11,12 @@
 
 #include "forms/dialogs.h"
 #include "testing/temp_dir.h"
+#include "testing/windows_harness.h"
 
 namespace work_test {
 
 using Bytes = std::vector<uint8_t>;
-using Pixels = std::vector<uint32_t>;
+using testing_windows::Pixels;
 
 // Each box recorded as "<kind>: <text>", the kind told apart by owner, caption and flags
 // exactly as the program's three kinds are shown: "message" (the plain dialog), "information"
@@ -42,13 +43,11 @@ Recorder& Boxes();
 Bytes FixtureMovie(int frames = 2, int width = 200, int height = 100);
 inline constexpr uint32_t kBackground = 0x102040;
 
-// A deliverable of the build, as Wine sees it; the dist folder itself for an empty name.
-std::string DistFile(const std::string& name);
+using testing_windows::DistFile;
 
 // The engine's picture of `frame` at width x height, as 0x00RRGGBB.
 Pixels EngineFrame(const Bytes& movie, int frame, int width, int height);
-// How many pixels differ by more than `tolerance` in any channel.
-size_t DifferentPixels(const Pixels& a, const Pixels& b, int tolerance);
+using testing_windows::DifferentPixels;
 
 // A Windows bitmap file read back: its size and pixels (top row first, 0x00RRGGBB); false
 // when it is not an uncompressed 24- or 32-bit bitmap.
@@ -60,7 +59,6 @@ bool ReadBitmap(const std::string& path, Bitmap* bitmap);
 
 bool IsDirectory(const std::string& path);
 
-// Pumps this thread's messages for `ms` milliseconds.
-void PumpMessages(int ms);
+using testing_windows::PumpMessages;
 
 }  // namespace work_test
