@@ -18,7 +18,7 @@ TAutoRegActiveXFrm::TAutoRegActiveXFrm(const InstallPlaces& places) : places_(pl
   onCreate = [this] { FormCreate(); };
   Create(args, [this] {
     Label1.Create({this, {26, 22, 123, 16}, "glintora", {}, GetSysColor(COLOR_WINDOWTEXT)});
-    // Bold and italic: the form layer's font spec has no italic, so the label gets its own.
+    // Bold and italic: the form layer's font description has no italic, so the label gets its own.
     labelFont_.Reset(CreateFontW(-13, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
     SendMessageW(Label1.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.Get()), FALSE);
