@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
-#include "tools/swfwriter/movie_writer.h"
-#include "tools/swfwriter/shape_builder.h"
+#include "testing/fixture_movie.h"
 #include "win/utf16.h"
 
 namespace moviecontrol_test {
@@ -102,29 +101,7 @@ Pixels PaintToPixels(moviecontrol::TShockwaveFlash& control, int width, int heig
   return pixels;
 }
 
-std::vector<uint8_t> FixtureMovie(int frames) {
-  swfwriter::Header header;
-  header.stage = {0, 200 * 20, 0, 100 * 20};
-  header.frameRate = 24;
-  swfwriter::MovieWriter m(header);
-  m.setBackgroundColor({0x10, 0x20, 0x40, 255});
-  swfwriter::ShapeBuilder triangle;
-  triangle.fill1(triangle.addFill(swfwriter::solidFill({0x20, 0xC0, 0x40, 255})));
-  triangle.moveTo(0, 1800).lineTo(600, 200).lineTo(1300, 1700).lineTo(0, 1800);
-  m.defineShape(1, triangle.build());
-  for (int f = 0; f < frames; ++f) {
-    swfwriter::Place p;
-    p.depth = 1;
-    if (f == 0)
-      p.character = 1;
-    else
-      p.move = true;
-    p.matrix = swf::Matrix::translate(float(f * 400), 0);
-    m.placeObject(p);
-    m.showFrame();
-  }
-  return m.finish();
-}
+std::vector<uint8_t> FixtureMovie(int frames) { return testing_windows::TriangleMovie(frames, 200, 100, 0); }
 
 std::string WriteScratchFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string path = Scratch().File(name);

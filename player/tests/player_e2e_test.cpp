@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "player/tests/player_harness.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "win/utf16.h"
 
@@ -15,73 +16,7 @@ namespace player_test {
 namespace {
 
 // A started player, terminated when the test is done with it unless it has ended.
-class Child {
- public:
-  explicit Child(const std::string& exe) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring command = L"\"" + win::Widen(exe) + L"\"";
-    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
-  }
-  ~Child() {
-    if (!started_) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(info_.hProcess, 99);
-      WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool Started() const { return started_; }
-  DWORD Pid() const { return info_.dwProcessId; }
-
-  // The first visible top-level window of this process of the given class.
-  HWND FindWindowOf(const wchar_t* className) const {
-    Search search{Pid(), className, nullptr};
-    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-
-  HWND WaitForWindow(const wchar_t* className, int ms = 15000) const {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(50)) {
-      if (HWND w = FindWindowOf(className)) return w;
-      if (Ended()) return nullptr;
-    }
-    return nullptr;
-  }
-
-  bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
-  // The exit code once the process has ended within `ms`; -1 if it has not.
-  long WaitForExit(int ms) const {
-    if (WaitForSingleObject(info_.hProcess, DWORD(ms)) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return long(code);
-  }
-
- private:
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-  };
-  static BOOL CALLBACK Match(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<Search*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
-    s->found = w;
-    return FALSE;
-  }
-
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
+using Child = testing_windows::ChildProcess;
 
 constexpr wchar_t kFormClass[] = L"ReelpackForm";
 constexpr wchar_t kMenuClass[] = L"#32768";

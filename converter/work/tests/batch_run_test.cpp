@@ -7,65 +7,13 @@
 
 #include "converter/work/builder.h"
 #include "converter/work/tests/work_harness.h"
-#include "win/utf16.h"
+#include "testing/child_process.h"
 
 namespace work_test {
 namespace {
 
 // A started program, terminated when the test is done with it unless it has ended.
-class Child {
- public:
-  explicit Child(const std::string& exe) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring command = L"\"" + win::Widen(exe) + L"\"";
-    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
-  }
-  ~Child() {
-    if (!started_) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(info_.hProcess, 99);
-      WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool Started() const { return started_; }
-
-  // The first visible top-level window of this process of the class, within `ms`.
-  HWND WaitForWindow(const wchar_t* className, int ms = 15000) const {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(50)) {
-      Search search{info_.dwProcessId, className, nullptr};
-      EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-      if (search.found) return search.found;
-      if (WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-
- private:
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-  };
-  static BOOL CALLBACK Match(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<Search*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
-    s->found = w;
-    return FALSE;
-  }
-
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
+using Child = testing_windows::ChildProcess;
 
 // The screen's pixels of `r` as 0x00RRGGBB.
 Pixels ScreenPixels(const RECT& r) {

@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "forms/application.h"
-#include "tools/swfwriter/movie_writer.h"
-#include "tools/swfwriter/shape_builder.h"
+#include "testing/fixture_movie.h"
 #include "win/utf16.h"
 
 namespace work_test {
@@ -78,27 +77,7 @@ void Recorder::AboutBox(HWND, const std::string& app, const std::string&, HICON)
 Recorder& Boxes() { return g_session->recorder; }
 
 Bytes FixtureMovie(int frames, int width, int height) {
-  swfwriter::Header header;
-  header.stage = {0, width * 20, 0, height * 20};
-  header.frameRate = 24;
-  swfwriter::MovieWriter m(header);
-  m.setBackgroundColor({0x10, 0x20, 0x40, 255});
-  swfwriter::ShapeBuilder triangle;
-  triangle.fill1(triangle.addFill(swfwriter::solidFill({0x20, 0xC0, 0x40, 255})));
-  triangle.moveTo(0, 1800).lineTo(600, 200).lineTo(1300, 1700).lineTo(0, 1800);
-  m.defineShape(1, triangle.build());
-  for (int f = 0; f < frames; ++f) {
-    swfwriter::Place p;
-    p.depth = 1;
-    if (f == 0)
-      p.character = 1;
-    else
-      p.move = true;
-    p.matrix = swf::Matrix::translate(float(f * 400), 0);
-    m.placeObject(p);
-    m.showFrame();
-  }
-  return m.finish();
+  return testing_windows::TriangleMovie(frames, width, height, 0);
 }
 
 // The bitmaps the converter writes have no alpha, so the engine's is cleared to compare.

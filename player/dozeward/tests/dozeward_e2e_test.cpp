@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "player/tests/player_harness.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "win/utf16.h"
 
@@ -17,67 +18,7 @@ constexpr wchar_t kFormClass[] = L"ReelpackForm";
 constexpr wchar_t kBoxClass[] = L"#32770";
 
 // A started screen saver, terminated when the test is done with it unless it has ended.
-class Saver {
- public:
-  Saver(const std::string& exe, const std::wstring& arguments) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring command = L"\"" + win::Widen(exe) + L"\" " + arguments;
-    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
-  }
-  ~Saver() {
-    if (!started_) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(info_.hProcess, 99);
-      WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  Saver(const Saver&) = delete;
-  Saver& operator=(const Saver&) = delete;
-
-  bool Started() const { return started_; }
-
-  // The first visible top-level window of this process of the given class.
-  HWND WaitForWindow(const wchar_t* className, int ms = 15000) const {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(50)) {
-      Search search{info_.dwProcessId, className, nullptr};
-      EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-      if (search.found) return search.found;
-      if (WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-
-  // The exit code once the process has ended within `ms`; -1 if it has not.
-  long WaitForExit(int ms) const {
-    if (WaitForSingleObject(info_.hProcess, DWORD(ms)) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return long(code);
-  }
-
- private:
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-  };
-  static BOOL CALLBACK Match(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<Search*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (pid != s->pid || !IsWindowVisible(w) || lstrcmpW(cls, s->cls) != 0) return TRUE;
-    s->found = w;
-    return FALSE;
-  }
-
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
+using Saver = testing_windows::ChildProcess;
 
 void Send(INPUT input) { SendInput(1, &input, sizeof(input)); }
 
