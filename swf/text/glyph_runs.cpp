@@ -1,0 +1,73 @@
+#include "swf/text/glyph_runs.h"
+
+#include <cmath>
+
+namespace swf::text {
+
+namespace {
+
+// Glyph shapes are white: a transform that ignores the colour and adds the run's colour
+// turns them into that colour exactly.
+ColorTransform tint(Rgba c) {
+  ColorTransform t;
+  t.rMult = t.gMult = t.bMult = t.aMult = 0;
+  t.rAdd = c.r;
+  t.gAdd = c.g;
+  t.bAdd = c.b;
+  t.aAdd = c.a;
+  return t;
+}
+
+Shape rectShape(const Rect& r, Rgba color) {
+  Shape s;
+  s.version = 3;
+  FillStyle fill;
+  fill.color = color;
+  s.fills.push_back(fill);
+  ShapeRecord start;
+  start.type = ShapeRecord::Type::StyleChange;
+  start.hasMove = start.hasFill1 = true;
+  start.fill1 = 1;
+  start.moveX = r.xmin;
+  start.moveY = r.ymin;
+  s.records.push_back(start);
+  const int32_t steps[4][2] = {{r.width(), 0}, {0, r.height()}, {-r.width(), 0}, {0, -r.height()}};
+  for (const auto& step : steps) {
+    ShapeRecord edge;
+    edge.dx = step[0];
+    edge.dy = step[1];
+    s.records.push_back(edge);
+  }
+  return s;
+}
+
+}  // namespace
+
+void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+                   const ColorTransform& cx) {
+  for (const GlyphRun& run : runs) {
+    if (!run.font) continue;
+    ColorTransform color = cx * tint(run.color);
+    float scale = run.size / run.font->unitsPerEm();
+    for (const PositionedGlyph& g : run.glyphs) {
+      auto shape = run.font->glyphShape(g.index);
+      if (!shape) continue;
+      Matrix m = toPixels * Matrix::translate(run.x + g.x, run.y) * Matrix::scale(scale, scale);
+      renderer.drawShape(*shape, m, color);
+    }
+    if (run.underlineWidth > 0) {
+      // One pixel's worth below the baseline, as thick as a hairline at the text's size.
+      int32_t top = int32_t(std::lround(run.y + run.size / 16)), x = int32_t(std::lround(run.x));
+      drawRect(renderer, {x, x + int32_t(std::lround(run.underlineWidth)), top, top + 20}, run.color, toPixels, cx);
+    }
+  }
+}
+
+void drawRect(Renderer& renderer, const Rect& r, Rgba color, const Matrix& toPixels, const ColorTransform& cx) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  static const BitmapLookup none = [](uint16_t) -> const Bitmap* { return nullptr; };
+  auto shape = prepareShape(rectShape(r, color), none);
+  if (shape) renderer.drawShape(*shape, toPixels, cx);
+}
+
+}  // namespace swf::text
