@@ -179,7 +179,7 @@ struct KerningPair {
 struct FontDef {
   uint8_t version = 1;  // 1, 2 or 3 (DefineFont3 glyphs are in 1/20 units: 20480 per em)
   std::string name;     // UTF-8
-  std::string copyright;  // DefineFontName
+  std::string fullName, copyright;  // DefineFontName
   bool bold = false, italic = false, smallText = false, shiftJis = false, ansi = false;
   bool wideCodes = false, hasLayout = false, hasInfo = false;  // hasInfo: codes known
   uint8_t languageCode = 0;

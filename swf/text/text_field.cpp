@@ -32,6 +32,20 @@ Shape boxShape(const Rect& r) {
   return s;
 }
 
+// Flash Player's hairline frame: one device pixel wide whatever the scale, along the box's
+// top and left edges and just outside its right and bottom ones, with the far corner left
+// out, as its line rasterizer leaves it.
+void drawBorderFrame(Renderer& renderer, const Rect& b, Rgba color, const Matrix& toPixels,
+                     const ColorTransform& cx) {
+  float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
+  if (sx <= 0 || sy <= 0) return;
+  int32_t px = std::max(1, int32_t(std::lround(1 / sx))), py = std::max(1, int32_t(std::lround(1 / sy)));
+  drawRect(renderer, {b.xmin, b.xmax + px, b.ymin, b.ymin + py}, color, toPixels, cx);
+  drawRect(renderer, {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py}, color, toPixels, cx);
+  drawRect(renderer, {b.xmin + px, b.xmax, b.ymax, b.ymax + py}, color, toPixels, cx);
+  drawRect(renderer, {b.xmax, b.xmax + px, b.ymin + py, b.ymax}, color, toPixels, cx);
+}
+
 }  // namespace
 
 TextField::TextField(const EditTextDef& def, uint8_t swfVersion) {
@@ -156,14 +170,7 @@ void TextField::draw(Renderer& renderer, FontLibrary& fonts, const Matrix& toPix
   const TextLayout& l = layout(fonts);
   Rect b = shown_;
   if (background) drawRect(renderer, b, backgroundColor, toPixels, cx);
-  if (border) {
-    // A one-pixel frame just inside the box.
-    const int32_t px = 20;
-    drawRect(renderer, {b.xmin, b.xmax, b.ymin, b.ymin + px}, borderColor, toPixels, cx);
-    drawRect(renderer, {b.xmin, b.xmax, b.ymax - px, b.ymax}, borderColor, toPixels, cx);
-    drawRect(renderer, {b.xmin, b.xmin + px, b.ymin + px, b.ymax - px}, borderColor, toPixels, cx);
-    drawRect(renderer, {b.xmax - px, b.xmax, b.ymin + px, b.ymax - px}, borderColor, toPixels, cx);
-  }
+  if (border) drawBorderFrame(renderer, b, borderColor, toPixels, cx);
   if (l.runs.empty()) return;
   int first = std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1;
   float dy = l.lines.empty() ? 0 : l.lines[0].top - l.lines[size_t(first)].top;

@@ -66,7 +66,7 @@ class Layouter {
       char32_t c = box_.password ? U'*' : s[i];
       m.glyph = font->glyphIndex(c);
       float scale = f.size / font->unitsPerEm();
-      m.advance = font->advance(m.glyph) * scale + f.letterSpacing;
+      m.advance = std::floor(font->advance(m.glyph) * scale) + f.letterSpacing;
       if (f.kerning && i > 0 && chars_[i - 1].span == span && !box_.password)
         chars_[i - 1].advance += font->kerning(s[i - 1], c) * scale;
     }
@@ -134,11 +134,11 @@ class Layouter {
       run.font = fontsBySpan_.size() > span ? fontsBySpan_[span].second : nullptr;
       run.size = f.size;
       run.color = f.color;
-      run.x = std::round(x);
-      run.y = std::round(baseline);
+      run.x = std::floor(x);
+      run.y = std::floor(baseline);
       float pen = 0;
       for (; i < end && chars_[i].span == span; ++i) {
-        if (chars_[i].glyph >= 0) run.glyphs.push_back({chars_[i].glyph, std::round(x + pen) - run.x});
+        if (chars_[i].glyph >= 0) run.glyphs.push_back({chars_[i].glyph, std::floor(x + pen) - run.x});
         pen += chars_[i].advance;
       }
       if (f.underline) run.underlineWidth = pen;

@@ -221,7 +221,8 @@ TEST(Characters, Fonts) {
   EXPECT_EQ(f.glyphs[0].shape.records[1].dx, 1000);
   EXPECT_TRUE(f.glyphs[1].shape.records.empty());
   const auto& f2d = def<FontDef>(m, 2);
-  EXPECT_EQ(f2d.name, "Serif Pro");
+  EXPECT_EQ(f2d.name, "Serif");
+  EXPECT_EQ(f2d.fullName, "Serif Pro");
   EXPECT_EQ(f2d.copyright, "(c) nobody");
   EXPECT_TRUE(f2d.wideCodes);
   EXPECT_TRUE(f2d.hasLayout);
