@@ -9,6 +9,13 @@ namespace {
 
 bool isBreak(char32_t c) { return c == '\r' || c == '\n'; }
 
+// Text fields show their colours a shade darker than static text does: each channel below
+// full scales by 255/256, as the reference frames show (#ff99cc shows as #ff98cb).
+Rgba fieldColor(Rgba c) {
+  auto ch = [](uint8_t v) { return v == 255 ? v : uint8_t(v * 255 / 256); };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
 // One character as measured: its span (for fonts and runs), glyph and advance in twips.
 struct Measured {
   size_t span = 0;
@@ -133,7 +140,7 @@ class Layouter {
       GlyphRun run;
       run.font = fontsBySpan_.size() > span ? fontsBySpan_[span].second : nullptr;
       run.size = f.size;
-      run.color = f.color;
+      run.color = fieldColor(f.color);
       run.x = std::floor(x);
       run.y = std::floor(baseline);
       float pen = 0;
