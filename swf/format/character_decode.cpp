@@ -23,14 +23,21 @@ std::string readCountedName(Reader& r, uint8_t swfVersion) {
   return latin1ToUtf8(p, n);
 }
 
-// Glyph shapes sit between offsets measured from the start of the offset table.
+// Glyph shapes sit between offsets measured from the start of the offset table. The
+// offsets need not be in glyph order: each shape ends where the next shape in the table
+// (or the table's end) begins.
 bool readGlyphShapes(const Reader& table, const std::vector<uint32_t>& offsets, uint32_t end,
                      std::vector<Glyph>& glyphs) {
   glyphs.resize(offsets.size());
+  std::vector<uint32_t> starts(offsets);
+  starts.push_back(end);
+  std::sort(starts.begin(), starts.end());
   size_t records = 0;
   for (size_t i = 0; i < offsets.size(); ++i) {
-    uint32_t from = offsets[i], to = i + 1 < offsets.size() ? offsets[i + 1] : end;
-    if (from > to || to > table.size()) return false;
+    uint32_t from = offsets[i];
+    auto next = std::upper_bound(starts.begin(), starts.end(), from);
+    uint32_t to = next == starts.end() ? end : *next;
+    if (from > end || to > table.size()) return false;
     Reader shape(table.data() + from, to - from);
     if (to > from && !decodeGlyphShape(shape, glyphs[i].shape)) return false;
     records += glyphs[i].shape.records.size();

@@ -163,7 +163,6 @@ class HtmlReader {
 
   // A paragraph ends: its '\r' is written only when more text follows.
   void endParagraph() {
-    if (out_.text.empty() && !pendingBreak_) return;
     if (pendingBreak_) out_.append(U"\r", breakFormat_);
     pendingBreak_ = true;
     breakFormat_ = format();
