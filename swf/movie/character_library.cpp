@@ -98,6 +98,11 @@ const Bitmap* CharacterLibrary::bitmap(uint16_t id) {
   return bitmaps_.emplace(id, std::move(decoded)).first->second.get();
 }
 
+void CharacterLibrary::setDeviceFonts(std::shared_ptr<text::DeviceFonts> port) {
+  fonts_.setDeviceFonts(std::move(port));
+  staticTexts_.clear();
+}
+
 const TextDef* CharacterLibrary::textDef(uint16_t id) const {
   const Character* c = movie_.find(id);
   return c ? std::get_if<TextDef>(&c->def) : nullptr;

@@ -37,6 +37,8 @@ class CharacterLibrary {
   const Bitmap* bitmap(uint16_t id);
 
   text::FontLibrary& fonts() { return fonts_; }
+  // The host's fonts; text laid out before is laid out again.
+  void setDeviceFonts(std::shared_ptr<text::DeviceFonts> port);
   // Static text: its definition and its glyph runs, laid out on first use. Null when `id`
   // is not static text.
   const TextDef* textDef(uint16_t id) const;

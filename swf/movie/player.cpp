@@ -81,7 +81,7 @@ const std::vector<LoadProblem>& Player::problems() const { return impl_->problem
 int Player::findLabel(const std::string& label) const { return impl_->root->findLabel(label); }
 
 void Player::setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts) {
-  impl_->library->fonts().setDeviceFonts(std::move(fonts));
+  impl_->library->setDeviceFonts(std::move(fonts));
 }
 
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {

@@ -10,6 +10,7 @@ const FontDef* fontDef(const Character& c) { return std::get_if<FontDef>(&c.def)
 
 void FontLibrary::setDeviceFonts(std::shared_ptr<DeviceFonts> port) {
   port_ = std::move(port);
+  ++generation_;
   devices_.clear();
   for (auto it = byId_.begin(); it != byId_.end();) {
     it = it->second && it->second->isDevice() ? byId_.erase(it) : std::next(it);

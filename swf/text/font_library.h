@@ -37,10 +37,13 @@ class FontLibrary {
   // The device font of a face; null without a port.
   std::shared_ptr<Font> device(const std::string& face, bool bold, bool italic);
   bool hasDeviceFonts() const { return port_ != nullptr; }
+  // Counts changes of the port: layouts made under an older count are stale.
+  uint32_t generation() const { return generation_; }
 
  private:
   const MovieData& movie_;
   std::shared_ptr<DeviceFonts> port_;
+  uint32_t generation_ = 0;
   std::map<uint16_t, std::shared_ptr<Font>> byId_;
   std::map<std::tuple<std::string, bool, bool>, std::shared_ptr<Font>> devices_;
 };

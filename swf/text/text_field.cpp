@@ -116,7 +116,8 @@ void TextField::setFormat(size_t begin, size_t end, const TextFormat& format) {
 void TextField::setScroll(int line) { scroll_ = std::max(1, line); }
 
 const TextLayout& TextField::layout(FontLibrary& fonts) {
-  if (laidOut_) return layout_;
+  if (laidOut_ && fontGeneration_ == fonts.generation()) return layout_;
+  fontGeneration_ = fonts.generation();
   LayoutBox box;
   box.bounds = bounds;
   box.wordWrap = wordWrap;

@@ -70,6 +70,7 @@ class TextField {
   StyledText content_;
   int scroll_ = 1;
   bool laidOut_ = false;
+  uint32_t fontGeneration_ = 0;  // of the font library the layout was made with
   TextLayout layout_;
   Rect shown_;
 };
