@@ -1,5 +1,6 @@
 #include "swf/text/html_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -99,11 +100,12 @@ char32_t readEntity(const std::string& html, size_t& i) {
   return c;
 }
 
+// Pixel values beyond any stage are clamped, so layout arithmetic stays finite.
 bool parseNumber(const std::string& s, float& out) {
   char* end = nullptr;
   float v = std::strtof(s.c_str(), &end);
-  if (s.empty() || end == s.c_str()) return false;
-  out = v;
+  if (s.empty() || end == s.c_str() || !(v == v)) return false;
+  out = std::clamp(v, -100000.f, 100000.f);
   return true;
 }
 
