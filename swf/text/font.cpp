@@ -56,8 +56,7 @@ std::shared_ptr<Font> Font::embedded(const FontDef& def) {
   return f;
 }
 
-std::shared_ptr<Font> Font::device(std::shared_ptr<DeviceFonts> port, const std::string& face, bool bold,
-                                   bool italic) {
+std::shared_ptr<Font> Font::device(std::shared_ptr<DeviceFonts> port, const std::string& face, bool bold, bool italic) {
   std::shared_ptr<Font> f(new Font());
   f->name_ = face;
   f->bold_ = bold;
@@ -158,8 +157,12 @@ Shape outlineToShape(const std::vector<PathCommand>& path, float unitsPerEm) {
         s.records.push_back(r);
         break;
       }
-      case PathCommand::Kind::Line: edge(c.x, c.y); break;
-      case PathCommand::Kind::Quad: curve(c.x1, c.y1, c.x, c.y); break;
+      case PathCommand::Kind::Line:
+        edge(c.x, c.y);
+        break;
+      case PathCommand::Kind::Quad:
+        curve(c.x1, c.y1, c.x, c.y);
+        break;
       case PathCommand::Kind::Cubic: {
         // Split in halves; each half becomes one quadratic whose control is the best
         // single-control fit (3(B + C) - A - D) / 4: close enough at text sizes.

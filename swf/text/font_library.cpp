@@ -23,8 +23,10 @@ std::shared_ptr<Font> FontLibrary::byId(uint16_t id) {
   const Character* c = movie_.find(id);
   const FontDef* def = c ? fontDef(*c) : nullptr;
   std::shared_ptr<Font> font;
-  if (def && !def->glyphs.empty()) font = Font::embedded(*def);
-  else if (def) font = device(def->name, def->bold, def->italic);
+  if (def && !def->glyphs.empty())
+    font = Font::embedded(*def);
+  else if (def)
+    font = device(def->name, def->bold, def->italic);
   byId_.emplace(id, font);
   return font;
 }

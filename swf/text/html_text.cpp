@@ -80,8 +80,8 @@ char32_t readEntity(const std::string& html, size_t& i) {
     return '&';
   }
   std::string name = html.substr(i + 1, semi - i - 1);
-  static const std::map<std::string, char32_t> named = {
-      {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
+  static const std::map<std::string, char32_t> named = {{"lt", '<'},   {"gt", '>'},    {"amp", '&'},
+                                                        {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
   char32_t c = 0;
   if (auto it = named.find(lower(name)); it != named.end()) {
     c = it->second;
@@ -189,10 +189,14 @@ class HtmlReader {
       return it == t.attrs.end() ? nullptr : &it->second;
     };
     float v = 0;
-    if (t.name == "b") f.bold = true;
-    else if (t.name == "i") f.italic = true;
-    else if (t.name == "u") f.underline = true;
-    else if (t.name == "li") f.bullet = true;
+    if (t.name == "b")
+      f.bold = true;
+    else if (t.name == "i")
+      f.italic = true;
+    else if (t.name == "u")
+      f.underline = true;
+    else if (t.name == "li")
+      f.bullet = true;
     else if (t.name == "p") {
       if (auto a = attr("align")) f.align = parseAlign(*a, f.align);
     } else if (t.name == "a") {

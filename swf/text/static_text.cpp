@@ -32,8 +32,8 @@ std::vector<GlyphRun> layoutStaticText(const TextDef& def, FontLibrary& fonts) {
   return runs;
 }
 
-void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs,
-                    const Matrix& toPixels, const ColorTransform& cx) {
+void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+                    const ColorTransform& cx) {
   drawGlyphRuns(renderer, runs, toPixels * def.matrix, cx);
 }
 

@@ -15,7 +15,7 @@ namespace swf::text {
 std::vector<GlyphRun> layoutStaticText(const TextDef& def, FontLibrary& fonts);
 
 // toPixels maps the placement's space to device pixels; the text's matrix is applied here.
-void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs,
-                    const Matrix& toPixels, const ColorTransform& cx);
+void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+                    const ColorTransform& cx);
 
 }  // namespace swf::text

@@ -35,8 +35,7 @@ Shape boxShape(const Rect& r) {
 // Flash Player's hairline frame: one device pixel wide whatever the scale, along the box's
 // top and left edges and just outside its right and bottom ones, with the far corner left
 // out, as its line rasterizer leaves it.
-void drawBorderFrame(Renderer& renderer, const Rect& b, Rgba color, const Matrix& toPixels,
-                     const ColorTransform& cx) {
+void drawBorderFrame(Renderer& renderer, const Rect& b, Rgba color, const Matrix& toPixels, const ColorTransform& cx) {
   float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
   if (sx <= 0 || sy <= 0) return;
   int32_t px = std::max(1, int32_t(std::lround(1 / sx))), py = std::max(1, int32_t(std::lround(1 / sy)));
@@ -74,8 +73,10 @@ TextField::TextField(const EditTextDef& def, uint8_t swfVersion) {
   }
   (void)swfVersion;
   if (!def.initialText) return;
-  if (html) setHtmlText(*def.initialText);
-  else setText(*def.initialText);
+  if (html)
+    setHtmlText(*def.initialText);
+  else
+    setText(*def.initialText);
 }
 
 void TextField::setDefaultFormat(const TextFormat& f) { default_ = f; }
@@ -130,8 +131,10 @@ const TextLayout& TextField::layout(FontLibrary& fonts) {
     shown_.ymax = shown_.ymin + h;
     if (!wordWrap) {
       int32_t w = int32_t(std::lround(layout_.textWidth + 2 * kGutter)), grow = w - bounds.width();
-      if (autoSize == AutoSize::Left) shown_.xmax = shown_.xmin + w;
-      else if (autoSize == AutoSize::Right) shown_.xmin = shown_.xmax - w;
+      if (autoSize == AutoSize::Left)
+        shown_.xmax = shown_.xmin + w;
+      else if (autoSize == AutoSize::Right)
+        shown_.xmin = shown_.xmax - w;
       else {
         shown_.xmin -= grow / 2;
         shown_.xmax = shown_.xmin + w;

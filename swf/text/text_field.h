@@ -60,8 +60,7 @@ class TextField {
   Rect shownBounds(FontLibrary& fonts);
   // Background, border and the visible lines, clipped to the box unless `clip` is off (a
   // field drawn into a mask). toPixels maps the field's space to device pixels.
-  void draw(Renderer& renderer, FontLibrary& fonts, const Matrix& toPixels, const ColorTransform& cx,
-            bool clip = true);
+  void draw(Renderer& renderer, FontLibrary& fonts, const Matrix& toPixels, const ColorTransform& cx, bool clip = true);
 
  private:
   void changed() { laidOut_ = false; }

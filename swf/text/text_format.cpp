@@ -26,8 +26,8 @@ void StyledText::append(const std::u32string& s, const TextFormat& format) {
 
 const TextFormat& StyledText::formatAt(size_t i, const TextFormat& fallback) const {
   if (spans.empty()) return fallback;
-  auto it = std::upper_bound(spans.begin(), spans.end(), i,
-                             [](size_t pos, const FormatSpan& s) { return pos < s.end; });
+  auto it =
+      std::upper_bound(spans.begin(), spans.end(), i, [](size_t pos, const FormatSpan& s) { return pos < s.end; });
   return it == spans.end() ? spans.back().format : it->format;
 }
 

@@ -129,8 +129,10 @@ class Layouter {
     for (size_t i = begin; i < inkEnd; ++i) lb.width += chars_[i].advance;
     metrics(begin, end, lb);
     float left = lineLeft(pf, first), slack = available(pf, first) - lb.width;
-    if (pf.align == Align::Right) left += slack;
-    else if (pf.align == Align::Center) left += std::max(0.f, slack) / 2;
+    if (pf.align == Align::Right)
+      left += slack;
+    else if (pf.align == Align::Center)
+      left += std::max(0.f, slack) / 2;
     lb.left = left;
     lb.firstRun = out_.runs.size();
     float baseline = top + lb.ascent, x = left;

@@ -20,7 +20,7 @@ TEST(DeviceFonts, FacesByNameWithArialMetrics) {
   struct Case {
     const char* face;
     float advanceOfM;  // em units: Arial, Times New Roman and Courier New's widths
-  } cases[] = {{"_sans", 0.833f}, {"Arial", 0.833f}, {"_serif", 0.889f}, {"Times New Roman", 0.889f},
+  } cases[] = {{"_sans", 0.833f},        {"Arial", 0.833f},       {"_serif", 0.889f},     {"Times New Roman", 0.889f},
                {"no such face", 0.889f}, {"_typewriter", 0.600f}, {"Courier New", 0.600f}};
   for (const Case& c : cases) {
     auto font = Font::device(port(), c.face, false, false);
@@ -30,7 +30,7 @@ TEST(DeviceFonts, FacesByNameWithArialMetrics) {
     EXPECT_NE(font->glyphShape(m), nullptr) << c.face;
     EXPECT_GT(font->ascent(), 0.8f * font->unitsPerEm()) << c.face;
     EXPECT_EQ(font->glyphShape(font->glyphIndex(' ')), nullptr) << c.face;  // a space has no outline
-    EXPECT_EQ(font->glyphIndex(0x10FFFD), -1) << c.face;                      // nor a private code
+    EXPECT_EQ(font->glyphIndex(0x10FFFD), -1) << c.face;                    // nor a private code
   }
 }
 

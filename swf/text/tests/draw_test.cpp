@@ -61,9 +61,9 @@ TEST(DrawText, StaticTextRecordsCarryFontColourAndPosition) {
   first.height = uint16_t(test::kSize);
   first.color = Rgba{255, 0, 0, 255};
   first.xOffset = 0;
-  first.yOffset = 400;  // baseline at 20 px
+  first.yOffset = 400;                  // baseline at 20 px
   first.glyphs = {{0, 160}, {1, 320}};  // "ab", the second advancing two boxes
-  TextRecord second;  // carries font and position on; only the colour changes
+  TextRecord second;                    // carries font and position on; only the colour changes
   second.color = Rgba{0, 0, 255, 128};
   second.glyphs = {{2, 160}};
   t.records = {first, second};
@@ -122,12 +122,12 @@ TEST(DrawText, FieldBorderBackgroundAndText) {
   place(w, 2, 200, 200);  // the box spans 10..50 x 10..30 px
   w.showFrame();
   Frame f = render(w);
-  EXPECT_EQ(f.at(10, 10), kBlack);           // the frame's corner
-  EXPECT_EQ(f.at(50, 20), kBlack);           // its right edge, just outside the box
-  EXPECT_EQ(f.at(30, 30), kBlack);           // its bottom edge
-  EXPECT_EQ(f.at(50, 30), 0xFF0000FFu);      // the far corner stays out
-  EXPECT_EQ(f.at(11, 11), kWhite);           // the background
-  EXPECT_EQ(f.at(9, 20), 0xFF0000FFu);       // outside: the stage
+  EXPECT_EQ(f.at(10, 10), kBlack);       // the frame's corner
+  EXPECT_EQ(f.at(50, 20), kBlack);       // its right edge, just outside the box
+  EXPECT_EQ(f.at(30, 30), kBlack);       // its bottom edge
+  EXPECT_EQ(f.at(50, 30), 0xFF0000FFu);  // the far corner stays out
+  EXPECT_EQ(f.at(11, 11), kWhite);       // the background
+  EXPECT_EQ(f.at(9, 20), 0xFF0000FFu);   // outside: the stage
   // Text: 2 px gutter, so "a" spans 12..18 px; the baseline is at 12 + 12.8 px.
   EXPECT_EQ(f.at(14, 20), kBlack);
   EXPECT_EQ(f.at(19, 20), kWhite);
@@ -154,7 +154,7 @@ TEST(DrawText, FieldAlignmentFromItsLayout) {
   place(w, 2, 0, 0);
   w.showFrame();
   Frame f = render(w);
-  EXPECT_EQ(f.at(35, 10), kBlack);   // 30..36: the box, with its 2 px gap up to 38
+  EXPECT_EQ(f.at(35, 10), kBlack);  // 30..36: the box, with its 2 px gap up to 38
   EXPECT_EQ(f.at(4, 10), kWhite);
 }
 

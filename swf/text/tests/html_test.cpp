@@ -57,8 +57,10 @@ TEST(Html, FormatsTextAndParagraphs) {
   };
   for (const Case& c : cases) {
     std::string got = describe(parseHtml(c.html, TextFormat{}));
-    if (std::string(c.expected) == "[]") EXPECT_EQ(got, "") << c.html;
-    else EXPECT_EQ(got, c.expected) << c.html;
+    if (std::string(c.expected) == "[]")
+      EXPECT_EQ(got, "") << c.html;
+    else
+      EXPECT_EQ(got, c.expected) << c.html;
   }
 }
 

@@ -2,8 +2,8 @@
 // leading and scrolling, checked by line ranges and positions in twips.
 #include <gtest/gtest.h>
 
-#include "swf/text/text_field.h"
 #include "swf/text/tests/text_fixture.h"
+#include "swf/text/text_field.h"
 
 namespace swf::text {
 namespace {
@@ -32,7 +32,7 @@ struct LayoutCase {
   uint8_t align;
   uint16_t leftMargin, indent;
   std::vector<std::pair<size_t, size_t>> lines;  // character ranges
-  std::vector<float> lefts;                       // each line's start, twips
+  std::vector<float> lefts;                      // each line's start, twips
 };
 
 TEST(Layout, BreaksAndAlignsLines) {
@@ -47,7 +47,13 @@ TEST(Layout, BreaksAndAlignsLines) {
       {"paragraph ends", "a\rb\nc", false, 0, 0, 0, {{0, 1}, {2, 3}, {4, 5}}, {g, g, g}},
       {"empty paragraph keeps a line", "a\r\rb", false, 0, 0, 0, {{0, 1}, {2, 2}, {3, 4}}, {g, g, g}},
       {"margin and first-line indent", "ab cd", true, 0, 100, 60, {{0, 2}, {3, 5}}, {g + 160, g + 100}},
-      {"right-aligned wrapped line ignores its trailing space", "ab cdef", true, 1, 0, 0, {{0, 2}, {3, 7}},
+      {"right-aligned wrapped line ignores its trailing space",
+       "ab cdef",
+       true,
+       1,
+       0,
+       0,
+       {{0, 2}, {3, 7}},
        {g + 3 * kAdvance, g + kAdvance}},
   };
   MovieData movie = test::boxFontMovie();
