@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -242,5 +243,98 @@ class HtmlReader {
 }  // namespace
 
 StyledText parseHtml(const std::string& html, const TextFormat& base) { return HtmlReader(base).read(html); }
+
+namespace {
+
+std::string number(float twips) {
+  float px = twips / 20;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(px));
+  return buf;
+}
+
+std::string escape(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += toUtf8(std::u32string(1, c));
+  }
+  return out;
+}
+
+const char* alignName(Align a) {
+  switch (a) {
+    case Align::Right:
+      return "RIGHT";
+    case Align::Center:
+      return "CENTER";
+    case Align::Justify:
+      return "JUSTIFY";
+    default:
+      return "LEFT";
+  }
+}
+
+std::string spanHtml(const std::u32string& text, const TextFormat& f) {
+  char color[8];
+  std::snprintf(color, sizeof color, "%02X%02X%02X", f.color.r, f.color.g, f.color.b);
+  std::string open = "<FONT FACE=\"" + escape(fromUtf8(f.font)) + "\" SIZE=\"" + number(f.size) + "\" COLOR=\"#" +
+                     color + "\" LETTERSPACING=\"" + number(f.letterSpacing) + "\" KERNING=\"" +
+                     (f.kerning ? "1" : "0") + "\">";
+  std::string close = "</FONT>";
+  if (!f.url.empty()) {
+    open += "<A HREF=\"" + escape(fromUtf8(f.url)) + "\" TARGET=\"" + escape(fromUtf8(f.target)) + "\">";
+    close = "</A>" + close;
+  }
+  if (f.bold) open += "<B>", close = "</B>" + close;
+  if (f.italic) open += "<I>", close = "</I>" + close;
+  if (f.underline) open += "<U>", close = "</U>" + close;
+  return open + escape(text) + close;
+}
+
+std::string paragraphHtml(const StyledText& t, size_t begin, size_t end, const TextFormat& fallback) {
+  const TextFormat& pf = t.formatAt(begin, fallback);
+  std::string body;
+  for (size_t i = begin; i < end;) {
+    const TextFormat& f = t.formatAt(i, fallback);
+    size_t stop = i;
+    while (stop < end && &t.formatAt(stop, fallback) == &f) ++stop;
+    body += spanHtml(t.text.substr(i, stop - i), f);
+    i = stop;
+  }
+  if (begin == end) body = spanHtml(U"", pf);
+  std::string html =
+      pf.bullet ? "<LI>" + body + "</LI>" : std::string("<P ALIGN=\"") + alignName(pf.align) + "\">" + body + "</P>";
+  std::string tf;
+  if (pf.leftMargin) tf += " LEFTMARGIN=\"" + number(pf.leftMargin) + "\"";
+  if (pf.rightMargin) tf += " RIGHTMARGIN=\"" + number(pf.rightMargin) + "\"";
+  if (pf.indent) tf += " INDENT=\"" + number(pf.indent) + "\"";
+  if (pf.blockIndent) tf += " BLOCKINDENT=\"" + number(pf.blockIndent) + "\"";
+  if (pf.leading) tf += " LEADING=\"" + number(pf.leading) + "\"";
+  return tf.empty() ? html : "<TEXTFORMAT" + tf + ">" + html + "</TEXTFORMAT>";
+}
+
+}  // namespace
+
+std::string toHtml(const StyledText& text, const TextFormat& fallback) {
+  std::string out;
+  const std::u32string& s = text.text;
+  for (size_t p = 0;;) {
+    size_t end = p;
+    while (end < s.size() && s[end] != '\r' && s[end] != '\n') ++end;
+    out += paragraphHtml(text, p, end, fallback);
+    if (end >= s.size()) break;
+    p = end + 1;
+  }
+  return out;
+}
 
 }  // namespace swf::text

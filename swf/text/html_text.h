@@ -19,4 +19,10 @@ constexpr size_t kMaxHtmlNesting = 128;
 // `base` is the format text starts in (the field's default format).
 StyledText parseHtml(const std::string& html, const TextFormat& base);
 
+// Formatted text as Flash Player writes a field's htmlText: one <P ALIGN> (or <LI>) per
+// paragraph, wrapped in <TEXTFORMAT> when its margins, indents or leading are set, and one
+// <FONT FACE SIZE COLOR LETTERSPACING KERNING> per span with <A>, <B>, <I>, <U> inside.
+// `fallback` is the format of an empty text.
+std::string toHtml(const StyledText& text, const TextFormat& fallback);
+
 }  // namespace swf::text

@@ -94,6 +94,28 @@ void TextField::setHtmlText(const std::string& markup) {
   changed();
 }
 
+void TextField::replaceText(size_t begin, size_t end, const std::string& utf8) {
+  size_t n = content_.text.size();
+  end = std::min(end, n);
+  begin = std::min(begin, end);
+  TextFormat inserted = begin < n ? content_.formatAt(begin, default_) : default_;
+  StyledText next;
+  auto copy = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+      const TextFormat& f = content_.formatAt(i, default_);
+      size_t stop = i;
+      while (stop < to && &content_.formatAt(stop, default_) == &f) ++stop;
+      next.append(content_.text.substr(i, stop - i), f);
+      i = stop;
+    }
+  };
+  copy(0, begin);
+  next.append(fromUtf8(utf8), inserted);
+  copy(end, n);
+  content_ = std::move(next);
+  changed();
+}
+
 void TextField::setFormat(size_t begin, size_t end, const TextFormat& format) {
   end = std::min(end, content_.text.size());
   if (begin >= end) return;

@@ -14,6 +14,7 @@
 #include "swf/format/movie_data.h"
 #include "swf/render/renderer.h"
 #include "swf/text/font_library.h"
+#include "swf/text/html_text.h"
 #include "swf/text/text_format.h"
 #include "swf/text/text_layout.h"
 
@@ -24,6 +25,8 @@ enum class AutoSize : uint8_t { None, Left, Center, Right };
 class TextField {
  public:
   TextField(const EditTextDef& def, uint8_t swfVersion);
+  // A field made by a script (createTextField): empty, in the default format.
+  explicit TextField(const Rect& box) : bounds(box) {}
 
   // The look and behaviour; changing one of these takes effect at the next layout().
   Rect bounds;  // twips, in the field's own space
@@ -43,6 +46,11 @@ class TextField {
   void setText(const std::string& utf8);
   std::string text() const { return toUtf8(content_.text); }
   void setHtmlText(const std::string& html);
+  std::string htmlText() const { return toHtml(content_, default_); }
+  size_t length() const { return content_.text.size(); }
+  // Replaces the characters [begin, end) with `utf8` in the format of the first replaced
+  // character (or the default format at the end), as replaceText and typing do.
+  void replaceText(size_t begin, size_t end, const std::string& utf8);
   const StyledText& content() const { return content_; }
   // Replaces the formats of [begin, end) with `format` (TextField.setTextFormat).
   void setFormat(size_t begin, size_t end, const TextFormat& format);

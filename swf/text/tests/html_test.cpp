@@ -64,6 +64,22 @@ TEST(Html, FormatsTextAndParagraphs) {
   }
 }
 
+TEST(Html, WritesHtmlTextAsFlashPlayerDoes) {
+  TextFormat base;
+  base.font = "Arial";
+  StyledText t =
+      parseHtml("<p align=\"center\">a<b>&lt;b</b></p><textformat leading=\"2\"><p>x</p></textformat>", base);
+  EXPECT_EQ(toHtml(t, base),
+            "<P ALIGN=\"CENTER\"><FONT FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+            "KERNING=\"0\">a</FONT><FONT FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+            "KERNING=\"0\"><B>&lt;b</B></FONT></P><TEXTFORMAT LEADING=\"2\"><P ALIGN=\"LEFT\"><FONT "
+            "FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">x</FONT></P></TEXTFORMAT>");
+  // What it writes reads back to the same text and formats.
+  StyledText again = parseHtml(toHtml(t, base), base);
+  EXPECT_EQ(again.text, t.text);
+  EXPECT_EQ(describe(again), describe(t));
+}
+
 TEST(Html, DeepNestingIsBounded) {
   std::string html;
   for (int i = 0; i < 100000; ++i) html += "<b>";

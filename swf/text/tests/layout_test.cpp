@@ -153,6 +153,21 @@ TEST(Layout, AutoSizeFitsTheText) {
   EXPECT_EQ(b.height(), int32_t(2 * (kAscent + kDescent) + 2 * kGutter));
 }
 
+TEST(Layout, ReplaceTextTakesTheFormatItReplaces) {
+  EditTextDef d = boxField(5, "ab<b>cd</b>ef");
+  d.html = true;
+  TextField field(d, 10);
+  field.replaceText(2, 3, "XYZ");  // over the bold "c"
+  EXPECT_EQ(field.text(), "abXYZdef");
+  const StyledText& t = field.content();
+  EXPECT_TRUE(t.formatAt(2, field.defaultFormat()).bold);
+  EXPECT_TRUE(t.formatAt(5, field.defaultFormat()).bold);
+  EXPECT_FALSE(t.formatAt(6, field.defaultFormat()).bold);
+  field.replaceText(100, 200, "!");  // past the end: appended in the default format
+  EXPECT_EQ(field.text(), "abXYZdef!");
+  EXPECT_FALSE(field.content().formatAt(8, field.defaultFormat()).bold);
+}
+
 TEST(Layout, SetFormatSplitsSpans) {
   EditTextDef d = boxField(5, "abcdef");
   TextField field(d, 10);
