@@ -18,12 +18,7 @@ ColorTransform tint(Rgba c) {
   return t;
 }
 
-Shape rectShape(const Rect& r, Rgba color) {
-  Shape s;
-  s.version = 3;
-  FillStyle fill;
-  fill.color = color;
-  s.fills.push_back(fill);
+void addRect(Shape& s, const Rect& r) {
   ShapeRecord start;
   start.type = ShapeRecord::Type::StyleChange;
   start.hasMove = start.hasFill1 = true;
@@ -38,14 +33,14 @@ Shape rectShape(const Rect& r, Rgba color) {
     edge.dy = step[1];
     s.records.push_back(edge);
   }
-  return s;
 }
 
 }  // namespace
 
-void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* end, const Matrix& toPixels,
                    const ColorTransform& cx) {
-  for (const GlyphRun& run : runs) {
+  for (const GlyphRun* it = begin; it != end; ++it) {
+    const GlyphRun& run = *it;
     if (!run.font) continue;
     ColorTransform color = cx * tint(run.color);
     float scale = run.size / run.font->unitsPerEm();
@@ -58,16 +53,23 @@ void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const 
     if (run.underlineWidth > 0) {
       // One pixel's worth below the baseline, as thick as a hairline at the text's size.
       int32_t top = int32_t(std::lround(run.y + run.size / 16)), x = int32_t(std::lround(run.x));
-      drawRect(renderer, {x, x + int32_t(std::lround(run.underlineWidth)), top, top + 20}, run.color, toPixels, cx);
+      auto line = prepareRects({{x, x + int32_t(std::lround(run.underlineWidth)), top, top + 20}}, run.color);
+      if (line) renderer.drawShape(*line, toPixels, cx);
     }
   }
 }
 
-void drawRect(Renderer& renderer, const Rect& r, Rgba color, const Matrix& toPixels, const ColorTransform& cx) {
-  if (r.width() <= 0 || r.height() <= 0) return;
+std::shared_ptr<const PreparedShape> prepareRects(const std::vector<Rect>& rects, Rgba color) {
+  Shape s;
+  s.version = 3;
+  FillStyle fill;
+  fill.color = color;
+  s.fills.push_back(fill);
+  for (const Rect& r : rects)
+    if (r.width() > 0 && r.height() > 0) addRect(s, r);
+  if (s.records.empty()) return nullptr;
   static const BitmapLookup none = [](uint16_t) -> const Bitmap* { return nullptr; };
-  auto shape = prepareShape(rectShape(r, color), none);
-  if (shape) renderer.drawShape(*shape, toPixels, cx);
+  return prepareShape(s, none);
 }
 
 }  // namespace swf::text

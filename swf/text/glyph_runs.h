@@ -31,10 +31,15 @@ struct GlyphRun {
 
 // toPixels maps the text's space (twips) to device pixels; cx is the placement's colour
 // transform, applied after each run's colour.
-void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* end, const Matrix& toPixels,
                    const ColorTransform& cx);
+inline void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+                          const ColorTransform& cx) {
+  drawGlyphRuns(renderer, runs.data(), runs.data() + runs.size(), toPixels, cx);
+}
 
-// A solid rectangle (twips, in the text's space), for backgrounds, borders and carets.
-void drawRect(Renderer& renderer, const Rect& r, Rgba color, const Matrix& toPixels, const ColorTransform& cx);
+// Solid rectangles (twips, in the text's space) as one shape, for backgrounds, borders,
+// carets and clips; null when none has an area.
+std::shared_ptr<const PreparedShape> prepareRects(const std::vector<Rect>& rects, Rgba color);
 
 }  // namespace swf::text

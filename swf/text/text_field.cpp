@@ -10,39 +10,14 @@ namespace swf::text {
 
 namespace {
 
-Shape boxShape(const Rect& r) {
-  Shape s;
-  s.version = 3;
-  FillStyle fill;
-  s.fills.push_back(fill);
-  ShapeRecord start;
-  start.type = ShapeRecord::Type::StyleChange;
-  start.hasMove = start.hasFill1 = true;
-  start.fill1 = 1;
-  start.moveX = r.xmin;
-  start.moveY = r.ymin;
-  s.records.push_back(start);
-  const int32_t steps[4][2] = {{r.width(), 0}, {0, r.height()}, {-r.width(), 0}, {0, -r.height()}};
-  for (const auto& step : steps) {
-    ShapeRecord edge;
-    edge.dx = step[0];
-    edge.dy = step[1];
-    s.records.push_back(edge);
-  }
-  return s;
-}
-
 // Flash Player's hairline frame: one device pixel wide whatever the scale, along the box's
 // top and left edges and just outside its right and bottom ones, with the far corner left
-// out, as its line rasterizer leaves it.
-void drawBorderFrame(Renderer& renderer, const Rect& b, Rgba color, const Matrix& toPixels, const ColorTransform& cx) {
-  float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
-  if (sx <= 0 || sy <= 0) return;
-  int32_t px = std::max(1, int32_t(std::lround(1 / sx))), py = std::max(1, int32_t(std::lround(1 / sy)));
-  drawRect(renderer, {b.xmin, b.xmax + px, b.ymin, b.ymin + py}, color, toPixels, cx);
-  drawRect(renderer, {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py}, color, toPixels, cx);
-  drawRect(renderer, {b.xmin + px, b.xmax, b.ymax, b.ymax + py}, color, toPixels, cx);
-  drawRect(renderer, {b.xmax, b.xmax + px, b.ymin + py, b.ymax}, color, toPixels, cx);
+// out, as its line rasterizer leaves it. px, py: a device pixel in twips across and down.
+std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
+  return {{b.xmin, b.xmax + px, b.ymin, b.ymin + py},
+          {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py},
+          {b.xmin + px, b.xmax, b.ymax, b.ymax + py},
+          {b.xmax, b.xmax + px, b.ymin + py, b.ymax}};
 }
 
 }  // namespace
@@ -191,24 +166,46 @@ int TextField::bottomScroll(FontLibrary& fonts) {
   return int(last) + 1;
 }
 
+void TextField::prepareBox(const Matrix& toPixels) {
+  float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
+  int32_t px = sx > 0 ? std::max(1, int32_t(std::lround(1 / sx))) : 20;
+  int32_t py = sy > 0 ? std::max(1, int32_t(std::lround(1 / sy))) : 20;
+  BoxShapes& c = box_;
+  if (c.ready && c.bounds.xmin == shown_.xmin && c.bounds.xmax == shown_.xmax && c.bounds.ymin == shown_.ymin &&
+      c.bounds.ymax == shown_.ymax && c.px == px && c.py == py && c.backgroundColor == backgroundColor &&
+      c.borderColor == borderColor)
+    return;
+  c = {};
+  c.ready = true;
+  c.bounds = shown_;
+  c.px = px;
+  c.py = py;
+  c.backgroundColor = backgroundColor;
+  c.borderColor = borderColor;
+  c.background = prepareRects({shown_}, backgroundColor);
+  c.border = prepareRects(borderFrame(shown_, px, py), borderColor);
+  c.clip = prepareRects({shown_}, {0, 0, 0, 255});
+}
+
 void TextField::draw(Renderer& renderer, FontLibrary& fonts, const Matrix& toPixels, const ColorTransform& cx,
                      bool clip) {
   const TextLayout& l = layout(fonts);
-  Rect b = shown_;
-  if (background) drawRect(renderer, b, backgroundColor, toPixels, cx);
-  if (border) drawBorderFrame(renderer, b, borderColor, toPixels, cx);
+  prepareBox(toPixels);
+  if (background && box_.background) renderer.drawShape(*box_.background, toPixels, cx);
+  if (border && box_.border) renderer.drawShape(*box_.border, toPixels, cx);
   if (l.runs.empty()) return;
-  int first = std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1;
-  float dy = l.lines.empty() ? 0 : l.lines[0].top - l.lines[size_t(first)].top;
-  const LineBox& from = l.lines[size_t(first)];
-  std::vector<GlyphRun> visible(l.runs.begin() + long(from.firstRun), l.runs.end());
-  if (!clip) return drawGlyphRuns(renderer, visible, toPixels * Matrix::translate(-hscroll, dy), cx);
-  static const BitmapLookup none = [](uint16_t) -> const Bitmap* { return nullptr; };
-  auto box = prepareShape(boxShape(b), none);
+  // The lines from the scroll position down to the first one below the box.
+  size_t first = size_t(std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1), last = first;
+  float top = l.lines[first].top, room = shown_.height();
+  while (last + 1 < l.lines.size() && l.lines[last + 1].top - top < room) ++last;
+  const GlyphRun* begin = l.runs.data() + l.lines[first].firstRun;
+  const GlyphRun* end = l.runs.data() + l.lines[last].firstRun + l.lines[last].runCount;
+  Matrix shifted = toPixels * Matrix::translate(-hscroll, l.lines[0].top - top);
+  if (!clip || !box_.clip) return drawGlyphRuns(renderer, begin, end, shifted, cx);
   renderer.beginMask();
-  if (box) renderer.drawShape(*box, toPixels, {});
+  renderer.drawShape(*box_.clip, toPixels, {});
   renderer.endMask();
-  drawGlyphRuns(renderer, visible, toPixels * Matrix::translate(-hscroll, dy), cx);
+  drawGlyphRuns(renderer, begin, end, shifted, cx);
   renderer.popMask();
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,17 @@ class TextField {
 
  private:
   void changed() { laidOut_ = false; }
+  // Makes the box's shapes for a device pixel of this size, unless they are ready.
+  void prepareBox(const Matrix& toPixels);
+
+  // The background, border and clip shapes, kept while the box and its pixel size stay.
+  struct BoxShapes {
+    bool ready = false;
+    Rect bounds;
+    int32_t px = 0, py = 0;
+    Rgba backgroundColor, borderColor;
+    std::shared_ptr<const PreparedShape> background, border, clip;
+  };
 
   TextFormat default_;
   StyledText content_;
@@ -80,6 +92,7 @@ class TextField {
   uint32_t fontGeneration_ = 0;  // of the font library the layout was made with
   TextLayout layout_;
   Rect shown_;
+  BoxShapes box_;
 };
 
 }  // namespace swf::text
