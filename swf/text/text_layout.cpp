@@ -109,7 +109,7 @@ class Layouter {
         stop = lastSpace;
         next = lastSpace + 1;
       }
-      top = line(start, stop, pf, first, top);
+      top = line(start, stop, pf, first, next < end, top);
       while (next < end && text_.text[next] == ' ' && box_.wordWrap && next > start) ++next;
       start = next;
       first = false;
@@ -118,7 +118,7 @@ class Layouter {
   }
 
   // Emits the line [begin, end) at `top`; returns the next line's top.
-  float line(size_t begin, size_t end, const TextFormat& pf, bool first, float top) {
+  float line(size_t begin, size_t end, const TextFormat& pf, bool first, bool wrapped, float top) {
     LineBox lb;
     lb.begin = begin;
     lb.end = end;
@@ -129,10 +129,15 @@ class Layouter {
     for (size_t i = begin; i < inkEnd; ++i) lb.width += chars_[i].advance;
     metrics(begin, end, lb);
     float left = lineLeft(pf, first), slack = available(pf, first) - lb.width;
-    if (pf.align == Align::Right)
-      left += slack;
-    else if (pf.align == Align::Center)
-      left += std::max(0.f, slack) / 2;
+    if (pf.align == Align::Right) left += slack;
+    if (pf.align == Align::Center) left += std::max(0.f, slack) / 2;
+    // Justified lines that wrapped share their slack among their spaces; a paragraph's last
+    // line stays left-aligned.
+    float spaceExtra = 0;
+    if (pf.align == Align::Justify && wrapped && slack > 0) {
+      size_t spaces = size_t(std::count(text_.text.begin() + long(begin), text_.text.begin() + long(inkEnd), U' '));
+      if (spaces) spaceExtra = slack / float(spaces);
+    }
     lb.left = left;
     lb.firstRun = out_.runs.size();
     float baseline = top + lb.ascent, x = left;
@@ -148,7 +153,7 @@ class Layouter {
       float pen = 0;
       for (; i < end && chars_[i].span == span; ++i) {
         if (chars_[i].glyph >= 0) run.glyphs.push_back({chars_[i].glyph, std::floor(x + pen) - run.x});
-        pen += chars_[i].advance;
+        pen += chars_[i].advance + (text_.text[i] == ' ' ? spaceExtra : 0);
       }
       if (f.underline) run.underlineWidth = pen;
       x += pen;

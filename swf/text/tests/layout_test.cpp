@@ -76,6 +76,22 @@ TEST(Layout, BreaksAndAlignsLines) {
   }
 }
 
+TEST(Layout, JustifiedLinesSpreadTheirSpaces) {
+  MovieData movie = test::boxFontMovie();
+  FontLibrary fonts(movie);
+  EditTextDef d = boxField(5, "a b cdef");
+  d.wordWrap = d.hasLayout = true;
+  d.align = 3;
+  TextField field(d, 10);
+  const TextLayout& l = field.layout(fonts);
+  ASSERT_EQ(l.lines.size(), 2u);
+  ASSERT_EQ(l.runs.size(), 2u);
+  // "a b" is 3 advances in room for 5: its one space takes the other 2.
+  ASSERT_EQ(l.runs[0].glyphs.size(), 3u);  // the space is a glyph without an outline
+  EXPECT_FLOAT_EQ(l.runs[0].x + l.runs[0].glyphs.back().x, kGutter + 4 * kAdvance);
+  EXPECT_FLOAT_EQ(l.runs[1].x, kGutter);  // the last line stays left
+}
+
 TEST(Layout, LinesStackByAscentDescentAndLeading) {
   MovieData movie = test::boxFontMovie();
   FontLibrary fonts(movie);
