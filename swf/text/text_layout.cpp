@@ -32,7 +32,7 @@ class Layouter {
     measure();
     float top = box_.bounds.ymin + kGutter;
     size_t n = text_.text.size();
-    for (size_t p = 0; p <= n;) {
+    for (size_t p = 0; p <= n && out_.lines.size() < kMaxLines;) {
       size_t end = p;
       while (end < n && !isBreak(text_.text[end])) ++end;
       top = paragraph(p, end, top);
@@ -94,6 +94,7 @@ class Layouter {
     size_t start = begin;
     bool first = true;
     do {
+      if (out_.lines.size() >= kMaxLines) return top;
       float avail = available(pf, first), width = 0;
       size_t stop = start, lastSpace = std::string::npos;
       while (stop < end) {

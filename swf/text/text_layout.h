@@ -19,6 +19,8 @@
 namespace swf::text {
 
 constexpr float kGutter = 40;  // twips: the 2 pixels between a field's edge and its text
+// Lines one field lays out at most; the text past them is not shown.
+constexpr size_t kMaxLines = 65536;
 
 struct LayoutBox {
   Rect bounds;

@@ -102,6 +102,34 @@ TEST(DrawText, PlacementMatrixAndColourTransformApply) {
   EXPECT_EQ(f.at(3, 14), kWhite);
 }
 
+TEST(DrawText, BadReferencesDrawWhatTheyCan) {
+  swfwriter::MovieWriter w = stage();
+  TextDef t;
+  t.bounds = {0, 2000, 0, 1200};
+  TextRecord notAFont;  // font 9 does not exist: its glyphs are dropped
+  notAFont.fontId = 9;
+  notAFont.height = 400;
+  notAFont.yOffset = 400;
+  notAFont.glyphs = {{0, 160}};
+  TextRecord good;
+  good.fontId = 1;
+  good.height = uint16_t(test::kSize);
+  good.color = Rgba{0, 0, 0, 255};
+  good.glyphs = {{500, 160}, {0, 160}};  // an index past the font's glyphs, then "a"
+  TextRecord huge;
+  huge.fontId = 1;
+  huge.height = 65535;
+  huge.xOffset = -32768;
+  huge.glyphs = {{1, 32767}};
+  t.records = {notAFont, good, huge};
+  swfwriter::defineText(w, 2, t);
+  place(w, 2, 0, 0);
+  w.showFrame();
+  Frame f = render(w);
+  EXPECT_EQ(f.at(2, 14), kWhite);   // where the missing font's glyph would be
+  EXPECT_EQ(f.at(18, 14), kBlack);  // "a" after both skipped advances: 16..22 px
+}
+
 EditTextDef field(const char* text, int32_t widthPx, int32_t heightPx) {
   EditTextDef d;
   d.bounds = {0, widthPx * 20, 0, heightPx * 20};

@@ -157,6 +157,28 @@ TEST(Layout, ScrollCountsWholeLines) {
   EXPECT_EQ(field.maxScroll(fonts), 1);
 }
 
+TEST(Layout, HostileFieldsStayBounded) {
+  MovieData movie = test::boxFontMovie();
+  FontLibrary fonts(movie);
+  // Margins wider than the field put every character on its own line: lines are capped.
+  EditTextDef d = boxField(5, "");
+  d.wordWrap = d.hasLayout = true;
+  d.leftMargin = 60000;
+  d.initialText = std::string(200000, 'a');
+  TextField narrow(d, 10);
+  EXPECT_EQ(narrow.layout(fonts).lines.size(), kMaxLines);
+  // Text is capped too.
+  TextField huge(boxField(5, ""), 10);
+  huge.setText(std::string(kMaxFieldChars + 1000, 'b'));
+  EXPECT_EQ(huge.length(), kMaxFieldChars);
+  // Giant sizes and bounds lay out without overflow.
+  EditTextDef big = boxField(5, "<font size=\"99999999\">ab</font>");
+  big.html = true;
+  big.bounds = {-(1 << 30), 1 << 30, -(1 << 30), 1 << 30};
+  TextField giant(big, 10);
+  EXPECT_EQ(giant.layout(fonts).lines.size(), 1u);
+}
+
 TEST(Layout, AutoSizeFitsTheText) {
   MovieData movie = test::boxFontMovie();
   FontLibrary fonts(movie);
