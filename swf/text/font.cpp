@@ -115,7 +115,7 @@ std::shared_ptr<const PreparedShape> Font::glyphShape(int index) {
   white.color = {255, 255, 255, 255};
   s.fills.push_back(white);
   s.records = outline.records;
-  slot.ready = prepareShape(s, noBitmaps());
+  slot.ready = prepareGlyph(s, noBitmaps());
   return slot.ready;
 }
 
