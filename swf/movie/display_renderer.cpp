@@ -51,11 +51,11 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
       return;
     case CharacterKind::Text:
       if (auto runs = library_.staticText(obj.place.characterId))
-        text::drawStaticText(renderer_, *library_.textDef(obj.place.characterId), *runs, toCanvas_ * m, cx);
+        text::drawStaticText(renderer_, *library_.textDef(obj.place.characterId), *runs, {m, toCanvas_}, cx);
       return;
     case CharacterKind::EditText:
       if (auto field = library_.editText(obj.place.characterId))
-        field->draw(renderer_, library_.fonts(), toCanvas_ * m, cx, !asMask);
+        field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx, !asMask);
       return;
     default:
       return;  // buttons and others are not drawn yet

@@ -37,7 +37,7 @@ void addRect(Shape& s, const Rect& r) {
 
 }  // namespace
 
-void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* end, const Matrix& toPixels,
+void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* end, const TextPlacement& at,
                    const ColorTransform& cx) {
   for (const GlyphRun* it = begin; it != end; ++it) {
     const GlyphRun& run = *it;
@@ -47,14 +47,16 @@ void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* en
     for (const PositionedGlyph& g : run.glyphs) {
       auto shape = run.font->glyphShape(g.index);
       if (!shape) continue;
-      Matrix m = toPixels * Matrix::translate(run.x + g.x, run.y) * Matrix::scale(scale, scale);
-      renderer.drawShape(*shape, m, color);
+      Matrix origin = at.toStage * Matrix::translate(run.x + g.x, run.y);
+      origin.tx = std::round(origin.tx);
+      origin.ty = std::round(origin.ty);
+      renderer.drawShape(*shape, at.toPixels * origin * Matrix::scale(scale, scale), color);
     }
     if (run.underlineWidth > 0) {
       // One pixel's worth below the baseline, as thick as a hairline at the text's size.
       int32_t top = int32_t(std::lround(run.y + run.size / 16)), x = int32_t(std::lround(run.x));
       auto line = prepareRects({{x, x + int32_t(std::lround(run.underlineWidth)), top, top + 20}}, run.color);
-      if (line) renderer.drawShape(*line, toPixels, cx);
+      if (line) renderer.drawShape(*line, at.textToPixels(), cx);
     }
   }
 }

@@ -29,13 +29,21 @@ struct GlyphRun {
   float underlineWidth = 0;  // twips from the origin; 0: not underlined
 };
 
-// toPixels maps the text's space (twips) to device pixels; cx is the placement's colour
-// transform, applied after each run's colour.
-void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* end, const Matrix& toPixels,
+// Where text is drawn: its space to stage twips, then the stage to device pixels. Each
+// glyph's origin on the stage is rounded to whole twips, as every placed object's is.
+struct TextPlacement {
+  Matrix toStage;
+  Matrix toPixels;
+  Matrix textToPixels() const { return toPixels * toStage; }
+  TextPlacement then(const Matrix& inner) const { return {toStage * inner, toPixels}; }
+};
+
+// cx is the placement's colour transform, applied after each run's colour.
+void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* end, const TextPlacement& at,
                    const ColorTransform& cx);
-inline void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+inline void drawGlyphRuns(Renderer& renderer, const std::vector<GlyphRun>& runs, const TextPlacement& at,
                           const ColorTransform& cx) {
-  drawGlyphRuns(renderer, runs.data(), runs.data() + runs.size(), toPixels, cx);
+  drawGlyphRuns(renderer, runs.data(), runs.data() + runs.size(), at, cx);
 }
 
 // Solid rectangles (twips, in the text's space) as one shape, for backgrounds, borders,

@@ -32,9 +32,9 @@ std::vector<GlyphRun> layoutStaticText(const TextDef& def, FontLibrary& fonts) {
   return runs;
 }
 
-void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs, const TextPlacement& at,
                     const ColorTransform& cx) {
-  drawGlyphRuns(renderer, runs, toPixels * def.matrix, cx);
+  drawGlyphRuns(renderer, runs, at.then(def.matrix), cx);
 }
 
 }  // namespace swf::text

@@ -14,8 +14,8 @@ namespace swf::text {
 // only state what changes. Glyph indices beyond the font are dropped.
 std::vector<GlyphRun> layoutStaticText(const TextDef& def, FontLibrary& fonts);
 
-// toPixels maps the placement's space to device pixels; the text's matrix is applied here.
-void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs, const Matrix& toPixels,
+// `at` places the character; the text's own matrix is applied here.
+void drawStaticText(Renderer& renderer, const TextDef& def, const std::vector<GlyphRun>& runs, const TextPlacement& at,
                     const ColorTransform& cx);
 
 }  // namespace swf::text

@@ -187,20 +187,21 @@ void TextField::prepareBox(const Matrix& toPixels) {
   c.clip = prepareRects({shown_}, {0, 0, 0, 255});
 }
 
-void TextField::draw(Renderer& renderer, FontLibrary& fonts, const Matrix& toPixels, const ColorTransform& cx,
+void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
                      bool clip) {
   const TextLayout& l = layout(fonts);
+  Matrix toPixels = at.textToPixels();
   prepareBox(toPixels);
   if (background && box_.background) renderer.drawShape(*box_.background, toPixels, cx);
   if (border && box_.border) renderer.drawShape(*box_.border, toPixels, cx);
   if (l.runs.empty()) return;
   // The lines from the scroll position down to the first one below the box.
   size_t first = size_t(std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1), last = first;
-  float top = l.lines[first].top, room = shown_.height();
+  float top = l.lines[first].top, room = float(shown_.height());
   while (last + 1 < l.lines.size() && l.lines[last + 1].top - top < room) ++last;
   const GlyphRun* begin = l.runs.data() + l.lines[first].firstRun;
   const GlyphRun* end = l.runs.data() + l.lines[last].firstRun + l.lines[last].runCount;
-  Matrix shifted = toPixels * Matrix::translate(-hscroll, l.lines[0].top - top);
+  TextPlacement shifted = at.then(Matrix::translate(-hscroll, l.lines[0].top - top));
   if (!clip || !box_.clip) return drawGlyphRuns(renderer, begin, end, shifted, cx);
   renderer.beginMask();
   renderer.drawShape(*box_.clip, toPixels, {});

@@ -15,6 +15,7 @@
 #include "swf/format/movie_data.h"
 #include "swf/render/renderer.h"
 #include "swf/text/font_library.h"
+#include "swf/text/glyph_runs.h"
 #include "swf/text/html_text.h"
 #include "swf/text/text_format.h"
 #include "swf/text/text_layout.h"
@@ -68,8 +69,9 @@ class TextField {
   // The box the field shows in after auto-size.
   Rect shownBounds(FontLibrary& fonts);
   // Background, border and the visible lines, clipped to the box unless `clip` is off (a
-  // field drawn into a mask). toPixels maps the field's space to device pixels.
-  void draw(Renderer& renderer, FontLibrary& fonts, const Matrix& toPixels, const ColorTransform& cx, bool clip = true);
+  // field drawn into a mask). `at` places the field's space.
+  void draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
+            bool clip = true);
 
  private:
   void changed() { laidOut_ = false; }
