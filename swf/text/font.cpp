@@ -108,15 +108,76 @@ std::shared_ptr<const PreparedShape> Font::glyphShape(int index) {
   slot.prepared = true;
   const Shape& outline = slot.shape ? *slot.shape : slot.own;
   if (outline.records.empty()) return nullptr;
+  slot.ready = prepareWhite(outline.records);
+  return slot.ready;
+}
+
+std::shared_ptr<const PreparedShape> Font::glyphAtSize(int index, float size, Matrix* toText) {
+  if (unitsPerEm_ != 1024 || isDevice()) {
+    float scale = size / unitsPerEm_;
+    *toText = Matrix::scale(scale, scale);
+    return glyphShape(index);
+  }
+  *toText = Matrix{};
+  if (index < 0 || size_t(index) >= glyphs_.size()) return nullptr;
+  auto key = std::make_pair(index, int32_t(std::lround(size)));
+  auto it = sized_.find(key);
+  if (it != sized_.end()) return it->second;
+  if (sized_.size() >= kMaxSizedGlyphs) sized_.clear();
+  const GlyphSlot& slot = glyphs_[size_t(index)];
+  const Shape& outline = slot.shape ? *slot.shape : slot.own;
+  std::shared_ptr<const PreparedShape> ready;
+  if (!outline.records.empty()) ready = prepareWhite(scaledOutline(outline, float(key.second) / unitsPerEm_).records);
+  sized_.emplace(key, ready);
+  return ready;
+}
+
+std::shared_ptr<const PreparedShape> Font::prepareWhite(const std::vector<ShapeRecord>& records) const {
   Shape s;
   s.version = 3;
   s.usesFillWindingRule = isDevice();  // device outlines may overlap; embedded ones are even-odd
   FillStyle white;
   white.color = {255, 255, 255, 255};
   s.fills.push_back(white);
-  s.records = outline.records;
-  slot.ready = prepareGlyph(s, noBitmaps());
-  return slot.ready;
+  s.records = records;
+  return prepareGlyph(s, noBitmaps());
+}
+
+Shape scaledOutline(const Shape& glyph, float scale) {
+  Shape out;
+  out.records.reserve(glyph.records.size());
+  int64_t x = 0, y = 0;
+  int32_t sx = 0, sy = 0;
+  auto to = [&](int64_t v) { return int32_t(std::lround(double(v) * scale)); };
+  for (const ShapeRecord& r : glyph.records) {
+    ShapeRecord o = r;
+    if (r.type == ShapeRecord::Type::StyleChange) {
+      if (r.hasMove) {
+        x = r.moveX;
+        y = r.moveY;
+        o.moveX = sx = to(x);
+        o.moveY = sy = to(y);
+      }
+    } else {
+      int64_t cx = x + r.dx, cy = y + r.dy;
+      int32_t scx = to(cx), scy = to(cy);
+      o.dx = scx - sx;
+      o.dy = scy - sy;
+      if (r.type == ShapeRecord::Type::Curved) {
+        x = cx + r.ax;
+        y = cy + r.ay;
+        o.ax = to(x) - scx;
+        o.ay = to(y) - scy;
+      } else {
+        x = cx;
+        y = cy;
+      }
+      sx = to(x);
+      sy = to(y);
+    }
+    out.records.push_back(o);
+  }
+  return out;
 }
 
 Shape outlineToShape(const std::vector<PathCommand>& path, float unitsPerEm) {

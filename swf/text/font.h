@@ -23,6 +23,8 @@ namespace swf::text {
 
 // Glyphs a device font creates at most; beyond it characters show as missing.
 constexpr size_t kMaxDeviceGlyphs = 8192;
+// Glyphs kept prepared at a size, per font; past it the cache starts again.
+constexpr size_t kMaxSizedGlyphs = 4096;
 
 class Font {
  public:
@@ -49,6 +51,11 @@ class Font {
   float kerning(char32_t left, char32_t right) const;
   // The glyph's outline with a white fill; null when the glyph is empty or out of range.
   std::shared_ptr<const PreparedShape> glyphShape(int index);
+  // The glyph's outline for drawing at `size` (twips per em), and in *toText the matrix from
+  // its coordinates to the text's twips. Flash Player rounds the points of DefineFont and
+  // DefineFont2 glyphs to whole twips at the size they show in (its frames match only so);
+  // DefineFont3 glyphs, twenty times finer, and device glyphs are scaled exactly.
+  std::shared_ptr<const PreparedShape> glyphAtSize(int index, float size, Matrix* toText);
 
  private:
   struct GlyphSlot {
@@ -61,6 +68,7 @@ class Font {
 
   Font() = default;
   int loadDeviceGlyph(char32_t code);
+  std::shared_ptr<const PreparedShape> prepareWhite(const std::vector<ShapeRecord>& records) const;
 
   std::string name_;
   bool bold_ = false, italic_ = false;
@@ -70,10 +78,13 @@ class Font {
   std::map<char32_t, int> byCode_;  // -1: the device font has no glyph for it
   std::map<std::pair<char32_t, char32_t>, float> kerning_;
   std::shared_ptr<DeviceFonts> port_;
+  std::map<std::pair<int, int32_t>, std::shared_ptr<const PreparedShape>> sized_;  // by glyph, size
 };
 
 // A device glyph outline as a glyph shape: commands in em units to records at
 // `unitsPerEm`, cubic curves split into quadratic ones.
 Shape outlineToShape(const std::vector<PathCommand>& path, float unitsPerEm);
+// A glyph's records scaled (glyph units to twips) with every point rounded to whole twips.
+Shape scaledOutline(const Shape& glyph, float scale);
 
 }  // namespace swf::text

@@ -43,14 +43,14 @@ void drawGlyphRuns(Renderer& renderer, const GlyphRun* begin, const GlyphRun* en
     const GlyphRun& run = *it;
     if (!run.font) continue;
     ColorTransform color = cx * tint(run.color);
-    float scale = run.size / run.font->unitsPerEm();
     for (const PositionedGlyph& g : run.glyphs) {
-      auto shape = run.font->glyphShape(g.index);
+      Matrix toText;
+      auto shape = run.font->glyphAtSize(g.index, run.size, &toText);
       if (!shape) continue;
       Matrix origin = at.toStage * Matrix::translate(run.x + g.x, run.y);
       origin.tx = std::round(origin.tx);
       origin.ty = std::round(origin.ty);
-      renderer.drawShape(*shape, at.toPixels * origin * Matrix::scale(scale, scale), color);
+      renderer.drawShape(*shape, at.toPixels * origin * toText, color);
     }
     if (run.underlineWidth > 0) {
       // One pixel's worth below the baseline, as thick as a hairline at the text's size.
