@@ -14,8 +14,8 @@
 namespace {
 
 std::string prose(int words) {
-  static const char* kWords[] = {"lorem", "ipsum", "<b>dolor</b>", "sit", "amet", "<i>consectetur</i>", "adipiscing",
-                                 "elit"};
+  static const char* kWords[] = {"lorem",      "ipsum", "<b>dolor</b>", "sit", "amet", "<i>consectetur</i>",
+                                 "adipiscing", "elit"};
   std::string s = "<p>";
   for (int i = 0; i < words; ++i) {
     s += kWords[i % 8];
@@ -38,7 +38,7 @@ void BM_LayoutLongField(benchmark::State& state) {
   def.useOutlines = def.wordWrap = def.multiline = def.html = true;
   def.initialText = prose(int(state.range(0)));
   for (auto _ : state) {
-    swf::text::TextField field(def, 10);
+    swf::text::TextField field(def);
     benchmark::DoNotOptimize(field.layout(fonts).lines.size());
   }
 }

@@ -122,7 +122,7 @@ text::TextField* CharacterLibrary::editText(uint16_t id) {
   const Character* c = movie_.find(id);
   const EditTextDef* def = c ? std::get_if<EditTextDef>(&c->def) : nullptr;
   if (!def) return nullptr;
-  auto field = std::make_unique<text::TextField>(*def, movie_.header.version);
+  auto field = std::make_unique<text::TextField>(*def);
   return editTexts_.emplace(id, std::move(field)).first->second.get();
 }
 

@@ -22,7 +22,7 @@ std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
 
 }  // namespace
 
-TextField::TextField(const EditTextDef& def, uint8_t swfVersion) {
+TextField::TextField(const EditTextDef& def) {
   bounds = def.bounds;
   border = background = def.border;  // the definition's border flag brings a white background
   wordWrap = def.wordWrap;
@@ -46,7 +46,6 @@ TextField::TextField(const EditTextDef& def, uint8_t swfVersion) {
     default_.indent = def.indent;
     default_.leading = def.leading;
   }
-  (void)swfVersion;
   if (!def.initialText) return;
   if (html)
     setHtmlText(*def.initialText);
@@ -114,13 +113,19 @@ void TextField::setFormat(size_t begin, size_t end, const TextFormat& format) {
 void TextField::setScroll(int line) { scroll_ = std::max(1, line); }
 
 const TextLayout& TextField::layout(FontLibrary& fonts) {
-  if (laidOut_ && fontGeneration_ == fonts.generation()) return layout_;
-  fontGeneration_ = fonts.generation();
   LayoutBox box;
   box.bounds = bounds;
   box.wordWrap = wordWrap;
   box.embedFonts = embedFonts;
   box.password = password;
+  const Rect& was = laidOutBox_.bounds;
+  bool sameBox = was.xmin == bounds.xmin && was.xmax == bounds.xmax && was.ymin == bounds.ymin &&
+                 was.ymax == bounds.ymax && laidOutBox_.wordWrap == wordWrap && laidOutBox_.embedFonts == embedFonts &&
+                 laidOutBox_.password == password && laidOutAutoSize_ == autoSize;
+  if (laidOut_ && sameBox && fontGeneration_ == fonts.generation()) return layout_;
+  fontGeneration_ = fonts.generation();
+  laidOutBox_ = box;
+  laidOutAutoSize_ = autoSize;
   layout_ = layoutText(content_, default_, box, fonts);
   shown_ = bounds;
   if (autoSize != AutoSize::None) {

@@ -26,11 +26,11 @@ enum class AutoSize : uint8_t { None, Left, Center, Right };
 
 class TextField {
  public:
-  TextField(const EditTextDef& def, uint8_t swfVersion);
+  explicit TextField(const EditTextDef& def);
   // A field made by a script (createTextField): empty, in the default format.
   explicit TextField(const Rect& box) : bounds(box) {}
 
-  // The look and behaviour; changing one of these takes effect at the next layout().
+  // The look and behaviour, set freely; the next layout() or draw() follows them.
   Rect bounds;  // twips, in the field's own space
   bool border = false, background = false;
   Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
@@ -92,6 +92,8 @@ class TextField {
   int scroll_ = 1;
   bool laidOut_ = false;
   uint32_t fontGeneration_ = 0;  // of the font library the layout was made with
+  LayoutBox laidOutBox_;         // and the box it was made for
+  AutoSize laidOutAutoSize_ = AutoSize::None;
   TextLayout layout_;
   Rect shown_;
   BoxShapes box_;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   def.useOutlines = def.wordWrap = def.multiline = def.html = true;
   def.initialText = std::string(reinterpret_cast<const char*>(data), size);
   swf::text::FontLibrary fonts(boxFontMovie());
-  swf::text::TextField field(def, 10);
+  swf::text::TextField field(def);
   field.setScroll(field.maxScroll(fonts));
   field.bottomScroll(fonts);
   return 0;

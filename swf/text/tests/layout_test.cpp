@@ -65,7 +65,7 @@ TEST(Layout, BreaksAndAlignsLines) {
     d.leftMargin = c.leftMargin;
     d.indent = c.indent;
     FontLibrary fonts(movie);
-    TextField field(d, 10);
+    TextField field(d);
     const TextLayout& l = field.layout(fonts);
     ASSERT_EQ(l.lines.size(), c.lines.size()) << c.name;
     for (size_t i = 0; i < l.lines.size(); ++i) {
@@ -82,7 +82,7 @@ TEST(Layout, JustifiedLinesSpreadTheirSpaces) {
   EditTextDef d = boxField(5, "a b cdef");
   d.wordWrap = d.hasLayout = true;
   d.align = 3;
-  TextField field(d, 10);
+  TextField field(d);
   const TextLayout& l = field.layout(fonts);
   ASSERT_EQ(l.lines.size(), 2u);
   ASSERT_EQ(l.runs.size(), 2u);
@@ -98,7 +98,7 @@ TEST(Layout, LinesStackByAscentDescentAndLeading) {
   EditTextDef d = boxField(5, "a\rb");
   d.hasLayout = true;
   d.leading = 40;
-  TextField field(d, 10);
+  TextField field(d);
   const TextLayout& l = field.layout(fonts);
   ASSERT_EQ(l.lines.size(), 2u);
   EXPECT_FLOAT_EQ(l.lines[0].top, kGutter);
@@ -116,7 +116,7 @@ TEST(Layout, HtmlSizesAndFacesChangeTheLine) {
   FontLibrary fonts(movie);
   EditTextDef d = boxField(10, "a<font size=\"32\">b</font>");
   d.html = true;
-  TextField field(d, 10);
+  TextField field(d);
   const TextLayout& l = field.layout(fonts);
   ASSERT_EQ(l.lines.size(), 1u);
   EXPECT_FLOAT_EQ(l.lines[0].ascent, 2 * kAscent);  // the tallest font sets the line
@@ -129,13 +129,13 @@ TEST(Layout, MissingFontsAndGlyphsDrawNothingButKeepLines) {
   MovieData movie = test::boxFontMovie();
   FontLibrary fonts(movie);
   EditTextDef d = boxField(5, "a?b");  // no '?' glyph
-  TextField field(d, 10);
+  TextField field(d);
   const TextLayout& l = field.layout(fonts);
   ASSERT_EQ(l.runs.size(), 1u);
   EXPECT_EQ(l.runs[0].glyphs.size(), 2u);
   EditTextDef noFont = boxField(5, "abc");
   noFont.fontId = 7;  // not a font; embedded fonts only: nothing to draw
-  TextField empty(noFont, 10);
+  TextField empty(noFont);
   EXPECT_TRUE(empty.layout(fonts).runs.empty());
   EXPECT_EQ(empty.layout(fonts).lines.size(), 1u);
 }
@@ -146,7 +146,7 @@ TEST(Layout, ScrollCountsWholeLines) {
   EditTextDef d = boxField(5, "a\rb\rc\rd\re\rf\rg\rh\ri\rj");
   const float line = kAscent + kDescent;
   d.bounds.ymax = int32_t(2 * kGutter + 4 * line);  // room for four lines
-  TextField field(d, 10);
+  TextField field(d);
   EXPECT_EQ(field.numLines(fonts), 10);
   EXPECT_EQ(field.maxScroll(fonts), 7);
   EXPECT_EQ(field.bottomScroll(fonts), 4);
@@ -165,18 +165,30 @@ TEST(Layout, HostileFieldsStayBounded) {
   d.wordWrap = d.hasLayout = true;
   d.leftMargin = 60000;
   d.initialText = std::string(200000, 'a');
-  TextField narrow(d, 10);
+  TextField narrow(d);
   EXPECT_EQ(narrow.layout(fonts).lines.size(), kMaxLines);
   // Text is capped too.
-  TextField huge(boxField(5, ""), 10);
+  TextField huge(boxField(5, ""));
   huge.setText(std::string(kMaxFieldChars + 1000, 'b'));
   EXPECT_EQ(huge.length(), kMaxFieldChars);
   // Giant sizes and bounds lay out without overflow.
   EditTextDef big = boxField(5, "<font size=\"99999999\">ab</font>");
   big.html = true;
   big.bounds = {-(1 << 30), 1 << 30, -(1 << 30), 1 << 30};
-  TextField giant(big, 10);
+  TextField giant(big);
   EXPECT_EQ(giant.layout(fonts).lines.size(), 1u);
+}
+
+TEST(Layout, ChangedPropertiesLayOutAgain) {
+  MovieData movie = test::boxFontMovie();
+  FontLibrary fonts(movie);
+  TextField field(boxField(10, "ab cd"));
+  EXPECT_EQ(field.numLines(fonts), 1);
+  field.wordWrap = true;
+  field.bounds.xmax = int32_t(2 * kGutter + 3 * kAdvance);
+  EXPECT_EQ(field.numLines(fonts), 2);
+  field.password = true;
+  EXPECT_TRUE(field.layout(fonts).runs.empty());  // shown as '*', which the box font lacks
 }
 
 TEST(Layout, AutoSizeFitsTheText) {
@@ -184,7 +196,7 @@ TEST(Layout, AutoSizeFitsTheText) {
   FontLibrary fonts(movie);
   EditTextDef d = boxField(20, "abc\rd");
   d.autoSize = true;
-  TextField field(d, 10);
+  TextField field(d);
   Rect b = field.shownBounds(fonts);
   EXPECT_EQ(b.xmin, 0);
   EXPECT_EQ(b.width(), int32_t(3 * kAdvance + 2 * kGutter));
@@ -194,7 +206,7 @@ TEST(Layout, AutoSizeFitsTheText) {
 TEST(Layout, ReplaceTextTakesTheFormatItReplaces) {
   EditTextDef d = boxField(5, "ab<b>cd</b>ef");
   d.html = true;
-  TextField field(d, 10);
+  TextField field(d);
   field.replaceText(2, 3, "XYZ");  // over the bold "c"
   EXPECT_EQ(field.text(), "abXYZdef");
   const StyledText& t = field.content();
@@ -208,7 +220,7 @@ TEST(Layout, ReplaceTextTakesTheFormatItReplaces) {
 
 TEST(Layout, SetFormatSplitsSpans) {
   EditTextDef d = boxField(5, "abcdef");
-  TextField field(d, 10);
+  TextField field(d);
   TextFormat bold = field.defaultFormat();
   bold.bold = true;
   field.setFormat(2, 4, bold);
