@@ -60,8 +60,8 @@ struct Renderer::Impl {
   // The active mask limiting what is drawn now (null: none); `drop` when draws are discarded.
   const MaskLayer* activeMask(bool& drop) const;
   MaskLayer* building();
-  void drawLayer(const Layer& layer, const PreparedShape& shape, const Matrix& m, const ColorTransform& cx,
-                 Box clip, MaskLayer* target, const MaskLayer* limit);
+  void drawLayer(const Layer& layer, const PreparedShape& shape, const Matrix& m, const ColorTransform& cx, Box clip,
+                 MaskLayer* target, const MaskLayer* limit);
   void fill(const Layer& layer, const Matrix& m, double tolerance);
   void stroke(const Layer& layer, const StrokeSetup& setup);
 };
@@ -173,8 +173,7 @@ void Renderer::drawShape(const PreparedShape& shape, const Matrix& toPixels,
 }
 
 void Renderer::Impl::drawLayer(const Layer& layer, const PreparedShape& shape, const Matrix& m,
-                               const ColorTransform& cx, Box clip, MaskLayer* target,
-                               const MaskLayer* limit) {
+                               const ColorTransform& cx, Box clip, MaskLayer* target, const MaskLayer* limit) {
   if (layer.bounds.empty()) return;
   StrokeSetup pen;
   if (layer.stroke && !setupPen(layer.style, m, pen)) return;
