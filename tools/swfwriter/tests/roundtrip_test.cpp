@@ -334,8 +334,8 @@ TEST(RoundTrip, FontsStaticTextAndTextFields) {
   EXPECT_FALSE(text.records[1].fontId);
   const auto& field = std::get<swf::EditTextDef>(movie.find(5)->def);
   EXPECT_EQ(field.bounds.xmin, -40);
-  EXPECT_TRUE(field.wordWrap && field.multiline && field.password && field.border && field.html &&
-              field.useOutlines && field.autoSize);
+  EXPECT_TRUE(field.wordWrap && field.multiline && field.password && field.border && field.html && field.useOutlines &&
+              field.autoSize);
   EXPECT_FALSE(field.readOnly);
   EXPECT_EQ(field.fontId, 3);
   EXPECT_EQ(field.fontHeight, 300);
