@@ -217,6 +217,26 @@ bool decodeFontInfo(Reader& r, uint16_t code, uint8_t swfVersion, FontDef& font)
   return r.ok();
 }
 
+bool decodeFontAlignZones(Reader& r, FontDef& font) {
+  font.csmTableHint = uint8_t(r.u8() >> 6);
+  std::vector<AlignZone> zones;
+  while (r.ok() && !r.atEnd() && zones.size() < font.glyphs.size()) {
+    AlignZone z;
+    uint8_t n = r.u8();
+    for (uint8_t i = 0; i < n && r.ok(); ++i) {
+      float coordinate = r.f16(), range = r.f16();
+      z.zones.emplace_back(coordinate, range);
+    }
+    uint8_t masks = r.u8();
+    z.maskY = masks & 0x02;
+    z.maskX = masks & 0x01;
+    zones.push_back(std::move(z));
+  }
+  if (!r.ok()) return false;
+  font.alignZones = std::move(zones);
+  return true;
+}
+
 bool decodeText(Reader& r, uint16_t code, TextDef& out) {
   out.version = code == kDefineText2 ? 2 : 1;
   out.bounds = readRect(r);

@@ -311,7 +311,7 @@ Handled Parser::modifierTag(uint16_t code, Reader& r, std::string& why) {
     if (!decodeFontInfo(r, code, version_, updated)) return Handled::Bad;
     *font = std::move(updated);
   } else if (code == kDefineFontAlignZones) {
-    font->alignZones = r.rest();
+    if (!decodeFontAlignZones(r, *font)) return Handled::Bad;
   } else if (code == kDefineFontName) {
     std::string name = r.string(version_), copyright = r.string(version_);
     if (!r.ok()) return Handled::Bad;
