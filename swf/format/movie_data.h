@@ -193,7 +193,7 @@ struct FontDef {
   std::vector<Glyph> glyphs;
   int16_t ascent = 0, descent = 0, leading = 0;  // when hasLayout
   std::vector<KerningPair> kerning;
-  uint8_t csmTableHint = 0;          // DefineFontAlignZones: 0 thin, 1 medium, 2 thick
+  uint8_t csmTableHint = 0;           // DefineFontAlignZones: 0 thin, 1 medium, 2 thick
   std::vector<AlignZone> alignZones;  // per glyph, in glyph order
 };
 
