@@ -11,13 +11,15 @@ namespace swf::text {
 namespace {
 
 // Flash Player's hairline frame: one device pixel wide whatever the scale, along the box's
-// top and left edges and just outside its right and bottom ones, with the far corner left
-// out, as its line rasterizer leaves it. px, py: a device pixel in twips across and down.
+// top and left edges and just outside its right and bottom ones. Its stroke leaves the far
+// corner pixel about half covered: blank without anti-aliasing, grey with it, which a strip
+// of a little under half the pixel reproduces. px, py: a device pixel in twips across and down.
 std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
   return {{b.xmin, b.xmax + px, b.ymin, b.ymin + py},
           {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py},
           {b.xmin + px, b.xmax, b.ymax, b.ymax + py},
-          {b.xmax, b.xmax + px, b.ymin + py, b.ymax}};
+          {b.xmax, b.xmax + px, b.ymin + py, b.ymax},
+          {b.xmax, b.xmax + px * 9 / 20, b.ymax, b.ymax + py}};
 }
 
 }  // namespace
