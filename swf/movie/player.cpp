@@ -80,6 +80,10 @@ int Player::version() const { return impl_->movie.header.version; }
 const std::vector<LoadProblem>& Player::problems() const { return impl_->problems; }
 int Player::findLabel(const std::string& label) const { return impl_->root->findLabel(label); }
 
+void Player::setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts) {
+  impl_->library->setDeviceFonts(std::move(fonts));
+}
+
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Impl& m = *impl_;
   if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return;

@@ -16,6 +16,10 @@
 
 namespace swf {
 
+namespace text {
+class DeviceFonts;
+}
+
 // A part of the movie that could not be decoded; the rest still plays.
 struct LoadProblem {
   uint16_t tagCode = 0;
@@ -60,6 +64,9 @@ class Player {
   // The root frame (from 0) that carries a frame label, compared without regard to ASCII
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
+
+  // The host's fonts, for text in device fonts; without them such text is not drawn.
+  void setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts);
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf/movie/player.h"
+#include "swf/text/freetype_device_fonts.h"
 #include "tools/swfrender/png_writer.h"
 
 namespace {
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
   Frames frames(*player, o);
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
