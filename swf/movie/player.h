@@ -16,6 +16,10 @@
 
 namespace swf {
 
+namespace audio {
+class Mp3Port;
+}
+
 // A part of the movie that could not be decoded; the rest still plays.
 struct LoadProblem {
   uint16_t tagCode = 0;
@@ -60,6 +64,15 @@ class Player {
   // The root frame (from 0) that carries a frame label, compared without regard to ASCII
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
+
+  // Sound. The MP3 decoder to use (none: MP3 sounds stay silent); it must outlive the player.
+  void setMp3Port(audio::Mp3Port* port);
+  // The next `frames` frames of the movie's sound, 44.1 kHz stereo interleaved. A caller
+  // that mixes more than a frame's worth per tick makes a timeline with stream sound skip
+  // frames to keep up.
+  void mixAudio(int16_t* out, size_t frames);
+  // Sounds that could not be played, one line each.
+  const std::vector<std::string>& soundProblems() const;
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.

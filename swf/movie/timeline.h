@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/sound_seam.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 
@@ -51,6 +52,7 @@ struct PlayContext {
   uint64_t tick = 0;
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
+  audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
 };
 
 class Timeline;
@@ -111,6 +113,7 @@ class Timeline {
   int nesting_;
   int current_ = -1;
   std::map<uint16_t, DisplayObject> objects_;
+  audio::TimelineSound* sound_ = nullptr;
 };
 
 }  // namespace swf

@@ -1,0 +1,146 @@
+// MovieAudio (movie_audio.h).
+#include "swf/audio/movie_audio.h"
+
+#include <algorithm>
+
+#include "swf/format/tag_codes.h"
+
+namespace swf::audio {
+
+namespace {
+
+// Frames a lagging timeline skips at most per tick.
+constexpr int kMaxFramesBehind = 4;
+
+}  // namespace
+
+MovieAudio::MovieAudio(const MovieData& movie, Mp3Port* mp3) : movie_(movie), mp3_(mp3) {}
+
+void MovieAudio::problem(const std::string& what) {
+  if (problems_.size() < 1000) problems_.push_back(what);
+}
+
+std::shared_ptr<const PcmSound> MovieAudio::sound(uint16_t id) {
+  auto cached = sounds_.find(id);
+  if (cached != sounds_.end()) return cached->second;
+  auto& slot = sounds_[id];
+  const Character* c = movie_.find(id);
+  const auto* raw = c ? std::get_if<RawCharacter>(&c->def) : nullptr;
+  if (!raw || raw->code != kDefineSound) {
+    problem("sound " + std::to_string(id) + ": no such sound");
+    return nullptr;
+  }
+  if (decodedBytes_ >= kMaxDecodedSoundBytes) {
+    problem("sound " + std::to_string(id) + ": the movie's decoded sounds exceed " +
+            std::to_string(kMaxDecodedSoundBytes) + " bytes");
+    return nullptr;
+  }
+  Reader r(raw->data.data(), raw->data.size());
+  SoundDef def;
+  if (!decodeDefineSound(r, def)) {
+    problem("sound " + std::to_string(id) + ": DefineSound too short");
+    return nullptr;
+  }
+  std::string error;
+  slot = decodeEventSound(def, mp3_, &error);
+  if (!error.empty()) problem("sound " + std::to_string(id) + ": " + error);
+  if (slot) decodedBytes_ += slot->samples.size() * sizeof(int16_t);
+  return slot;
+}
+
+void MovieAudio::startSound(uint16_t id, const SoundInfo& info) {
+  auto isThis = [id](const VoiceTag& t) { return t.soundId == id && !t.owner; };
+  if (info.stop) {
+    mixer_.stopWhere(isThis);
+    return;
+  }
+  if (info.noMultiple && mixer_.anyPlaying(isThis)) return;
+  auto pcm = sound(id);
+  if (!pcm) return;
+  mixer_.play(std::make_shared<EventSource>(pcm, info), VoiceTag{id, nullptr}, info.envelope);
+}
+
+void MovieAudio::stopAll() {
+  mixer_.stopAll();
+  streams_.clear();
+}
+
+const SoundStreamHeadTag* MovieAudio::streamHead(const std::vector<Frame>& frames) {
+  auto [it, added] = heads_.try_emplace(&frames);
+  if (added) {
+    for (const Frame& f : frames) {
+      for (const auto& tag : f.tags) {
+        auto* raw = std::get_if<RawTag>(&tag);
+        if (!raw || (raw->code != kSoundStreamHead && raw->code != kSoundStreamHead2)) continue;
+        Reader r(raw->data.data(), raw->data.size());
+        SoundStreamHeadTag head;
+        if (decodeSoundStreamHead(r, head)) it->second = head;
+        else problem("SoundStreamHead at offset " + std::to_string(raw->offset) + ": malformed");
+        break;
+      }
+      if (it->second) break;
+    }
+    if (!it->second) problem("stream sound blocks without a SoundStreamHead");
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+void MovieAudio::startStream(const void* timeline, const std::vector<Frame>& frames, int frame) {
+  const SoundStreamHeadTag* head = streamHead(frames);
+  if (!head) return;
+  auto source = std::make_shared<StreamSource>(frames, frame, *head, mp3_);
+  Mixer::VoiceId voice = mixer_.play(source, VoiceTag{0, timeline});
+  if (!voice && !source->error().empty()) problem("stream sound: " + source->error());
+  if (voice) streams_[timeline] = Stream{voice, std::move(source), frame};
+}
+
+void MovieAudio::frameShown(const void* timeline, const std::vector<Frame>& frames, int frame, bool jumped,
+                            bool playing) {
+  if (frame < 0 || size_t(frame) >= frames.size()) return;
+  const Frame& f = frames[size_t(frame)];
+  for (const auto& tag : f.tags) {
+    auto* raw = std::get_if<RawTag>(&tag);
+    if (!raw || (raw->code != kStartSound && raw->code != kStartSound2)) continue;
+    Reader r(raw->data.data(), raw->data.size());
+    StartSoundTag start;
+    if (!decodeStartSound(r, raw->code, movie_.header.version, start)) {
+      problem("StartSound at offset " + std::to_string(raw->offset) + ": malformed");
+      continue;
+    }
+    if (raw->code == kStartSound2) {
+      // A sound class: the exported symbol of that name, if the movie has one.
+      auto e = std::find_if(movie_.exports.begin(), movie_.exports.end(),
+                            [&](const ExportedAsset& a) { return a.name == start.className; });
+      if (e == movie_.exports.end()) continue;
+      start.soundId = e->characterId;
+    }
+    startSound(start.soundId, start.info);
+  }
+
+  auto it = streams_.find(timeline);
+  bool running = it != streams_.end() && mixer_.playing(it->second.voice);
+  if (running && !jumped && playing && frame == it->second.lastFrame + 1) {
+    it->second.lastFrame = frame;
+    return;
+  }
+  timelineStopped(timeline);
+  if (playing && findStreamBlock(f)) startStream(timeline, frames, frame);
+}
+
+void MovieAudio::timelineStopped(const void* timeline) {
+  auto it = streams_.find(timeline);
+  if (it == streams_.end()) return;
+  mixer_.stop(it->second.voice);
+  streams_.erase(it);
+}
+
+int MovieAudio::framesBehind(const void* timeline, int shownFrame) const {
+  auto it = streams_.find(timeline);
+  if (it == streams_.end() || !mixer_.playing(it->second.voice)) return 0;
+  uint64_t played = mixer_.framesPlayed(it->second.voice);
+  int streamFrame = it->second.source->frameAt(played ? played - 1 : 0);
+  int behind = streamFrame - shownFrame;
+  return behind >= 2 ? std::min(behind - 1, kMaxFramesBehind) : 0;
+}
+
+}  // namespace swf::audio

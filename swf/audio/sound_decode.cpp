@@ -1,0 +1,118 @@
+// Event sounds and stream blocks to PCM (sound_decode.h).
+#include "swf/audio/sound_decode.h"
+
+#include <algorithm>
+
+#include "swf/audio/codecs.h"
+
+namespace swf::audio {
+
+namespace {
+
+int channelsOf(const SoundFormatInfo& f) { return f.stereo ? 2 : 1; }
+
+// The codecs that need no state between blocks. False: malformed, or no decoder here.
+bool decodeStateless(const SoundFormatInfo& f, const uint8_t* data, size_t size, size_t maxFrames,
+                     std::vector<int16_t>& out, std::string* error) {
+  switch (f.format) {
+    case SoundFormat::PcmNative:
+    case SoundFormat::PcmLittle:
+      return decodePcm(data, size, f.sixteenBit, channelsOf(f), maxFrames, out);
+    case SoundFormat::Adpcm:
+      return decodeAdpcm(data, size, channelsOf(f), maxFrames, out);
+    case SoundFormat::G711ALaw:
+    case SoundFormat::G711MuLaw:
+      return decodeG711(data, size, f.format == SoundFormat::G711ALaw, maxFrames, out);
+    default:
+      if (error) *error = std::string(formatName(f.format)) + " sound has no decoder";
+      return false;
+  }
+}
+
+void setError(std::string* error, const std::string& what) {
+  if (error && error->empty()) *error = what;
+}
+
+}  // namespace
+
+const char* formatName(SoundFormat f) {
+  switch (f) {
+    case SoundFormat::PcmNative: return "uncompressed (native order)";
+    case SoundFormat::Adpcm: return "ADPCM";
+    case SoundFormat::Mp3: return "MP3";
+    case SoundFormat::PcmLittle: return "uncompressed";
+    case SoundFormat::Nellymoser16k: return "Nellymoser 16 kHz";
+    case SoundFormat::Nellymoser8k: return "Nellymoser 8 kHz";
+    case SoundFormat::Nellymoser: return "Nellymoser";
+    case SoundFormat::G711ALaw: return "G.711 A-law";
+    case SoundFormat::G711MuLaw: return "G.711 mu-law";
+    case SoundFormat::Speex: return "Speex";
+  }
+  return "unknown format";
+}
+
+std::shared_ptr<const PcmSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, std::string* error) {
+  auto pcm = std::make_shared<PcmSound>();
+  const SoundFormatInfo& f = def.format;
+  size_t wanted = std::min<size_t>(def.sampleCount, kMaxSoundFrames);
+  const uint8_t* data = def.data.data();
+  size_t size = def.data.size();
+  bool ok = true;
+  if (f.format == SoundFormat::Mp3) {
+    if (!mp3) {
+      setError(error, "MP3 sound, but no MP3 decoder is available");
+      return nullptr;
+    }
+    if (size < 2) {
+      setError(error, "MP3 sound without its seek samples");
+      return nullptr;
+    }
+    size_t seek = size_t(std::max(0, int(int16_t(data[0] | data[1] << 8))));
+    auto decoder = mp3->open();
+    ok = decoder->decode(data + 2, size - 2, std::min(wanted + seek, kMaxSoundFrames), pcm->samples);
+    pcm->rate = decoder->rate();
+    pcm->channels = std::max(1, decoder->channels());
+    size_t skip = std::min(seek, pcm->frames()) * size_t(pcm->channels);
+    pcm->samples.erase(pcm->samples.begin(), pcm->samples.begin() + ptrdiff_t(skip));
+  } else {
+    pcm->rate = f.rate;
+    pcm->channels = channelsOf(f);
+    ok = decodeStateless(f, data, size, wanted, pcm->samples, error);
+  }
+  if (pcm->frames() > wanted) pcm->samples.resize(wanted * size_t(pcm->channels));
+  if (pcm->samples.empty() || pcm->rate <= 0) {
+    setError(error, std::string(formatName(f.format)) + " sound decodes to nothing");
+    return nullptr;
+  }
+  if (!ok) setError(error, std::string(formatName(f.format)) + " sound is cut short or malformed");
+  pcm->samples.shrink_to_fit();
+  return pcm;
+}
+
+StreamDecoder::StreamDecoder(const SoundFormatInfo& format, Mp3Port* mp3) : format_(format), mp3Port_(mp3) {}
+
+int StreamDecoder::rate() const {
+  if (format_.format == SoundFormat::Mp3) return mp3_ ? mp3_->rate() : 0;
+  return format_.rate;
+}
+
+int StreamDecoder::channels() const {
+  if (format_.format == SoundFormat::Mp3) return mp3_ ? mp3_->channels() : 0;
+  return channelsOf(format_);
+}
+
+bool StreamDecoder::decodeBlock(const uint8_t* data, size_t size, std::vector<int16_t>& out, int* seekSamples) {
+  if (seekSamples) *seekSamples = 0;
+  if (format_.format != SoundFormat::Mp3) return decodeStateless(format_, data, size, kMaxBlockFrames, out, &error_);
+  if (!mp3Port_) {
+    setError(&error_, "MP3 stream, but no MP3 decoder is available");
+    return false;
+  }
+  // SampleCount (UI16), SeekSamples (SI16), then MP3 frames. An empty block is allowed.
+  if (size < 4) return size == 0 || size == 2;
+  if (seekSamples) *seekSamples = int16_t(data[2] | data[3] << 8);
+  if (!mp3_) mp3_ = mp3Port_->open();
+  return mp3_->decode(data + 4, size - 4, kMaxBlockFrames, out);
+}
+
+}  // namespace swf::audio
