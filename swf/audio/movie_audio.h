@@ -35,8 +35,6 @@ class MovieAudio : public TimelineSound {
  public:
   explicit MovieAudio(const MovieData& movie, Mp3Port* mp3 = nullptr);
 
-  void setMp3Port(Mp3Port* mp3) { mp3_ = mp3; }
-
   void frameShown(const void* timeline, const std::vector<Frame>& frames, int frame, bool jumped,
                   bool playing) override;
   void timelineStopped(const void* timeline) override;

@@ -15,7 +15,7 @@ bool decodePcm(const uint8_t* data, size_t size, bool sixteenBit, int channels, 
     if (sixteenBit)
       out.push_back(int16_t(uint16_t(data[2 * i] | data[2 * i + 1] << 8)));
     else
-      out.push_back(int16_t((int(data[i]) - 128) << 8));
+      out.push_back(int16_t((int(data[i]) - 128) * 256));
   }
   // A trailing part of a frame is a truncated record, unless the cap stopped us first.
   return frames == maxFrames || size % bytesPerFrame == 0;

@@ -24,7 +24,7 @@ struct Player::Impl {
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error) {
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, audio::Mp3Port* mp3) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;
@@ -35,7 +35,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
-  m.audio = std::make_unique<audio::MovieAudio>(m.movie);
+  m.audio = std::make_unique<audio::MovieAudio>(m.movie, mp3);
   m.ctx.sound = m.audio.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
   m.root->enter(m.ctx);
@@ -59,7 +59,6 @@ void Player::stop() {
   impl_->audio->timelineStopped(impl_->root.get());
 }
 
-void Player::setMp3Port(audio::Mp3Port* port) { impl_->audio->setMp3Port(port); }
 void Player::mixAudio(int16_t* out, size_t frames) { impl_->audio->mix(out, frames); }
 const std::vector<std::string>& Player::soundProblems() const { return impl_->audio->problems(); }
 

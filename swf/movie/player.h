@@ -39,7 +39,9 @@ class Player {
  public:
   // Null with *error set ("not a movie: ...", "truncated header", ...) when the bytes are
   // not a movie at all; a movie with broken parts loads and reports them in problems().
-  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error);
+  // `mp3` decodes MP3 sounds (none: they stay silent); it must outlive the player.
+  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error,
+                                      audio::Mp3Port* mp3 = nullptr);
   ~Player();
 
   // Advances one frame if playing (looping at the end when loop() is on, else stopping).
@@ -65,9 +67,7 @@ class Player {
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
 
-  // Sound. The MP3 decoder to use (none: MP3 sounds stay silent); it must outlive the player.
-  void setMp3Port(audio::Mp3Port* port);
-  // The next `frames` frames of the movie's sound, 44.1 kHz stereo interleaved. A caller
+  // Sound: the next `frames` frames of the movie's sound, 44.1 kHz stereo interleaved. A caller
   // that mixes more than a frame's worth per tick makes a timeline with stream sound skip
   // frames to keep up.
   void mixAudio(int16_t* out, size_t frames);

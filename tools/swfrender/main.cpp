@@ -182,14 +182,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  auto player = swf::Player::load(bytes.data(), bytes.size(), &error);
+  swf::audio::Mpg123Port mp3;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, &mp3);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
   }
 
-  swf::audio::Mpg123Port mp3;
-  player->setMp3Port(&mp3);
   Sound sound(*player);
   if (!o.wav.empty() && !sound.open(o.wav)) return 1;
 
