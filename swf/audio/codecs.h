@@ -26,4 +26,16 @@ bool decodeG711(const uint8_t* data, size_t size, bool aLaw, size_t maxFrames, s
 int16_t aLawToLinear(uint8_t code);
 int16_t muLawToLinear(uint8_t code);
 
+// Nellymoser: 64-byte blocks of 256 mono samples. One decoder per sound or stream, since
+// each block overlaps the one before.
+class NellymoserDecoder {
+ public:
+  bool decode(const uint8_t* data, size_t size, size_t maxFrames, std::vector<int16_t>& out);
+
+ private:
+  void decodeBlock(const uint8_t* block, int16_t* out);
+  float overlap_[128] = {};
+  uint32_t noise_ = 1;  // the noise fill's generator
+};
+
 }  // namespace swf::audio

@@ -11,9 +11,10 @@ namespace {
 
 int channelsOf(const SoundFormatInfo& f) { return f.stereo ? 2 : 1; }
 
-// The codecs that need no state between blocks. False: malformed, or no decoder here.
-bool decodeStateless(const SoundFormatInfo& f, const uint8_t* data, size_t size, size_t maxFrames,
-                     std::vector<int16_t>& out, std::string* error) {
+// The codecs other than MP3 (Nellymoser keeps its overlap in `nelly` across the blocks of a
+// stream). False: malformed, or no decoder here.
+bool decodeOurs(const SoundFormatInfo& f, const uint8_t* data, size_t size, size_t maxFrames,
+                     std::vector<int16_t>& out, std::string* error, NellymoserDecoder* nelly = nullptr) {
   switch (f.format) {
     case SoundFormat::PcmNative:
     case SoundFormat::PcmLittle:
@@ -23,6 +24,11 @@ bool decodeStateless(const SoundFormatInfo& f, const uint8_t* data, size_t size,
     case SoundFormat::G711ALaw:
     case SoundFormat::G711MuLaw:
       return decodeG711(data, size, f.format == SoundFormat::G711ALaw, maxFrames, out);
+    case SoundFormat::Nellymoser16k:
+    case SoundFormat::Nellymoser8k:
+    case SoundFormat::Nellymoser:
+      if (nelly) return nelly->decode(data, size, maxFrames, out);
+      return NellymoserDecoder().decode(data, size, maxFrames, out);
     default:
       if (error) *error = std::string(formatName(f.format)) + " sound has no decoder";
       return false;
@@ -77,7 +83,7 @@ std::shared_ptr<const PcmSound> decodeEventSound(const SoundDef& def, Mp3Port* m
   } else {
     pcm->rate = f.rate;
     pcm->channels = channelsOf(f);
-    ok = decodeStateless(f, data, size, wanted, pcm->samples, error);
+    ok = decodeOurs(f, data, size, wanted, pcm->samples, error);
   }
   if (pcm->frames() > wanted) pcm->samples.resize(wanted * size_t(pcm->channels));
   if (pcm->samples.empty() || pcm->rate <= 0) {
@@ -103,7 +109,7 @@ int StreamDecoder::channels() const {
 
 bool StreamDecoder::decodeBlock(const uint8_t* data, size_t size, std::vector<int16_t>& out, int* seekSamples) {
   if (seekSamples) *seekSamples = 0;
-  if (format_.format != SoundFormat::Mp3) return decodeStateless(format_, data, size, kMaxBlockFrames, out, &error_);
+  if (format_.format != SoundFormat::Mp3) return decodeOurs(format_, data, size, kMaxBlockFrames, out, &error_, &nelly_);
   if (!mp3Port_) {
     setError(&error_, "MP3 stream, but no MP3 decoder is available");
     return false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "swf/audio/codecs.h"
 #include "swf/audio/mp3_port.h"
 #include "swf/audio/pcm_sound.h"
 #include "swf/format/sound.h"
@@ -41,6 +42,7 @@ class StreamDecoder {
   SoundFormatInfo format_;
   Mp3Port* mp3Port_;
   std::unique_ptr<Mp3Decoder> mp3_;
+  NellymoserDecoder nelly_;
   std::string error_;
 };
 

@@ -2,6 +2,7 @@
 // encoders, and the sound tags decoded back from what the writer wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/audio/codecs.h"
@@ -127,6 +128,63 @@ TEST(G711Codec, Curves) {
     EXPECT_EQ(aLawToLinear(c.code), c.aLaw) << int(c.code);
     EXPECT_EQ(muLawToLinear(c.code), c.muLaw) << int(c.code);
   }
+}
+
+// A Nellymoser block whose envelope is loud in one band only: the sound is a tone at that
+// band's frequency, block after block (the halves overlap without a seam).
+std::vector<uint8_t> nellyBlock(int loudBand) {
+  std::vector<uint8_t> block(64, 0xff);  // every coefficient at its largest level
+  int pos = 0;
+  auto put = [&](uint32_t v, int bits) {  // least significant bit first
+    for (int k = 0; k < bits; ++k, ++pos) {
+      uint8_t mask = uint8_t(1 << (pos & 7));
+      block[size_t(pos >> 3)] = uint8_t((v >> k) & 1 ? block[size_t(pos >> 3)] | mask : block[size_t(pos >> 3)] & ~mask);
+    }
+  };
+  put(20, 6);  // start level 15117
+  for (int band = 1; band < 23; ++band) put(band == loudBand ? 31 : band == loudBand + 1 ? 0 : 17, 5);
+  return block;
+}
+
+double goertzel(const Samples& s, double hz, int rate) {
+  const double w = 2 * 3.141592653589793 * hz / rate;
+  double a = 0, b = 0;
+  for (int16_t x : s) {
+    double c = x + 2 * std::cos(w) * a - b;
+    b = a;
+    a = c;
+  }
+  return std::sqrt(a * a + b * b - 2 * std::cos(w) * a * b) / double(s.size());
+}
+
+TEST(NellymoserCodec, OneLoudBandIsATone) {
+  const int rate = 16000;
+  auto block = nellyBlock(10);  // coefficients 21 to 23
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 8; ++i) data.insert(data.end(), block.begin(), block.end());
+  Samples out;
+  EXPECT_TRUE(NellymoserDecoder().decode(data.data(), data.size(), kMaxSoundFrames, out));
+  ASSERT_EQ(out.size(), 8u * 256u);
+  Samples steady(out.begin() + 256, out.end());
+  auto [low, high] = std::minmax_element(steady.begin(), steady.end());
+  EXPECT_GT(*high, 2000);  // loud, and not clipped
+  EXPECT_LT(*high, 32767);
+  EXPECT_GT(*low, -32768);
+  double tone = goertzel(steady, 22.0 / 256 * rate, rate);
+  for (double other : {300.0, 3000.0, 6000.0}) EXPECT_GT(tone, 20 * goertzel(steady, other, rate)) << other;
+  Samples again;
+  NellymoserDecoder().decode(data.data(), data.size(), kMaxSoundFrames, again);
+  EXPECT_EQ(out, again);  // the noise fill is the same every time
+}
+
+TEST(NellymoserCodec, CutBlockAndCap) {
+  std::vector<uint8_t> data(100, 0x5a);
+  Samples out;
+  EXPECT_FALSE(NellymoserDecoder().decode(data.data(), data.size(), kMaxSoundFrames, out));
+  EXPECT_EQ(out.size(), 256u);
+  out.clear();
+  EXPECT_TRUE(NellymoserDecoder().decode(data.data(), 64, 100, out));
+  EXPECT_EQ(out.size(), 100u);
 }
 
 // The writer's tags decode back to what was written.
