@@ -70,8 +70,8 @@ void mixSeconds(Mixer& mixer, benchmark::State& state) {
 
 void reportCoreShare(benchmark::State& state) {
   // CPU seconds per iteration over kSeconds of sound, in percent.
-  state.counters["core_%"] = benchmark::Counter(0.01 * kSeconds, benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+  state.counters["core_%"] =
+      benchmark::Counter(0.01 * kSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_EightMp3Streams(benchmark::State& state) {

@@ -111,7 +111,8 @@ struct Mixer::Voice {
 Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
-Mixer::VoiceId Mixer::play(std::shared_ptr<SoundSource> source, VoiceTag tag, std::vector<SoundEnvelopePoint> envelope) {
+Mixer::VoiceId Mixer::play(std::shared_ptr<SoundSource> source, VoiceTag tag,
+                           std::vector<SoundEnvelopePoint> envelope) {
   if (!source || voices_.size() >= kMaxVoices) return 0;
   int ch = source->channels();
   int rate = source->rate();

@@ -33,8 +33,8 @@ struct SoundTransform {
 
 // What the engine keeps about a voice besides its samples.
 struct VoiceTag {
-  uint16_t soundId = 0;          // event sounds; 0 for streams
-  const void* owner = nullptr;   // the timeline of a stream
+  uint16_t soundId = 0;         // event sounds; 0 for streams
+  const void* owner = nullptr;  // the timeline of a stream
 };
 
 class Mixer {
@@ -46,8 +46,7 @@ class Mixer {
   ~Mixer();
 
   // Null source, a source without a rate or channels, or no room: 0.
-  VoiceId play(std::shared_ptr<SoundSource> source, VoiceTag tag = {},
-               std::vector<SoundEnvelopePoint> envelope = {});
+  VoiceId play(std::shared_ptr<SoundSource> source, VoiceTag tag = {}, std::vector<SoundEnvelopePoint> envelope = {});
   void stop(VoiceId id);
   void stopWhere(const std::function<bool(const VoiceTag&)>& match);
   void stopAll();

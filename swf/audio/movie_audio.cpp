@@ -74,8 +74,10 @@ const SoundStreamHeadTag* MovieAudio::streamHead(const std::vector<Frame>& frame
         if (!raw || (raw->code != kSoundStreamHead && raw->code != kSoundStreamHead2)) continue;
         Reader r(raw->data.data(), raw->data.size());
         SoundStreamHeadTag head;
-        if (decodeSoundStreamHead(r, head)) it->second = head;
-        else problem("SoundStreamHead at offset " + std::to_string(raw->offset) + ": malformed");
+        if (decodeSoundStreamHead(r, head))
+          it->second = head;
+        else
+          problem("SoundStreamHead at offset " + std::to_string(raw->offset) + ": malformed");
         break;
       }
       if (it->second) break;

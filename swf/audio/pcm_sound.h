@@ -8,8 +8,8 @@
 namespace swf::audio {
 
 struct PcmSound {
-  int rate = 44100;   // Hz
-  int channels = 1;   // 1 or 2
+  int rate = 44100;  // Hz
+  int channels = 1;  // 1 or 2
   std::vector<int16_t> samples;
 
   size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }

@@ -13,8 +13,8 @@ int channelsOf(const SoundFormatInfo& f) { return f.stereo ? 2 : 1; }
 
 // The codecs other than MP3 (Nellymoser keeps its overlap in `nelly` across the blocks of a
 // stream). False: malformed, or no decoder here.
-bool decodeOurs(const SoundFormatInfo& f, const uint8_t* data, size_t size, size_t maxFrames,
-                     std::vector<int16_t>& out, std::string* error, NellymoserDecoder* nelly = nullptr) {
+bool decodeOurs(const SoundFormatInfo& f, const uint8_t* data, size_t size, size_t maxFrames, std::vector<int16_t>& out,
+                std::string* error, NellymoserDecoder* nelly = nullptr) {
   switch (f.format) {
     case SoundFormat::PcmNative:
     case SoundFormat::PcmLittle:
@@ -43,16 +43,26 @@ void setError(std::string* error, const std::string& what) {
 
 const char* formatName(SoundFormat f) {
   switch (f) {
-    case SoundFormat::PcmNative: return "uncompressed (native order)";
-    case SoundFormat::Adpcm: return "ADPCM";
-    case SoundFormat::Mp3: return "MP3";
-    case SoundFormat::PcmLittle: return "uncompressed";
-    case SoundFormat::Nellymoser16k: return "Nellymoser 16 kHz";
-    case SoundFormat::Nellymoser8k: return "Nellymoser 8 kHz";
-    case SoundFormat::Nellymoser: return "Nellymoser";
-    case SoundFormat::G711ALaw: return "G.711 A-law";
-    case SoundFormat::G711MuLaw: return "G.711 mu-law";
-    case SoundFormat::Speex: return "Speex";
+    case SoundFormat::PcmNative:
+      return "uncompressed (native order)";
+    case SoundFormat::Adpcm:
+      return "ADPCM";
+    case SoundFormat::Mp3:
+      return "MP3";
+    case SoundFormat::PcmLittle:
+      return "uncompressed";
+    case SoundFormat::Nellymoser16k:
+      return "Nellymoser 16 kHz";
+    case SoundFormat::Nellymoser8k:
+      return "Nellymoser 8 kHz";
+    case SoundFormat::Nellymoser:
+      return "Nellymoser";
+    case SoundFormat::G711ALaw:
+      return "G.711 A-law";
+    case SoundFormat::G711MuLaw:
+      return "G.711 mu-law";
+    case SoundFormat::Speex:
+      return "Speex";
   }
   return "unknown format";
 }
@@ -109,7 +119,8 @@ int StreamDecoder::channels() const {
 
 bool StreamDecoder::decodeBlock(const uint8_t* data, size_t size, std::vector<int16_t>& out, int* seekSamples) {
   if (seekSamples) *seekSamples = 0;
-  if (format_.format != SoundFormat::Mp3) return decodeOurs(format_, data, size, kMaxBlockFrames, out, &error_, &nelly_);
+  if (format_.format != SoundFormat::Mp3)
+    return decodeOurs(format_, data, size, kMaxBlockFrames, out, &error_, &nelly_);
   if (!mp3Port_) {
     setError(&error_, "MP3 stream, but no MP3 decoder is available");
     return false;

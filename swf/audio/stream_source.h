@@ -45,9 +45,9 @@ class StreamSource : public SoundSource {
   StreamDecoder decoder_;
   int rate_ = 0, channels_ = 0;
   std::vector<int16_t> buffer_;
-  size_t bufferPos_ = 0;  // in samples
-  uint64_t decodedFrames_ = 0;  // source frames decoded so far, after the skip
-  size_t skip_ = 0;             // seek samples still to drop
+  size_t bufferPos_ = 0;                          // in samples
+  uint64_t decodedFrames_ = 0;                    // source frames decoded so far, after the skip
+  size_t skip_ = 0;                               // seek samples still to drop
   std::vector<std::pair<uint64_t, int>> blocks_;  // first decoded frame of a block, its frame
 };
 

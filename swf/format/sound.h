@@ -48,30 +48,30 @@ struct SoundDef {
 };
 
 struct SoundEnvelopePoint {
-  uint32_t pos44 = 0;  // in 44.1 kHz samples from the start of the sound
+  uint32_t pos44 = 0;                    // in 44.1 kHz samples from the start of the sound
   uint16_t left = 32768, right = 32768;  // 0 to 32768
 };
 
 // SOUNDINFO: how one start of an event sound plays.
 struct SoundInfo {
-  bool stop = false;        // stop every instance of the sound instead of starting one
-  bool noMultiple = false;  // don't start when an instance already plays
+  bool stop = false;                          // stop every instance of the sound instead of starting one
+  bool noMultiple = false;                    // don't start when an instance already plays
   std::optional<uint32_t> inPoint, outPoint;  // 44.1 kHz samples
-  uint16_t loops = 1;       // times played in all (a count of 0 plays once)
+  uint16_t loops = 1;                         // times played in all (a count of 0 plays once)
   std::vector<SoundEnvelopePoint> envelope;
 };
 
 struct StartSoundTag {
-  uint16_t soundId = 0;       // StartSound
-  std::string className;      // StartSound2: the sound's class
+  uint16_t soundId = 0;   // StartSound
+  std::string className;  // StartSound2: the sound's class
   SoundInfo info;
 };
 
 struct SoundStreamHeadTag {
-  SoundFormatInfo playback;   // advisory
+  SoundFormatInfo playback;  // advisory
   SoundFormatInfo stream;
   uint16_t samplesPerBlock = 0;
-  int16_t latencySeek = 0;    // MP3 only
+  int16_t latencySeek = 0;  // MP3 only
 };
 
 // The four transitions a button can sound on, in the tag's order.

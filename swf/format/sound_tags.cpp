@@ -1,6 +1,5 @@
 // Sound tags (sound.h).
 #include "swf/format/sound.h"
-
 #include "swf/format/tag_codes.h"
 
 namespace swf {
@@ -20,12 +19,28 @@ SoundFormatInfo decodeSoundFormat(uint8_t byte) {
   f.stereo = byte & 1;
   switch (f.format) {
     // Nellymoser and G.711 are mono, 16-bit inside, at rates the rate code cannot say.
-    case SoundFormat::Nellymoser16k: f.rate = 16000; f.stereo = false; break;
-    case SoundFormat::Nellymoser8k: f.rate = 8000; f.stereo = false; break;
-    case SoundFormat::Nellymoser: f.stereo = false; break;
-    case SoundFormat::G711ALaw: case SoundFormat::G711MuLaw: f.rate = 8000; f.stereo = false; break;
-    case SoundFormat::Speex: f.rate = 16000; f.stereo = false; break;
-    default: break;
+    case SoundFormat::Nellymoser16k:
+      f.rate = 16000;
+      f.stereo = false;
+      break;
+    case SoundFormat::Nellymoser8k:
+      f.rate = 8000;
+      f.stereo = false;
+      break;
+    case SoundFormat::Nellymoser:
+      f.stereo = false;
+      break;
+    case SoundFormat::G711ALaw:
+    case SoundFormat::G711MuLaw:
+      f.rate = 8000;
+      f.stereo = false;
+      break;
+    case SoundFormat::Speex:
+      f.rate = 16000;
+      f.stereo = false;
+      break;
+    default:
+      break;
   }
   return f;
 }

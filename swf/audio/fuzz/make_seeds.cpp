@@ -39,7 +39,8 @@ std::vector<uint8_t> eventSounds() {
   m.defineSound(4, {SoundFormat::Adpcm, 2, true, true}, 800, swfwriter::encodeAdpcm(stereo, 2, 5));
   m.defineSound(5, {SoundFormat::G711ALaw, 1, false, false}, 400, std::vector<uint8_t>(400, 0x35));
   m.defineSound(6, {SoundFormat::Mp3, 1, true, false}, 700, mp3Data(mono, 11025, 1));
-  m.defineSound(7, {SoundFormat::Mp3, 3, true, true}, 1500, mp3Data(swfwriter::tone(330, 44100, 3000, 9000, 2), 44100, 2));
+  m.defineSound(7, {SoundFormat::Mp3, 3, true, true}, 1500,
+                mp3Data(swfwriter::tone(330, 44100, 3000, 9000, 2), 44100, 2));
   std::vector<uint8_t> nelly(3 * 64);
   for (size_t i = 0; i < nelly.size(); ++i) nelly[i] = uint8_t(i * 37 + 11);
   m.defineSound(8, {SoundFormat::Nellymoser8k, 0, true, false}, 3 * 256, nelly);

@@ -122,7 +122,7 @@ TEST(G711Codec, Curves) {
     int16_t aLaw, muLaw;
   } cases[] = {
       {0xd5, 8, 716}, {0x55, -8, -716}, {0x2a, -32256, -5372}, {0xaa, 32256, 5372},
-      {0xff, 848, 0}, {0x7f, -848, 0}, {0x00, -5504, -32124}, {0x80, 5504, 32124},
+      {0xff, 848, 0}, {0x7f, -848, 0},  {0x00, -5504, -32124}, {0x80, 5504, 32124},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(aLawToLinear(c.code), c.aLaw) << int(c.code);
@@ -138,7 +138,8 @@ std::vector<uint8_t> nellyBlock(int loudBand) {
   auto put = [&](uint32_t v, int bits) {  // least significant bit first
     for (int k = 0; k < bits; ++k, ++pos) {
       uint8_t mask = uint8_t(1 << (pos & 7));
-      block[size_t(pos >> 3)] = uint8_t((v >> k) & 1 ? block[size_t(pos >> 3)] | mask : block[size_t(pos >> 3)] & ~mask);
+      block[size_t(pos >> 3)] =
+          uint8_t((v >> k) & 1 ? block[size_t(pos >> 3)] | mask : block[size_t(pos >> 3)] & ~mask);
     }
   };
   put(20, 6);  // start level 15117

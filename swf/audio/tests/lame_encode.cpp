@@ -17,9 +17,8 @@ std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& samples, int rate, in
   int frames = int(samples.size() / size_t(channels));
   std::vector<uint8_t> out(size_t(frames) * 5 / 4 + 7200 + 16384);
   std::vector<int16_t> copy = samples;
-  int n = channels == 2
-              ? lame_encode_buffer_interleaved(g, copy.data(), frames, out.data(), int(out.size()))
-              : lame_encode_buffer(g, copy.data(), copy.data(), frames, out.data(), int(out.size()));
+  int n = channels == 2 ? lame_encode_buffer_interleaved(g, copy.data(), frames, out.data(), int(out.size()))
+                        : lame_encode_buffer(g, copy.data(), copy.data(), frames, out.data(), int(out.size()));
   n += lame_encode_flush(g, out.data() + n, int(out.size()) - n);
   lame_close(g);
   out.resize(size_t(n < 0 ? 0 : n));

@@ -1,8 +1,8 @@
 // The mixer: saturation, pan and channel transforms, resampling, envelopes, loops with in
 // and out points, and the voice cap.
-#include <gtest/gtest.h>
-
 #include "swf/audio/mixer.h"
+
+#include <gtest/gtest.h>
 
 namespace swf::audio {
 namespace {
@@ -87,7 +87,7 @@ TEST(Mixer, EnvelopeIsInterpolated) {
   Mixer m;
   m.play(source(constant({20000}, 2000)), {}, {{100, 0, 32768}, {500, 32768, 0}});
   Samples out = mix(m, 600);
-  EXPECT_EQ(out[0], 0);          // before the first point: its levels
+  EXPECT_EQ(out[0], 0);  // before the first point: its levels
   EXPECT_EQ(out[1], 20000);
   EXPECT_EQ(out[2 * 300], 10000);  // half way
   EXPECT_EQ(out[2 * 300 + 1], 10000);

@@ -67,7 +67,7 @@ TEST(EventSounds, BrokenSoundsAreReportedOnce) {
   m.defineSound(1, {SoundFormat::Speex, 0, true, false}, 100, {1, 2, 3});
   m.startSound(1);
   m.startSound(1);
-  m.startSound(2);  // no such sound
+  m.startSound(2);                                     // no such sound
   m.rawTag(swfwriter::tag::StartSound, {1, 0, 0x04});  // loops cut off
   m.showFrame();
   auto p = load(m.finish());
@@ -97,16 +97,16 @@ TEST(StreamSound, FollowsPlayGotoStopAndLoop) {
   };
   heard.push_back(nextTick(*p));
   tick();
-  tick();                       // frames 0, 1, 2
-  p->gotoFrame(5);              // a jump restarts the stream at the new frame
+  tick();           // frames 0, 1, 2
+  p->gotoFrame(5);  // a jump restarts the stream at the new frame
   heard.push_back(nextTick(*p));
-  tick();                       // frame 6
-  p->stop();                    // silence, and the picture stays
+  tick();     // frame 6
+  p->stop();  // silence, and the picture stays
   heard.push_back(nextTick(*p));
   tick();
   p->play();
-  tick();                       // plays on from frame 7
-  tick();                       // loops back to frame 0
+  tick();  // plays on from frame 7
+  tick();  // loops back to frame 0
   EXPECT_EQ(heard, (std::vector<int16_t>{1000, 2000, 3000, 6000, 7000, 0, 0, 8000, 1000}));
 }
 
