@@ -136,6 +136,22 @@ void MovieAudio::timelineStopped(const void* timeline) {
   streams_.erase(it);
 }
 
+void MovieAudio::buttonTransition(const ButtonDef& button, ButtonSounds::Transition transition) {
+  if (button.sounds.empty() || transition < 0 || transition >= ButtonSounds::kCount) return;
+  auto [it, added] = buttons_.try_emplace(&button);
+  if (added) {
+    Reader r(button.sounds.data(), button.sounds.size());
+    ButtonSounds sounds;
+    if (decodeButtonSounds(r, sounds))
+      it->second = sounds;
+    else
+      problem("DefineButtonSound: malformed");
+  }
+  if (!it->second) return;
+  const ButtonSounds::Entry& e = it->second->entries[transition];
+  if (e.soundId) startSound(e.soundId, e.info);
+}
+
 int MovieAudio::framesBehind(const void* timeline, int shownFrame) const {
   auto it = streams_.find(timeline);
   if (it == streams_.end() || !mixer_.playing(it->second.voice)) return 0;

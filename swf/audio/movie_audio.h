@@ -38,6 +38,7 @@ class MovieAudio : public TimelineSound {
   void frameShown(const void* timeline, const std::vector<Frame>& frames, int frame, bool jumped,
                   bool playing) override;
   void timelineStopped(const void* timeline) override;
+  void buttonTransition(const ButtonDef& button, ButtonSounds::Transition transition) override;
 
   // Starts (or stops) event sound `id` as a StartSound tag or a button would.
   void startSound(uint16_t id, const SoundInfo& info);
@@ -71,6 +72,7 @@ class MovieAudio : public TimelineSound {
   size_t decodedBytes_ = 0;
   std::map<const std::vector<Frame>*, std::optional<SoundStreamHeadTag>> heads_;
   std::map<const void*, Stream> streams_;
+  std::map<const ButtonDef*, std::optional<ButtonSounds>> buttons_;  // none: malformed
   std::vector<std::string> problems_;
 };
 

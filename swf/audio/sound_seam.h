@@ -1,10 +1,11 @@
-// The seam between timelines and sound: what a timeline tells the audio layer. Timelines
-// know nothing else of sound; the audio layer reads the frame's tags itself.
+// The seam between the display layer and sound: what timelines and buttons tell the audio
+// layer. They know nothing else of sound; the audio layer reads the tags itself.
 #pragma once
 
 #include <vector>
 
 #include "swf/format/movie_data.h"
+#include "swf/format/sound.h"
 
 namespace swf::audio {
 
@@ -17,6 +18,8 @@ class TimelineSound {
                           bool playing) = 0;
   // The timeline stopped playing, or is gone: its stream sound stops.
   virtual void timelineStopped(const void* timeline) = 0;
+  // A button went through a state transition: its DefineButtonSound sound for it, if any.
+  virtual void buttonTransition(const ButtonDef& button, ButtonSounds::Transition transition) = 0;
 };
 
 }  // namespace swf::audio

@@ -2,6 +2,7 @@
 // no-multiple flags, and stream sound kept in step under play, gotos, stops and loops.
 #include <gtest/gtest.h>
 
+#include "swf/audio/movie_audio.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/sound_encoder.h"
@@ -75,6 +76,31 @@ TEST(EventSounds, BrokenSoundsAreReportedOnce) {
   ASSERT_EQ(p->soundProblems().size(), 3u);
   EXPECT_NE(p->soundProblems()[0].find("Speex"), std::string::npos);
   EXPECT_NE(p->soundProblems()[1].find("sound 2"), std::string::npos);
+}
+
+TEST(ButtonSounds, TransitionStartsItsSound) {
+  swfwriter::MovieWriter m(header30());
+  m.defineSound(1, kPcm44, 44100, level(700, 44100));
+  m.rawTag(34, {2, 0, 0, 0, 0, 0});  // DefineButton2 2: no records, no actions
+  ButtonSounds sounds;
+  sounds.entries[ButtonSounds::OverUpToOverDown].soundId = 1;
+  m.defineButtonSound(2, sounds);
+  m.showFrame();
+  auto file = m.finish();
+  MovieData movie;
+  std::string error;
+  ASSERT_TRUE(parseMovie(file.data(), file.size(), movie, &error)) << error;
+  const auto* button = std::get_if<ButtonDef>(&movie.find(2)->def);
+  ASSERT_TRUE(button);
+  MovieAudio audio(movie);
+  audio.buttonTransition(*button, ButtonSounds::IdleToOverUp);  // no sound for this one
+  Samples out(2);
+  audio.mix(out.data(), 1);
+  EXPECT_EQ(out[0], 0);
+  audio.buttonTransition(*button, ButtonSounds::OverUpToOverDown);
+  audio.mix(out.data(), 1);
+  EXPECT_EQ(out[0], 700);
+  EXPECT_TRUE(audio.problems().empty());
 }
 
 // Frame f's block holds `perFrame` samples of value (f + 1) * 1000.
