@@ -157,9 +157,20 @@ uint64_t Mixer::framesPlayed(VoiceId id) const {
   return 0;
 }
 
+double Mixer::secondsPlayed(VoiceId id) const {
+  for (const auto& v : voices_)
+    if (v->id == id) return double(v->played) / v->source->rate();
+  return 0;
+}
+
 void Mixer::setTransform(VoiceId id, const SoundTransform& t) {
   for (auto& v : voices_)
     if (v->id == id) v->transform = t;
+}
+
+void Mixer::setTransformWhere(const std::function<bool(const VoiceTag&)>& match, const SoundTransform& t) {
+  for (auto& v : voices_)
+    if (match(v->tag)) v->transform = t;
 }
 
 void Mixer::mix(int16_t* out, size_t frames) {

@@ -34,7 +34,8 @@ struct SoundTransform {
 // What the engine keeps about a voice besides its samples.
 struct VoiceTag {
   uint16_t soundId = 0;         // event sounds; 0 for streams
-  const void* owner = nullptr;  // the timeline of a stream
+  const void* owner = nullptr;  // the timeline (or a script's clip) the sound belongs to
+  bool stream = false;
 };
 
 class Mixer {
@@ -55,9 +56,13 @@ class Mixer {
   size_t voices() const { return voices_.size(); }
   // Source sample frames a voice has played (passed by the resampler); 0 when not playing.
   uint64_t framesPlayed(VoiceId id) const;
+  // The same as seconds of its source.
+  double secondsPlayed(VoiceId id) const;
 
   void setTransform(VoiceId id, const SoundTransform& t);
+  void setTransformWhere(const std::function<bool(const VoiceTag&)>& match, const SoundTransform& t);
   void setGlobalTransform(const SoundTransform& t) { global_ = t; }
+  const SoundTransform& globalTransform() const { return global_; }
 
   // Mixes the next `frames` output frames (stereo, interleaved) into out, overwriting it;
   // silence where nothing plays.

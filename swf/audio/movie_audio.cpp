@@ -48,21 +48,48 @@ std::shared_ptr<const PcmSound> MovieAudio::sound(uint16_t id) {
   return slot;
 }
 
-void MovieAudio::startSound(uint16_t id, const SoundInfo& info) {
-  auto isThis = [id](const VoiceTag& t) { return t.soundId == id && !t.owner; };
+Mixer::VoiceId MovieAudio::startSound(uint16_t id, const SoundInfo& info, const void* owner) {
+  // The stop and no-multiple flags look at every instance of the sound, whoever started it.
+  auto isThis = [id](const VoiceTag& t) { return t.soundId == id && !t.stream; };
   if (info.stop) {
     mixer_.stopWhere(isThis);
-    return;
+    return 0;
   }
-  if (info.noMultiple && mixer_.anyPlaying(isThis)) return;
+  if (info.noMultiple && mixer_.anyPlaying(isThis)) return 0;
   auto pcm = sound(id);
-  if (!pcm) return;
-  mixer_.play(std::make_shared<EventSource>(pcm, info), VoiceTag{id, nullptr}, info.envelope);
+  if (!pcm) return 0;
+  Mixer::VoiceId voice = mixer_.play(std::make_shared<EventSource>(pcm, info), VoiceTag{id, owner}, info.envelope);
+  if (auto t = transforms_.find(owner); voice && owner && t != transforms_.end()) mixer_.setTransform(voice, t->second);
+  return voice;
+}
+
+void MovieAudio::stopSounds(const void* owner, uint16_t id) {
+  mixer_.stopWhere([&](const VoiceTag& t) { return !t.stream && t.owner == owner && (!id || t.soundId == id); });
 }
 
 void MovieAudio::stopAll() {
   mixer_.stopAll();
   streams_.clear();
+}
+
+void MovieAudio::setTransform(const void* owner, const SoundTransform& t) {
+  if (!owner) {
+    mixer_.setGlobalTransform(t);
+    return;
+  }
+  transforms_[owner] = t;
+  mixer_.setTransformWhere([owner](const VoiceTag& tag) { return tag.owner == owner; }, t);
+}
+
+SoundTransform MovieAudio::transform(const void* owner) const {
+  if (!owner) return mixer_.globalTransform();
+  auto it = transforms_.find(owner);
+  return it == transforms_.end() ? SoundTransform{} : it->second;
+}
+
+double MovieAudio::durationMs(uint16_t id) {
+  auto pcm = sound(id);
+  return pcm ? double(pcm->frames()) * 1000 / pcm->rate : -1;
 }
 
 const SoundStreamHeadTag* MovieAudio::streamHead(const std::vector<Frame>& frames) {
@@ -91,7 +118,8 @@ void MovieAudio::startStream(const void* timeline, const std::vector<Frame>& fra
   const SoundStreamHeadTag* head = streamHead(frames);
   if (!head) return;
   auto source = std::make_shared<StreamSource>(frames, frame, *head, mp3_);
-  Mixer::VoiceId voice = mixer_.play(source, VoiceTag{0, timeline});
+  Mixer::VoiceId voice = mixer_.play(source, VoiceTag{0, timeline, true});
+  if (auto t = transforms_.find(timeline); voice && t != transforms_.end()) mixer_.setTransform(voice, t->second);
   if (!voice && !source->error().empty()) problem("stream sound: " + source->error());
   if (voice) streams_[timeline] = Stream{voice, std::move(source), frame};
 }
@@ -116,7 +144,7 @@ void MovieAudio::frameShown(const void* timeline, const std::vector<Frame>& fram
       if (e == movie_.exports.end()) continue;
       start.soundId = e->characterId;
     }
-    startSound(start.soundId, start.info);
+    startSound(start.soundId, start.info, timeline);
   }
 
   auto it = streams_.find(timeline);
@@ -150,6 +178,11 @@ void MovieAudio::buttonTransition(const ButtonDef& button, ButtonSounds::Transit
   if (!it->second) return;
   const ButtonSounds::Entry& e = it->second->entries[transition];
   if (e.soundId) startSound(e.soundId, e.info);
+}
+
+void MovieAudio::timelineRemoved(const void* timeline) {
+  timelineStopped(timeline);
+  transforms_.erase(timeline);
 }
 
 int MovieAudio::framesBehind(const void* timeline, int shownFrame) const {

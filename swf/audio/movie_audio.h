@@ -38,11 +38,25 @@ class MovieAudio : public TimelineSound {
   void frameShown(const void* timeline, const std::vector<Frame>& frames, int frame, bool jumped,
                   bool playing) override;
   void timelineStopped(const void* timeline) override;
+  void timelineRemoved(const void* timeline) override;
   void buttonTransition(const ButtonDef& button, ButtonSounds::Transition transition) override;
 
-  // Starts (or stops) event sound `id` as a StartSound tag or a button would.
-  void startSound(uint16_t id, const SoundInfo& info);
+  // Starts (or stops) event sound `id` as a StartSound tag, a button or a script's Sound
+  // object would; `owner` is the timeline or clip it belongs to (null: the movie). The
+  // voice, or 0 when nothing started.
+  Mixer::VoiceId startSound(uint16_t id, const SoundInfo& info, const void* owner = nullptr);
+  // Stops the event sounds of `owner` (every one of them when id is 0); streams go on.
+  void stopSounds(const void* owner, uint16_t id = 0);
   void stopAll();
+
+  // Volume, pan and channel weights of an owner's sounds, playing and to come, as a Sound
+  // object sets them (null owner: the whole movie's, applied to the sum).
+  void setTransform(const void* owner, const SoundTransform& t);
+  SoundTransform transform(const void* owner) const;
+  // A sound's length in milliseconds, -1 when it does not decode; how long a voice has
+  // played, 0 once it has ended.
+  double durationMs(uint16_t id);
+  double positionMs(Mixer::VoiceId voice) const { return mixer_.secondsPlayed(voice) * 1000; }
   // How many frames the timeline should skip ahead to catch up with its stream, 0 when in
   // step (one frame of slack, for MP3 blocks that hold whole MP3 frames).
   int framesBehind(const void* timeline, int shownFrame) const;
@@ -73,6 +87,7 @@ class MovieAudio : public TimelineSound {
   std::map<const std::vector<Frame>*, std::optional<SoundStreamHeadTag>> heads_;
   std::map<const void*, Stream> streams_;
   std::map<const ButtonDef*, std::optional<ButtonSounds>> buttons_;  // none: malformed
+  std::map<const void*, SoundTransform> transforms_;                 // by owner
   std::vector<std::string> problems_;
 };
 

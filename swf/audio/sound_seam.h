@@ -16,8 +16,11 @@ class TimelineSound {
   // not by playing on from the frame before. `playing`: the timeline plays on from here.
   virtual void frameShown(const void* timeline, const std::vector<Frame>& frames, int frame, bool jumped,
                           bool playing) = 0;
-  // The timeline stopped playing, or is gone: its stream sound stops.
+  // The timeline stopped playing: its stream sound stops.
   virtual void timelineStopped(const void* timeline) = 0;
+  // The timeline is gone: its stream stops, and what was kept for it is dropped (its event
+  // sounds play on).
+  virtual void timelineRemoved(const void* timeline) = 0;
   // A button went through a state transition: its DefineButtonSound sound for it, if any.
   virtual void buttonTransition(const ButtonDef& button, ButtonSounds::Transition transition) = 0;
 };

@@ -53,7 +53,7 @@ Timeline::Timeline(const std::vector<Frame>& frames, int claimedFrames, int nest
     : frames_(frames), frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))), nesting_(nesting) {}
 
 Timeline::~Timeline() {
-  if (sound_) sound_->timelineStopped(this);
+  if (sound_) sound_->timelineRemoved(this);
 }
 
 void Timeline::enter(PlayContext& ctx) {

@@ -1,8 +1,9 @@
 // Sound driven by the timeline, through the player: event sounds with their stop and
 // no-multiple flags, and stream sound kept in step under play, gotos, stops and loops.
+#include "swf/audio/movie_audio.h"
+
 #include <gtest/gtest.h>
 
-#include "swf/audio/movie_audio.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/sound_encoder.h"
@@ -78,6 +79,13 @@ TEST(EventSounds, BrokenSoundsAreReportedOnce) {
   EXPECT_NE(p->soundProblems()[1].find("sound 2"), std::string::npos);
 }
 
+MovieData parsed(const std::vector<uint8_t>& file) {
+  MovieData movie;
+  std::string error;
+  EXPECT_TRUE(parseMovie(file.data(), file.size(), movie, &error)) << error;
+  return movie;
+}
+
 TEST(ButtonSounds, TransitionStartsItsSound) {
   swfwriter::MovieWriter m(header30());
   m.defineSound(1, kPcm44, 44100, level(700, 44100));
@@ -86,10 +94,7 @@ TEST(ButtonSounds, TransitionStartsItsSound) {
   sounds.entries[ButtonSounds::OverUpToOverDown].soundId = 1;
   m.defineButtonSound(2, sounds);
   m.showFrame();
-  auto file = m.finish();
-  MovieData movie;
-  std::string error;
-  ASSERT_TRUE(parseMovie(file.data(), file.size(), movie, &error)) << error;
+  MovieData movie = parsed(m.finish());
   const auto* button = std::get_if<ButtonDef>(&movie.find(2)->def);
   ASSERT_TRUE(button);
   MovieAudio audio(movie);
@@ -101,6 +106,44 @@ TEST(ButtonSounds, TransitionStartsItsSound) {
   audio.mix(out.data(), 1);
   EXPECT_EQ(out[0], 700);
   EXPECT_TRUE(audio.problems().empty());
+}
+
+// What scripts' Sound objects need: sounds by owner, their transforms now and for sounds
+// started later, lengths and positions.
+TEST(SoundObjects, OwnersTransformsAndTimes) {
+  swfwriter::MovieWriter m(header30());
+  m.defineSound(1, {SoundFormat::PcmLittle, 2, true, false}, 44100, level(1000, 44100));  // 2 s at 22 kHz
+  m.showFrame();
+  MovieData movie = parsed(m.finish());
+  MovieAudio audio(movie);
+  EXPECT_EQ(audio.durationMs(1), 2000);
+  EXPECT_EQ(audio.durationMs(9), -1);
+
+  int a = 0, b = 0;  // two clips
+  auto now = [&] {
+    Samples out(2);
+    audio.mix(out.data(), 1);
+    return out[0];
+  };
+  SoundInfo fromHalfASecond;
+  fromHalfASecond.inPoint = 22050;
+  Mixer::VoiceId voice = audio.startSound(1, fromHalfASecond, &a);
+  ASSERT_NE(voice, 0u);
+  audio.setTransform(&a, {0.5f});
+  audio.startSound(1, {}, &b);
+  EXPECT_EQ(now(), 1500);
+  Samples tenth(4410 * 2);
+  audio.mix(tenth.data(), 4410);
+  EXPECT_NEAR(audio.positionMs(voice), 100, 1);
+  audio.stopSounds(&a);
+  EXPECT_EQ(now(), 1000);
+  audio.setTransform(nullptr, {0.25f});
+  audio.startSound(1, {}, &a);  // takes the owner's transform
+  EXPECT_EQ(now(), 375);
+  EXPECT_EQ(audio.transform(&a).volume, 0.5f);
+  audio.timelineRemoved(&a);  // forgets the transform; the sound plays on
+  EXPECT_EQ(audio.transform(&a).volume, 1.0f);
+  EXPECT_EQ(now(), 375);
 }
 
 // Frame f's block holds `perFrame` samples of value (f + 1) * 1000.
