@@ -325,6 +325,29 @@ TEST_F(MainWindow, ShellListShowsFilesOnlySortedAndOpensRenamesThroughTheShell) 
   EXPECT_GE(list.IndexOf("f.txt"), 0);
 }
 
+// The shell's menu, for a folder in every tree and for the selected files in the lists; the
+// recorder shows what it offered and chooses nothing.
+TEST_F(MainWindow, RightClicksOpenTheShellsContextMenuInTreesAndLists) {
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);  // over no tree item
+  auto rightClick = [](forms::Control& control) {
+    NMHDR header{control.hwnd, 0, UINT(NM_RCLICK)};
+    SendMessageW(GetParent(control.hwnd), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  };
+  for (forms::ShellTreeView* tree : {&form_->ShellTreeView1, &form_->ShellTreeView2, &form_->ShellTreeView3}) {
+    ASSERT_TRUE(tree->SelectPath(movies_.Path()));
+    Boxes().calls.clear();
+    rightClick(*tree);
+    ASSERT_EQ(Boxes().calls.size(), 1u);
+    EXPECT_EQ(Boxes().calls[0].rfind("menu: ", 0), 0u) << Boxes().calls[0];
+    EXPECT_EQ(tree->SelectedPath(), movies_.Path()) << "the menu's folder stays selected";
+  }
+  Select(form_->ShellTreeView1, form_->ShellListView1, {"a.swf"});
+  Boxes().calls.clear();
+  rightClick(form_->ShellListView1);
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0].rfind("menu: ", 0), 0u) << Boxes().calls[0];
+}
+
 TEST_F(MainWindow, DraggingASplitterResizesTheControlBeforeIt) {
   struct Case {
     forms::Splitter& splitter;
@@ -356,6 +379,20 @@ TEST_F(MainWindow, ContactAndHelpGoThroughTheShell) {
                                "shell: open | https://www.glintora.example |  |  | 1",
                                "shell: open | https://www.glintora.example/help.html |  |  | 1",
                            }));
+}
+
+TEST_F(MainWindow, HasATaskBarButtonAndComesBackFromMinimised) {
+  EXPECT_TRUE(GetWindowLongPtrW(form_->hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_FALSE(GetWindowLongPtrW(form_->hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  form_->Show();
+  ShowWindow(form_->hwnd, SW_MINIMIZE);
+  PumpMessages(100);
+  EXPECT_TRUE(IsIconic(form_->hwnd));
+  ShowWindow(form_->hwnd, SW_RESTORE);
+  PumpMessages(100);
+  EXPECT_FALSE(IsIconic(form_->hwnd));
+  EXPECT_TRUE(IsWindowVisible(form_->hwnd));
+  EXPECT_EQ(form_->ClientWidth(), 856);
 }
 
 TEST_F(MainWindow, ClosingEndsTheProgram) {

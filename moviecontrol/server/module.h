@@ -1,11 +1,10 @@
-// What the whole server shares: its module's instance handle (the DLL's, or the
-// program's when the control is built into a program), the count of live
-// objects and server locks that DllCanUnloadNow answers from, and the one class
-// factory.
+// What the whole server shares: its module's instance handle (the DLL's, or the program's
+// when the control is built into a program), the count of live objects and server locks
+// that DllCanUnloadNow answers from, and the one class factory.
 #pragma once
 
-#include <objbase.h>
 #include <windows.h>
+#include <objbase.h>
 
 namespace moviecontrol {
 
@@ -14,6 +13,6 @@ HINSTANCE ModuleInstance();
 void ModuleAddRef();
 void ModuleRelease();
 bool ModuleInUse();
-IClassFactory *ControlFactory();
+IClassFactory* ControlFactory();
 
-} // namespace moviecontrol
+}  // namespace moviecontrol

@@ -1,8 +1,7 @@
-// The players end to end: projectors made from the built templates in a scratch
-// folder, started as real processes, driven with real input (SendInput) on the
-// virtual display and read back from the screen. Every process started here is
-// ended by its handle on every path, and every box it opens is closed by the
-// test.
+// The players end to end: projectors made from the built templates in a scratch folder,
+// started as real processes, driven with real input (SendInput) on the virtual display and
+// read back from the screen. Every process started here is ended by its handle on every
+// path, and every box it opens is closed by the test.
 #include <gtest/gtest.h>
 #include <windows.h>
 // needs the types windows.h declares
@@ -11,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "converter/work/builder.h"
 #include "player/tests/player_harness.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
@@ -19,8 +19,7 @@
 namespace player_test {
 namespace {
 
-// A started player, terminated when the test is done with it unless it has
-// ended.
+// A started player, terminated when the test is done with it unless it has ended.
 using Child = testing_windows::ChildProcess;
 
 constexpr wchar_t kFormClass[] = L"ReelpackForm";
@@ -60,13 +59,11 @@ void Key(WORD vk) {
 RECT ClientOnScreen(HWND w) {
   RECT r;
   GetClientRect(w, &r);
-  MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&r), 2);
+  MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
 
-POINT Centre(const RECT &r) {
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 std::pair<int, int> ClientSize(HWND w) {
   RECT r;
@@ -81,67 +78,57 @@ RECT MovieArea(HWND form) {
   return r;
 }
 
-// Retries `check` until it holds or `ms` pass: the screen lags the window by a
-// frame or two.
-bool Eventually(const std::function<bool()> &check, int ms = 5000) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms);
-       Sleep(100))
-    if (check())
-      return true;
+// Retries `check` until it holds or `ms` pass: the screen lags the window by a frame or two.
+bool Eventually(const std::function<bool()>& check, int ms = 5000) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(100))
+    if (check()) return true;
   return check();
 }
 
 // An empty control is one colour from edge to edge.
-bool IsOneColour(const Pixels &shown) {
-  return !shown.empty() &&
-         DifferentPixels(shown, Pixels(shown.size(), shown[0]), 0) == 0;
+bool IsOneColour(const Pixels& shown) {
+  return !shown.empty() && DifferentPixels(shown, Pixels(shown.size(), shown[0]), 0) == 0;
 }
 
 // Whether the control's class is registered anywhere COM would look.
 bool ControlClassRegistered() {
   HKEY key;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT,
-                    L"CLSID\\{2B3FFC2B-09B5-4833-BF4F-84CD1397FBBA}", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{2B3FFC2B-09B5-4833-BF4F-84CD1397FBBA}", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
     return false;
   RegCloseKey(key);
   return true;
 }
 
 // Whether the process has loaded a module of this file name.
-bool HasModule(DWORD pid, const std::wstring &name) {
+bool HasModule(DWORD pid, const std::wstring& name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
-  if (snapshot == INVALID_HANDLE_VALUE)
-    return false;
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
   MODULEENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   bool found = false;
-  for (BOOL more = Module32FirstW(snapshot, &entry); more && !found;
-       more = Module32NextW(snapshot, &entry))
+  for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
     found = lstrcmpiW(entry.szModule, name.c_str()) == 0;
   CloseHandle(snapshot);
   return found;
 }
 
 class PlayerRun : public ::testing::Test {
-protected:
-  // A projector of the template named `templateName`, called `name`, with
-  // `movie` appended (nothing when empty).
-  std::string Projector(const std::string &templateName,
-                        const std::string &name, const Bytes &movie) {
+ protected:
+  // A projector of the template named `templateName`, called `name`, with `movie` appended
+  // (nothing when empty).
+  std::string Projector(const std::string& templateName, const std::string& name, const Bytes& movie) {
     std::string path = dir_.File(name);
     EXPECT_TRUE(MakeProjector(DistFile(templateName), path, movie));
     return path;
   }
-  bool TempExists(const std::string &name) {
-    return testing_support::FileExists(dir_.File(name));
-  }
+  bool TempExists(const std::string& name) { return testing_support::FileExists(dir_.File(name)); }
 
   testing_support::TempDir dir_;
 };
 
-// Nothing is registered in this run: the projector plays through the control it
-// carries, and registers nothing either.
+// Nothing is registered in this run: the projector plays through the control it carries, and
+// registers nothing either.
 TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
   ASSERT_FALSE(ControlClassRegistered());
   Bytes movie = FixtureMovie(1, 200, 150);
@@ -154,8 +141,7 @@ TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ClientSize(form), std::make_pair(651, 486));
   EXPECT_FALSE(TempExists("intro.QXM"));
   RECT area = MovieArea(form);
-  Pixels expected =
-      EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
+  Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
   size_t differing = 0;
   EXPECT_TRUE(Eventually([&] {
     differing = DifferentPixels(ScreenPixels(area), expected, 2);
@@ -167,13 +153,11 @@ TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
 TEST_F(PlayerRun, WithTheControlRegisteredTheProjectorCreatesItThroughCom) {
   ASSERT_TRUE(RegisterBuiltControl(true));
   {
-    Child player(
-        Projector("boxplay.exe", "intro.exe", FixtureMovie(1, 200, 150)));
+    Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(1, 200, 150)));
     HWND form = player.WaitForWindow(kFormClass);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(ClientSize(form), std::make_pair(651, 486));
-    EXPECT_TRUE(HasModule(player.Pid(), L"flash.ocx"))
-        << "the registered server was not loaded";
+    EXPECT_TRUE(HasModule(player.Pid(), L"flash.ocx")) << "the registered server was not loaded";
   }
   EXPECT_TRUE(RegisterBuiltControl(false));
 }
@@ -184,27 +168,22 @@ TEST_F(PlayerRun, BoxplayTemplateAloneOpensEmptyAtItsDesignSize) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(ClientSize(form), std::make_pair(653, 488));
   EXPECT_FALSE(TempExists("Boxplay.QXM"));
-  EXPECT_TRUE(
-      Eventually([&] { return IsOneColour(ScreenPixels(MovieArea(form))); }));
+  EXPECT_TRUE(Eventually([&] { return IsOneColour(ScreenPixels(MovieArea(form))); }));
 }
 
-// Wine run as root ignores a read-only folder, so the temporary name is made
-// uncreatable by a folder of that name.
+// Wine run as root ignores a read-only folder, so the temporary name is made uncreatable
+// by a folder of that name.
 TEST_F(PlayerRun, BoxplayProjectorThatCannotWriteItsTemporaryFileShowsNoMovie) {
-  ASSERT_TRUE(
-      CreateDirectoryW(win::Widen(dir_.File("intro.QXM")).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(win::Widen(dir_.File("intro.QXM")).c_str(), nullptr));
   Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(1)));
   HWND form = player.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(ClientSize(form), std::make_pair(653, 488));
-  EXPECT_TRUE(Eventually([&] {
-    return IsOneColour(ScreenPixels(MovieArea(form)));
-  })) << "a movie is shown";
+  EXPECT_TRUE(Eventually([&] { return IsOneColour(ScreenPixels(MovieArea(form))); })) << "a movie is shown";
 }
 
 TEST_F(PlayerRun, BoxplayOverwritesAStaleTemporaryFileAndDeletesIt) {
-  ASSERT_TRUE(testing_support::WriteFileBytes(dir_.File("intro.QXM"),
-                                              Bytes(100000, 0x55)));
+  ASSERT_TRUE(testing_support::WriteFileBytes(dir_.File("intro.QXM"), Bytes(100000, 0x55)));
   Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(1)));
   HWND form = player.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
@@ -212,23 +191,20 @@ TEST_F(PlayerRun, BoxplayOverwritesAStaleTemporaryFileAndDeletesIt) {
   EXPECT_FALSE(TempExists("intro.QXM"));
 }
 
-// Opens the menu with a right click on the movie; true once it is open and
-// ready for keys.
-bool OpenMenu(const Child &player, HWND form) {
+// Opens the menu with a right click on the movie; true once it is open and ready for keys.
+bool OpenMenu(const Child& player, HWND form) {
   // A menu closed a moment ago may still be on its way out.
-  if (!Eventually([&] { return player.FindWindowOf(kMenuClass) == nullptr; }))
-    return false;
+  if (!Eventually([&] { return player.FindWindowOf(kMenuClass) == nullptr; })) return false;
   MouseTo(Centre(MovieArea(form)));
   MouseButton(MOUSEEVENTF_RIGHTDOWN);
   MouseButton(MOUSEEVENTF_RIGHTUP);
-  if (!player.WaitForWindow(kMenuClass, 5000))
-    return false;
+  if (!player.WaitForWindow(kMenuClass, 5000)) return false;
   Sleep(300);
   return true;
 }
 
-// The menu's items are read in process; here the keyboard walks it as a user
-// would. From nothing selected, Up wraps to the last item.
+// The menu's items are read in process; here the keyboard walks it as a user would. From
+// nothing selected, Up wraps to the last item.
 TEST_F(PlayerRun, BoxplayRightClickOpensTheMenuWithAboutAndExitLast) {
   Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(10)));
   HWND form = player.WaitForWindow(kFormClass);
@@ -236,27 +212,24 @@ TEST_F(PlayerRun, BoxplayRightClickOpensTheMenuWithAboutAndExitLast) {
   ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
   Key(VK_UP);
-  Key(VK_RETURN); // "about"
+  Key(VK_RETURN);  // "about"
   HWND about = nullptr;
   ASSERT_TRUE(Eventually([&] {
     HWND w = player.FindWindowOf(kFormClass);
     wchar_t caption[64] = {};
-    if (w)
-      GetWindowTextW(w, caption, 64);
-    if (win::Narrow(caption) == "Quenmoor")
-      about = w;
+    if (w) GetWindowTextW(w, caption, 64);
+    if (win::Narrow(caption) == "Quenmoor") about = w;
     return about != nullptr;
   })) << "no About box";
   EXPECT_FALSE(IsWindowEnabled(form)) << "the About box is modal";
   HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
   ASSERT_NE(ok, nullptr);
   PostMessageW(ok, BM_CLICK, 0, 0);
-  EXPECT_TRUE(Eventually(
-      [&] { return !IsWindowVisible(about) && IsWindowEnabled(form); }));
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(about) && IsWindowEnabled(form); }));
 
   ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
-  Key(VK_RETURN); // "exit"
+  Key(VK_RETURN);  // "exit"
   EXPECT_EQ(player.WaitForExit(10000), 0);
 }
 
@@ -287,8 +260,7 @@ TEST_F(PlayerRun, BoxplayWindowIsDraggedByTheMovie) {
   POINT p = Centre(MovieArea(form));
   MouseTo(p);
   MouseButton(MOUSEEVENTF_LEFTDOWN);
-  for (int step = 1; step <= 10; ++step)
-    MouseTo({p.x + 8 * step, p.y + 5 * step});
+  for (int step = 1; step <= 10; ++step) MouseTo({p.x + 8 * step, p.y + 5 * step});
   MouseButton(MOUSEEVENTF_LEFTUP);
   RECT after{};
   EXPECT_TRUE(Eventually([&] {
@@ -313,16 +285,12 @@ TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {
   Key(VK_DOWN);
   Key(VK_RETURN);
   HWND box = player.WaitForWindow(kBoxClass, 15000);
-  ASSERT_NE(box, nullptr) << "no About box; the menu is "
-                          << (player.FindWindowOf(kMenuClass) ? "open"
-                                                              : "closed");
+  ASSERT_NE(box, nullptr) << "no About box; the menu is " << (player.FindWindowOf(kMenuClass) ? "open" : "closed");
   wchar_t caption[128] = {};
   GetWindowTextW(box, caption, 128);
-  EXPECT_NE(win::Narrow(caption).find("Glintplay 1.0"), std::string::npos)
-      << win::Narrow(caption);
+  EXPECT_NE(win::Narrow(caption).find("Glintplay 1.0"), std::string::npos) << win::Narrow(caption);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(
-      Eventually([&] { return player.FindWindowOf(kBoxClass) == nullptr; }));
+  EXPECT_TRUE(Eventually([&] { return player.FindWindowOf(kBoxClass) == nullptr; }));
   // Up from nothing: the last command, exit.
   ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
@@ -344,5 +312,66 @@ TEST_F(PlayerRun, FlashTemplateAloneOpensAtItsDesignSize) {
   EXPECT_EQ(player.FindWindowOf(kBoxClass), nullptr);
 }
 
-} // namespace
-} // namespace player_test
+// Projectors and screen savers as the converter's builder makes them, run where nothing of
+// ours is registered. CTest also runs these in a fresh prefix of their own, where the
+// converter never ran.
+class Standalone : public PlayerRun {
+ protected:
+  std::string Build(const std::string& name, const Bytes& movie, bool screenSaver) {
+    std::string moviePath = dir_.File(name + ".swf");
+    EXPECT_TRUE(testing_support::WriteFileBytes(moviePath, movie));
+    work::BuildContext context;
+    context.templateFolder = DistFile("");
+    context.playerForm = [] { return work::PlayerForm{true, false}; };
+    context.windowsDir = windows_.Path();
+    context.dialogs = &Boxes();
+    bool built = screenSaver ? work::MakeScreenSaver(moviePath, context) : work::MakeProjector(moviePath, context);
+    EXPECT_TRUE(built);
+    return dir_.File(name + (screenSaver ? ".scr" : ".exe"));
+  }
+
+  testing_support::TempDir windows_;
+};
+
+TEST_F(Standalone, AProjectorShowsItsMovieAndItsMenuWithNothingRegistered) {
+  ASSERT_FALSE(ControlClassRegistered());
+  Bytes movie = FixtureMovie(1, 200, 150);
+  Child player(Build("intro", movie, false));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr) << (player.FindWindowOf(kBoxClass) ? "a box instead of the window" : "no window");
+  RECT area = MovieArea(form);
+  Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
+  size_t differing = 0;
+  EXPECT_TRUE(Eventually([&] {
+    differing = DifferentPixels(ScreenPixels(area), expected, 2);
+    return differing <= expected.size() / 1000;
+  })) << differing
+      << " of " << expected.size() << " pixels differ from the engine's frame";
+  ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
+  Key(VK_UP);
+  Key(VK_RETURN);  // "exit"
+  EXPECT_EQ(player.WaitForExit(10000), 0);
+  EXPECT_FALSE(ControlClassRegistered());
+}
+
+TEST_F(Standalone, AScreenSaverRunsItsMovieWithNothingRegistered) {
+  Bytes movie = FixtureMovie(1, 200, 100);
+  Child saver(Build("waves", movie, true), L"/s");
+  HWND form = saver.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RECT screen;
+  GetWindowRect(form, &screen);
+  Pixels expected = EngineFrame(movie, 0, screen.right - screen.left, screen.bottom - screen.top);
+  size_t differing = 0;
+  EXPECT_TRUE(Eventually([&] {
+    differing = DifferentPixels(ScreenPixels(screen), expected, 2);
+    return differing <= expected.size() / 1000;
+  })) << differing
+      << " of " << expected.size() << " pixels differ from the engine's frame";
+  Key(VK_SPACE);
+  EXPECT_EQ(saver.WaitForExit(5000), 0);
+  EXPECT_FALSE(ControlClassRegistered());
+}
+
+}  // namespace
+}  // namespace player_test

@@ -7,7 +7,7 @@ namespace dozeward {
 namespace {
 
 struct Case {
-  const wchar_t *arguments;
+  const wchar_t* arguments;
   Mode mode;
   uintptr_t window;
 };
@@ -31,15 +31,12 @@ TEST(DozewardCommandLine, SwitchesInEverySpelling) {
       {L"/", Mode::Configure, 0},
       {L"movie.swf", Mode::Configure, 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Command got = ParseCommand(c.arguments);
-    EXPECT_EQ(got.mode, c.mode)
-        << "for \"" << testing::PrintToString(std::wstring(c.arguments))
-        << "\"";
-    EXPECT_EQ(got.window, c.window)
-        << "for " << testing::PrintToString(std::wstring(c.arguments));
+    EXPECT_EQ(got.mode, c.mode) << "for \"" << testing::PrintToString(std::wstring(c.arguments)) << "\"";
+    EXPECT_EQ(got.window, c.window) << "for " << testing::PrintToString(std::wstring(c.arguments));
   }
 }
 
-} // namespace
-} // namespace dozeward
+}  // namespace
+}  // namespace dozeward

@@ -1,7 +1,7 @@
-// The screen saver end to end: ".scr" files made from the built template by the
-// converter's builder in a scratch folder, started as the system starts them,
-// read back from the screen and ended with real input (SendInput). Every
-// process started here is ended by its handle on every path.
+// The screen saver end to end: ".scr" files made from the built template by the converter's
+// builder in a scratch folder, started as the system starts them, read back from the screen
+// and ended with real input (SendInput). Every process started here is ended by its handle
+// on every path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +19,7 @@ namespace {
 constexpr wchar_t kFormClass[] = L"ReelpackForm";
 constexpr wchar_t kBoxClass[] = L"#32770";
 
-// A started screen saver, terminated when the test is done with it unless it
-// has ended.
+// A started screen saver, terminated when the test is done with it unless it has ended.
 using Saver = testing_windows::ChildProcess;
 
 void Send(INPUT input) { SendInput(1, &input, sizeof(input)); }
@@ -46,43 +45,33 @@ void Key(WORD vk) {
 }
 
 RECT VirtualScreen() {
-  int left = GetSystemMetrics(SM_XVIRTUALSCREEN),
-      top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-// Retries `check` until it holds or `ms` pass: the screen lags the window by a
-// frame or two.
-bool Eventually(const std::function<bool()> &check, int ms = 5000) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms);
-       Sleep(100))
-    if (check())
-      return true;
+// Retries `check` until it holds or `ms` pass: the screen lags the window by a frame or two.
+bool Eventually(const std::function<bool()>& check, int ms = 5000) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(ms); Sleep(100))
+    if (check()) return true;
   return check();
 }
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
   for (int shift = 0; shift < 24; shift += 8) {
     int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-    if (d > tolerance || d < -tolerance)
-      return false;
+    if (d > tolerance || d < -tolerance) return false;
   }
   return true;
 }
 
-// A point of the 200 x 100 fixture movie where the screen shows it whole,
-// centred.
-POINT OnScreen(const RECT &screen, double x, double y) {
+// A point of the 200 x 100 fixture movie where the screen shows it whole, centred.
+POINT OnScreen(const RECT& screen, double x, double y) {
   double w = screen.right - screen.left, h = screen.bottom - screen.top;
   double scale = std::min(w / 200, h / 100);
-  return {LONG(screen.left + (w - 200 * scale) / 2 + x * scale),
-          LONG(screen.top + (h - 100 * scale) / 2 + y * scale)};
+  return {LONG(screen.left + (w - 200 * scale) / 2 + x * scale), LONG(screen.top + (h - 100 * scale) / 2 + y * scale)};
 }
 
-uint32_t PixelAt(POINT p) {
-  return ScreenPixels({p.x, p.y, p.x + 1, p.y + 1}).at(0);
-}
+uint32_t PixelAt(POINT p) { return ScreenPixels({p.x, p.y, p.x + 1, p.y + 1}).at(0); }
 
 constexpr uint32_t kTriangle = 0xFF20C040;
 
@@ -92,22 +81,19 @@ std::vector<std::string> SaverTempFiles() {
   GetTempPathW(MAX_PATH + 1, folder);
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  HANDLE h =
-      FindFirstFileW((std::wstring(folder) + L"dzw*.tmp").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE)
-    return names;
-  do
-    names.push_back(win::Narrow(found.cFileName));
+  HANDLE h = FindFirstFileW((std::wstring(folder) + L"dzw*.tmp").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(win::Narrow(found.cFileName));
   while (FindNextFileW(h, &found));
   FindClose(h);
   return names;
 }
 
 class SaverRun : public ::testing::Test {
-protected:
-  // The screen saver the converter builds from `movie` (the template alone when
-  // empty), as it lies beside the movie.
-  std::string ScreenSaver(const std::string &name, const Bytes &movie) {
+ protected:
+  // The screen saver the converter builds from `movie` (the template alone when empty),
+  // as it lies beside the movie.
+  std::string ScreenSaver(const std::string& name, const Bytes& movie) {
     std::string path = dir_.File(name);
     if (movie.empty()) {
       EXPECT_TRUE(MakeProjector(DistFile("dozeward.exe"), path, movie));
@@ -136,17 +122,14 @@ TEST_F(SaverRun, RunsItsMovieOverTheWholeScreenAndEndsOnAKey) {
   EXPECT_TRUE(EqualRect(&shown, &screen));
   EXPECT_TRUE(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_FALSE(testing_support::FileExists(dir_.File("waves.QXM")));
-  // Background at two places, the triangle inside its three corners (0,90),
-  // (30,10), (65,85).
-  const std::pair<POINT, uint32_t> samples[] = {
-      {OnScreen(screen, 150, 50), kBackground},
-      {OnScreen(screen, 190, 8), kBackground},
-      {OnScreen(screen, 32, 62), kTriangle},
-      {OnScreen(screen, 20, 80), kTriangle}};
-  for (const auto &[at, colour] : samples) {
+  // Background at two places, the triangle inside its three corners (0,90), (30,10), (65,85).
+  const std::pair<POINT, uint32_t> samples[] = {{OnScreen(screen, 150, 50), kBackground},
+                                                {OnScreen(screen, 190, 8), kBackground},
+                                                {OnScreen(screen, 32, 62), kTriangle},
+                                                {OnScreen(screen, 20, 80), kTriangle}};
+  for (const auto& [at, colour] : samples) {
     EXPECT_TRUE(Eventually([&] { return Near(PixelAt(at), colour, 8); }))
-        << "at " << at.x << "," << at.y << ": " << std::hex << PixelAt(at)
-        << " for " << colour;
+        << "at " << at.x << "," << at.y << ": " << std::hex << PixelAt(at) << " for " << colour;
   }
   Key(VK_SPACE);
   EXPECT_EQ(saver.WaitForExit(5000), 0);
@@ -154,18 +137,16 @@ TEST_F(SaverRun, RunsItsMovieOverTheWholeScreenAndEndsOnAKey) {
 
 TEST_F(SaverRun, TemplateAloneShowsBlackAndEndsWhenTheMouseTravels) {
   RECT screen = VirtualScreen();
-  POINT start{(screen.left + screen.right) / 2,
-              (screen.top + screen.bottom) / 2};
+  POINT start{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
   MouseTo(start);
   Saver saver(ScreenSaver("dozeward.scr", {}), L"/s");
   HWND form = saver.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(testing_support::FileExists(dir_.File("dozeward.QXM")));
-  // The bare display is black too, so the screen is read once the window has
-  // had time to paint whatever it would.
+  // The bare display is black too, so the screen is read once the window has had time to
+  // paint whatever it would.
   Sleep(1000);
-  Pixels shown =
-      ScreenPixels({start.x - 20, start.y - 20, start.x + 20, start.y + 20});
+  Pixels shown = ScreenPixels({start.x - 20, start.y - 20, start.x + 20, start.y + 20});
   EXPECT_EQ(DifferentPixels(shown, Pixels(shown.size(), 0xFF000000), 0), 0u);
   MouseTo({start.x + 2, start.y + 1});
   Sleep(300);
@@ -174,27 +155,22 @@ TEST_F(SaverRun, TemplateAloneShowsBlackAndEndsWhenTheMouseTravels) {
   EXPECT_EQ(saver.WaitForExit(5000), 0);
 }
 
-// Where the system keeps screen savers, a program without elevation can't
-// create files. Wine run as root ignores a read-only folder, so the old
-// temporary name beside the saver is made uncreatable by a folder of that name.
-TEST_F(SaverRun,
-       FromAFolderItCannotWriteItShowsItsMovieAndLeavesNoTemporaryFile) {
-  ASSERT_TRUE(
-      CreateDirectoryW(win::Widen(dir_.File("waves.QXM")).c_str(), nullptr));
+// Where the system keeps screen savers, a program without elevation can't create files. Wine
+// run as root ignores a read-only folder, so the old temporary name beside the saver is made
+// uncreatable by a folder of that name.
+TEST_F(SaverRun, FromAFolderItCannotWriteItShowsItsMovieAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(CreateDirectoryW(win::Widen(dir_.File("waves.QXM")).c_str(), nullptr));
   std::vector<std::string> before = SaverTempFiles();
   Bytes movie = FixtureMovie(1, 200, 100);
   std::string scr = ScreenSaver("waves.scr", movie);
-  ASSERT_TRUE(testing_support::FileExists(windows_.File("waves.scr")))
-      << "no copy in the Windows directory";
+  ASSERT_TRUE(testing_support::FileExists(windows_.File("waves.scr"))) << "no copy in the Windows directory";
   RECT screen = VirtualScreen();
-  POINT start{(screen.left + screen.right) / 2,
-              (screen.top + screen.bottom) / 2};
+  POINT start{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
   MouseTo(start);
   Saver saver(scr, L"/s");
   HWND form = saver.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
-  Pixels expected = EngineFrame(movie, 0, screen.right - screen.left,
-                                screen.bottom - screen.top);
+  Pixels expected = EngineFrame(movie, 0, screen.right - screen.left, screen.bottom - screen.top);
   size_t differing = 0;
   EXPECT_TRUE(Eventually([&] {
     differing = DifferentPixels(ScreenPixels(screen), expected, 2);
@@ -227,19 +203,17 @@ LRESULT CALLBACK PreviewParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// The display settings' preview: a window of ours stands in for the dialog's
-// little screen. Wine does not put a child window of another process on the
-// screen, so the picture is checked in process; here the saver's child, its
-// place and its lifetime.
+// The display settings' preview: a window of ours stands in for the dialog's little screen.
+// Wine does not put a child window of another process on the screen, so the picture is
+// checked in process; here the saver's child, its place and its lifetime.
 TEST_F(SaverRun, PreviewPlacesItsWindowInsideTheGivenOneAndEndsWithIt) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = PreviewParentProc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"SaverPreviewParent";
   RegisterClassW(&wc);
-  HWND parent = CreateWindowExW(
-      0, wc.lpszClassName, L"preview", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-      100, 100, 240, 120, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND parent = CreateWindowExW(0, wc.lpszClassName, L"preview", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100,
+                                240, 120, nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(parent, nullptr);
   Saver preview(ScreenSaver("waves.scr", FixtureMovie(1, 200, 100)),
                 L"/p " + std::to_wstring(reinterpret_cast<uintptr_t>(parent)));
@@ -266,8 +240,7 @@ TEST_F(SaverRun, PreviewPlacesItsWindowInsideTheGivenOneAndEndsWithIt) {
       return control && IsWindowVisible(control);
     })) << "no movie shown in the preview";
   }
-  EXPECT_EQ(preview.FindWindowOf(kFormClass), nullptr)
-      << "the preview opened a window of its own";
+  EXPECT_EQ(preview.FindWindowOf(kFormClass), nullptr) << "the preview opened a window of its own";
   DestroyWindow(parent);
   EXPECT_EQ(preview.WaitForExit(5000), 0);
 }
@@ -277,7 +250,7 @@ TEST_F(SaverRun, APreviewForNoWindowEndsAtOnceAndSettingsShowOneBox) {
   Saver preview(scr, L"/p 12345");
   EXPECT_EQ(preview.WaitForExit(10000), 0);
   // The system runs a screen saver without arguments for its settings.
-  for (const wchar_t *arguments : {L"/c", L""}) {
+  for (const wchar_t* arguments : {L"/c", L""}) {
     Saver settings(scr, arguments);
     HWND box = settings.WaitForWindow(kBoxClass);
     ASSERT_NE(box, nullptr) << testing::PrintToString(std::wstring(arguments));
@@ -289,5 +262,5 @@ TEST_F(SaverRun, APreviewForNoWindowEndsAtOnceAndSettingsShowOneBox) {
   }
 }
 
-} // namespace
-} // namespace player_test
+}  // namespace
+}  // namespace player_test

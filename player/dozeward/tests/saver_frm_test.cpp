@@ -1,7 +1,6 @@
-// The saver's window in process: it covers the screen it is given with the
-// movie, shows black without one, leaves no temporary file, ends on input but
-// not on a small mouse drift, and its settings command shows the one box
-// through the recorder.
+// The saver's window in process: it covers the screen it is given with the movie, shows
+// black without one, leaves no temporary file, ends on input but not on a small mouse
+// drift, and its settings command shows the one box through the recorder.
 #include <gtest/gtest.h>
 
 #include "forms/application.h"
@@ -22,7 +21,7 @@ MSG Input(UINT message, POINT at = {}) {
   return msg;
 }
 
-bool Ends(dozeward::TSaverFrm &form, MSG msg) {
+bool Ends(dozeward::TSaverFrm& form, MSG msg) {
   bool handled = false;
   form.AppMessage(msg, handled);
   return handled;
@@ -49,8 +48,7 @@ TEST(Dozeward, CoversTheGivenScreenWithTheMovieAndLeavesNoTemporaryFile) {
   form->Show();
   RECT r;
   GetWindowRect(form->hwnd, &r);
-  EXPECT_TRUE(EqualRect(&r, &kScreen))
-      << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  EXPECT_TRUE(EqualRect(&r, &kScreen)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   forms::Bounds movie = form->ShockwaveFlash.GetBounds();
   EXPECT_EQ(movie.width, 640);
   EXPECT_EQ(movie.height, 480);
@@ -77,10 +75,9 @@ TEST(Dozeward, WithoutAMovieTheScreenIsBlack) {
 TEST(Dozeward, KeysButtonsAndMouseTravelEndItButASmallDriftDoesNot) {
   testing_support::TempDir dir;
   ASSERT_TRUE(MakeProjector("", dir.File("waves.scr"), FixtureMovie(1)));
-  const MSG ending[] = {Input(WM_KEYDOWN),     Input(WM_SYSKEYDOWN),
-                        Input(WM_LBUTTONDOWN), Input(WM_RBUTTONDOWN),
-                        Input(WM_MBUTTONDOWN), Input(WM_XBUTTONDOWN)};
-  for (const MSG &msg : ending) {
+  const MSG ending[] = {Input(WM_KEYDOWN),     Input(WM_SYSKEYDOWN),  Input(WM_LBUTTONDOWN),
+                        Input(WM_RBUTTONDOWN), Input(WM_MBUTTONDOWN), Input(WM_XBUTTONDOWN)};
+  for (const MSG& msg : ending) {
     auto form = dozeward::CreateForm(dir.File("waves.scr"), kScreen);
     EXPECT_TRUE(Ends(*form, msg)) << "message " << msg.message;
   }
@@ -93,7 +90,7 @@ TEST(Dozeward, KeysButtonsAndMouseTravelEndItButASmallDriftDoesNot) {
   EXPECT_TRUE(Ends(*form, Input(WM_MOUSEMOVE, {305, 200})));
   EXPECT_FALSE(IsWindowVisible(form->hwnd));
   EXPECT_TRUE(forms::App().Terminated());
-  PumpMessages(50); // takes the quit message the closing main form posted
+  PumpMessages(50);  // takes the quit message the closing main form posted
 }
 
 TEST(Dozeward, AnotherProgramBecomingActiveEndsItButNotBeforeItWasActive) {
@@ -101,7 +98,7 @@ TEST(Dozeward, AnotherProgramBecomingActiveEndsItButNotBeforeItWasActive) {
   ASSERT_TRUE(MakeProjector("", dir.File("waves.scr"), FixtureMovie(1)));
   auto form = dozeward::CreateForm(dir.File("waves.scr"), kScreen);
   int closes = 0;
-  form->onClose = [&](forms::CloseAction &) { ++closes; };
+  form->onClose = [&](forms::CloseAction&) { ++closes; };
   LRESULT result = 0;
   form->OnMessage(WM_ACTIVATEAPP, FALSE, 0, result);
   EXPECT_EQ(closes, 0) << "ended before it was ever active";
@@ -110,9 +107,7 @@ TEST(Dozeward, AnotherProgramBecomingActiveEndsItButNotBeforeItWasActive) {
   EXPECT_EQ(closes, 1);
 }
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
 // The display settings' little screen, as a window of the test's.
 HWND PreviewParent() {
@@ -122,9 +117,8 @@ HWND PreviewParent() {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = L"SaverPreviewParent";
   RegisterClassW(&wc);
-  return CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"preview",
-                         WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 240,
-                         120, nullptr, nullptr, wc.hInstance, nullptr);
+  return CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"preview", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100,
+                         100, 240, 120, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 TEST(DozewardPreview, DrawsTheMovieOverTheParentsClientAreaWithoutTakingInput) {
@@ -143,16 +137,13 @@ TEST(DozewardPreview, DrawsTheMovieOverTheParentsClientAreaWithoutTakingInput) {
     size_t differing = 0;
     for (int i = 0; i < 50; ++i) {
       PumpMessages(50);
-      differing =
-          DifferentPixels(ScreenPixels({100, 100, 340, 220}), expected, 2);
-      if (differing <= expected.size() / 1000)
-        break;
+      differing = DifferentPixels(ScreenPixels({100, 100, 340, 220}), expected, 2);
+      if (differing <= expected.size() / 1000) break;
     }
-    EXPECT_LE(differing, expected.size() / 1000)
-        << "of " << expected.size() << " pixels";
+    EXPECT_LE(differing, expected.size() / 1000) << "of " << expected.size() << " pixels";
   }
   DestroyWindow(parent);
-  PumpMessages(50); // takes the quit message the preview's end posted
+  PumpMessages(50);  // takes the quit message the preview's end posted
 }
 
 TEST(DozewardPreview, ABrokenPayloadLeavesThePreviewBlack) {
@@ -175,10 +166,9 @@ TEST(Dozeward, SettingsSayThereAreNone) {
   Boxes().calls.clear();
   dozeward::ShowSettings(nullptr);
   ASSERT_EQ(Boxes().calls.size(), 1u);
-  EXPECT_EQ(Boxes().calls[0],
-            "box: Glintplay 1.0 | This screen saver has no settings.");
+  EXPECT_EQ(Boxes().calls[0], "box: Glintplay 1.0 | This screen saver has no settings.");
   EXPECT_EQ(Boxes().lastOwner, forms::App().Handle());
 }
 
-} // namespace
-} // namespace player_test
+}  // namespace
+}  // namespace player_test
