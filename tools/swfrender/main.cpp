@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
   if (!o.png.empty()) ok = frames.write(o.png) && ok;
   if (!o.wav.empty()) {
     ok = sound.close(o.wav) && ok;
-    for (const auto& what : player->soundProblems()) std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), what.c_str());
+    for (const auto& what : player->soundProblems())
+      std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), what.c_str());
   }
   // Scripts are not run yet, so there is no trace output to print.
   return ok ? 0 : 1;

@@ -119,8 +119,7 @@ class TagStream {
   void startSound(uint16_t id, const swf::SoundInfo& info = {});
   void startSound2(const std::string& className, const swf::SoundInfo& info = {});
   // head2: SoundStreamHead2, else SoundStreamHead. The latency is written for MP3 only.
-  void soundStreamHead(SoundFormatBits format, uint16_t samplesPerBlock, int16_t latencySeek = 0,
-                       bool head2 = true);
+  void soundStreamHead(SoundFormatBits format, uint16_t samplesPerBlock, int16_t latencySeek = 0, bool head2 = true);
   void soundStreamBlock(const std::vector<uint8_t>& data);
   void defineButtonSound(uint16_t buttonId, const swf::ButtonSounds& sounds);
 

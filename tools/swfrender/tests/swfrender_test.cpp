@@ -113,8 +113,12 @@ TEST(Swfrender, WritesTheSoundOfEachTick) {
   std::ifstream in(wav, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 44u + 5512u * 4u);
-  auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
-  auto sample = [&](size_t frame, int channel) { return int16_t(bytes[44 + frame * 4 + size_t(channel) * 2] | bytes[45 + frame * 4 + size_t(channel) * 2] << 8); };
+  auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  auto sample = [&](size_t frame, int channel) {
+    return int16_t(bytes[44 + frame * 4 + size_t(channel) * 2] | bytes[45 + frame * 4 + size_t(channel) * 2] << 8);
+  };
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(u32(4), bytes.size() - 8);
   EXPECT_EQ(u32(24), 44100u);
