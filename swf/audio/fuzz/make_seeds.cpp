@@ -58,6 +58,17 @@ std::vector<uint8_t> eventSounds() {
   return m.finish();
 }
 
+// A Nellymoser stream at 11 kHz, two 64-byte blocks (512 samples) a frame.
+void nellymoserStream(swfwriter::TagStream& s) {
+  s.soundStreamHead({SoundFormat::Nellymoser, 1, true, false}, 512);
+  for (int f = 0; f < 4; ++f) {
+    std::vector<uint8_t> blocks(128);
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = uint8_t(i * 13 + size_t(f) * 7);
+    s.soundStreamBlock(blocks);
+    s.showFrame();
+  }
+}
+
 void streamFrames(swfwriter::TagStream& s, bool mp3) {
   const int rate = 11025;
   const size_t perFrame = size_t(rate / 24);
@@ -110,6 +121,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
-  bool ok = write(dir + "/events.swf", eventSounds()) && write(dir + "/streams.swf", streams());
+  swfwriter::MovieWriter nelly;
+  nellymoserStream(nelly);
+  bool ok = write(dir + "/events.swf", eventSounds()) && write(dir + "/streams.swf", streams()) &&
+            write(dir + "/nellymoser_stream.swf", nelly.finish());
   return ok ? 0 : 1;
 }

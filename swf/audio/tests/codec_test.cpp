@@ -178,6 +178,21 @@ TEST(NellymoserCodec, OneLoudBandIsATone) {
   EXPECT_EQ(out, again);  // the noise fill is the same every time
 }
 
+// A stream's blocks continue one another: the overlap carries from block to block.
+TEST(NellymoserCodec, StreamBlocksJoinAsOneSound) {
+  std::vector<uint8_t> data = nellyBlock(5), second = nellyBlock(12);
+  data.insert(data.end(), second.begin(), second.end());
+  Samples whole;
+  NellymoserDecoder().decode(data.data(), data.size(), kMaxSoundFrames, whole);
+  StreamDecoder stream(decodeSoundFormat(uint8_t(6 << 4 | 2 << 2 | 2)), nullptr);
+  Samples blocks;
+  EXPECT_TRUE(stream.decodeBlock(data.data(), 64, blocks, nullptr));
+  EXPECT_TRUE(stream.decodeBlock(data.data() + 64, 64, blocks, nullptr));
+  EXPECT_EQ(blocks, whole);
+  EXPECT_EQ(stream.rate(), 22050);
+  EXPECT_EQ(stream.channels(), 1);
+}
+
 TEST(NellymoserCodec, CutBlockAndCap) {
   std::vector<uint8_t> data(100, 0x5a);
   Samples out;
