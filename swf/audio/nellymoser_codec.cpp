@@ -29,6 +29,7 @@ constexpr int kEnvelopeBits = 116;  // 6 + 22 * 5
 constexpr int kHalfBits = 198;      // coefficient bits per half
 constexpr int kMaxCodeBits = 6;
 constexpr float kSqrtHalf = 0.70710678f;
+constexpr int32_t kMaxLevel = 2048 * 40;  // an amplitude of 2^37, far past full scale
 
 constexpr uint8_t kBandSizes[kBands] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6, 7, 8, 9, 10, 12, 14, 15};
 
@@ -218,7 +219,8 @@ void NellymoserDecoder::decodeBlock(const uint8_t* block, int16_t* out) {
   for (int band = 0, i = 0; band < kBands; ++band) {
     if (band > 0) level += kLevelSteps[head.read(5)];
     // 2^(level / 2048), scaled to 16-bit output.
-    float a = float(std::exp2(level / 2048.0) / 8.0);
+    // Hostile steps can raise the level without end; capped, sums stay finite.
+    float a = float(std::exp2(std::min(level, kMaxLevel) / 2048.0) / 8.0);
     for (int j = 0; j < kBandSizes[band]; ++j, ++i) {
       envelope[i] = level;
       amplitude[i] = a;
@@ -245,7 +247,7 @@ void NellymoserDecoder::decodeBlock(const uint8_t* block, int16_t* out) {
       for (int k = 0; k < kCoded; ++k) y += coef[k] * c[k];
       if (n < kHalf) {
         float s = std::round(y + overlap_[n]);
-        out[half * kHalf + n] = int16_t(s < -32768 ? -32768 : s > 32767 ? 32767 : s);
+        out[half * kHalf + n] = int16_t(s >= 32767 ? 32767 : s >= -32768 ? s : -32768);  // NaN: -32768
       } else {
         overlap_[n - kHalf] = y;
       }

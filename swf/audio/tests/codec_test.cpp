@@ -193,6 +193,15 @@ TEST(NellymoserCodec, StreamBlocksJoinAsOneSound) {
   EXPECT_EQ(stream.channels(), 1);
 }
 
+// Steps that only go up overflowed the amplitude to infinity and the samples to NaN.
+TEST(NellymoserCodec, LevelsRisingWithoutEndStaySaturatedNumbers) {
+  std::vector<uint8_t> block(64, 0xff);  // every step the largest rise
+  Samples out;
+  NellymoserDecoder().decode(block.data(), block.size(), kMaxSoundFrames, out);
+  ASSERT_EQ(out.size(), 256u);
+  EXPECT_TRUE(std::count(out.begin(), out.end(), 32767) > 0);  // NaN would come out as -32768 only
+}
+
 TEST(NellymoserCodec, CutBlockAndCap) {
   std::vector<uint8_t> data(100, 0x5a);
   Samples out;
