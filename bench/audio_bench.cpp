@@ -88,16 +88,16 @@ BENCHMARK(BM_EightMp3Streams)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 
 void BM_EightMp3EventSounds(benchmark::State& state) {
   Mpg123Port port;
-  std::vector<std::shared_ptr<const PcmSound>> sounds;
+  std::vector<std::shared_ptr<EventSound>> sounds;
   for (const auto& s : streams()) {
     StreamSource source(s.frames, 0, s.head, &port);
-    auto pcm = std::make_shared<PcmSound>();
-    pcm->rate = source.rate();
-    pcm->channels = source.channels();
+    PcmSound pcm;
+    pcm.rate = source.rate();
+    pcm.channels = source.channels();
     std::vector<int16_t> chunk(4096 * 2);
     while (size_t n = source.read(chunk.data(), 4096))
-      pcm->samples.insert(pcm->samples.end(), chunk.begin(), chunk.begin() + ptrdiff_t(n) * pcm->channels);
-    sounds.push_back(pcm);
+      pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + ptrdiff_t(n) * pcm.channels);
+    sounds.push_back(std::make_shared<EventSound>(std::move(pcm)));
   }
   for (auto _ : state) {
     Mixer mixer;

@@ -20,7 +20,7 @@ void MovieAudio::problem(const std::string& what) {
   if (problems_.size() < 1000) problems_.push_back(what);
 }
 
-std::shared_ptr<const PcmSound> MovieAudio::sound(uint16_t id) {
+std::shared_ptr<EventSound> MovieAudio::sound(uint16_t id) {
   auto cached = sounds_.find(id);
   if (cached != sounds_.end()) return cached->second;
   auto& slot = sounds_[id];
@@ -44,7 +44,7 @@ std::shared_ptr<const PcmSound> MovieAudio::sound(uint16_t id) {
   std::string error;
   slot = decodeEventSound(def, mp3_, &error);
   if (!error.empty()) problem("sound " + std::to_string(id) + ": " + error);
-  if (slot) decodedBytes_ += slot->samples.size() * sizeof(int16_t);
+  if (slot) decodedBytes_ += slot->fullBytes();  // an MP3 counts whole from the start
   return slot;
 }
 
@@ -89,7 +89,7 @@ SoundTransform MovieAudio::transform(const void* owner) const {
 
 double MovieAudio::durationMs(uint16_t id) {
   auto pcm = sound(id);
-  return pcm ? double(pcm->frames()) * 1000 / pcm->rate : -1;
+  return pcm ? double(pcm->length()) * 1000 / pcm->rate() : -1;
 }
 
 const SoundStreamHeadTag* MovieAudio::streamHead(const std::vector<Frame>& frames) {

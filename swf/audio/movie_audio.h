@@ -74,7 +74,7 @@ class MovieAudio : public TimelineSound {
     int lastFrame = -1;  // the frame last shown
   };
 
-  std::shared_ptr<const PcmSound> sound(uint16_t id);
+  std::shared_ptr<EventSound> sound(uint16_t id);
   const SoundStreamHeadTag* streamHead(const std::vector<Frame>& frames);
   void startStream(const void* timeline, const std::vector<Frame>& frames, int frame);
   void problem(const std::string& what);
@@ -82,7 +82,7 @@ class MovieAudio : public TimelineSound {
   const MovieData& movie_;
   Mp3Port* mp3_;
   Mixer mixer_;
-  std::map<uint16_t, std::shared_ptr<const PcmSound>> sounds_;  // null: failed
+  std::map<uint16_t, std::shared_ptr<EventSound>> sounds_;  // null: failed
   size_t decodedBytes_ = 0;
   std::map<const std::vector<Frame>*, std::optional<SoundStreamHeadTag>> heads_;
   std::map<const void*, Stream> streams_;

@@ -67,42 +67,38 @@ const char* formatName(SoundFormat f) {
   return "unknown format";
 }
 
-std::shared_ptr<const PcmSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, std::string* error) {
-  auto pcm = std::make_shared<PcmSound>();
+std::shared_ptr<EventSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, std::string* error) {
   const SoundFormatInfo& f = def.format;
-  size_t wanted = std::min<size_t>(def.sampleCount, kMaxSoundFrames);
-  const uint8_t* data = def.data.data();
-  size_t size = def.data.size();
-  bool ok = true;
+  const size_t wanted = std::min<size_t>(def.sampleCount, kMaxSoundFrames);
+  const std::string name = formatName(f.format);
   if (f.format == SoundFormat::Mp3) {
     if (!mp3) {
       setError(error, "MP3 sound, but no MP3 decoder is available");
       return nullptr;
     }
-    if (size < 2) {
+    if (def.data.size() < 2) {
       setError(error, "MP3 sound without its seek samples");
       return nullptr;
     }
-    size_t seek = size_t(std::max(0, int(int16_t(data[0] | data[1] << 8))));
-    auto decoder = mp3->open();
-    ok = decoder->decode(data + 2, size - 2, std::min(wanted + seek, kMaxSoundFrames), pcm->samples);
-    pcm->rate = decoder->rate();
-    pcm->channels = std::max(1, decoder->channels());
-    size_t skip = std::min(seek, pcm->frames()) * size_t(pcm->channels);
-    pcm->samples.erase(pcm->samples.begin(), pcm->samples.begin() + ptrdiff_t(skip));
-  } else {
-    pcm->rate = f.rate;
-    pcm->channels = channelsOf(f);
-    ok = decodeOurs(f, data, size, wanted, pcm->samples, error);
+    size_t seek = size_t(std::max(0, int(int16_t(def.data[0] | def.data[1] << 8))));
+    auto sound = EventSound::mp3(mp3->open(), std::vector<uint8_t>(def.data.begin() + 2, def.data.end()), seek, wanted);
+    if (!sound || sound->length() == 0) {
+      setError(error, name + " sound decodes to nothing");
+      return nullptr;
+    }
+    return sound;
   }
-  if (pcm->frames() > wanted) pcm->samples.resize(wanted * size_t(pcm->channels));
-  if (pcm->samples.empty() || pcm->rate <= 0) {
-    setError(error, std::string(formatName(f.format)) + " sound decodes to nothing");
+  PcmSound pcm;
+  pcm.rate = f.rate;
+  pcm.channels = channelsOf(f);
+  bool ok = decodeOurs(f, def.data.data(), def.data.size(), wanted, pcm.samples, error);
+  if (pcm.samples.empty()) {
+    setError(error, name + " sound decodes to nothing");
     return nullptr;
   }
-  if (!ok) setError(error, std::string(formatName(f.format)) + " sound is cut short or malformed");
-  pcm->samples.shrink_to_fit();
-  return pcm;
+  if (!ok) setError(error, name + " sound is cut short or malformed");
+  pcm.samples.shrink_to_fit();
+  return std::make_shared<EventSound>(std::move(pcm));
 }
 
 StreamDecoder::StreamDecoder(const SoundFormatInfo& format, Mp3Port* mp3) : format_(format), mp3Port_(mp3) {}

@@ -1,9 +1,9 @@
 // From a sound tag's coded bytes to PcmSound: whole event sounds (DefineSound) and the
 // blocks of a stream sound one at a time.
 //
-// An event sound is decoded once, when first started, and its length is the sample count
-// that its tag claims (an MP3's padding frames and the SeekSamples of latency at its start
-// are dropped); bytes that end early give a shorter sound. Formats without a decoder here
+// An event sound is decoded when first started (MP3: as it plays), and its length is the
+// sample count that its tag claims (an MP3's padding frames and the SeekSamples of latency
+// at its start are dropped); bytes that end early give a shorter sound. Formats without a decoder here
 // (Speex, and MP3 without a port) decode to nothing with an error that names them.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "swf/audio/codecs.h"
+#include "swf/audio/event_sound.h"
 #include "swf/audio/mp3_port.h"
 #include "swf/audio/pcm_sound.h"
 #include "swf/format/sound.h"
@@ -18,8 +19,9 @@
 namespace swf::audio {
 
 // Null with *error set when nothing could be decoded; a sound that decoded in part comes
-// back with *error set too.
-std::shared_ptr<const PcmSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, std::string* error);
+// back with *error set too. An MP3 sound decodes as it plays (event_sound.h): `def.data`
+// must outlive it.
+std::shared_ptr<EventSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, std::string* error);
 
 // A stream block holds about one frame of sound; more than this many sample frames from one
 // block are dropped.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "swf/audio/pcm_sound.h"
+#include "swf/audio/event_sound.h"
 #include "swf/format/sound.h"
 
 namespace swf::audio {
@@ -25,13 +25,13 @@ class SoundSource {
 // 44.1 kHz samples whatever the sound's rate, as the movie stores them.
 class EventSource : public SoundSource {
  public:
-  EventSource(std::shared_ptr<const PcmSound> sound, const SoundInfo& info);
-  int rate() const override { return sound_->rate; }
-  int channels() const override { return sound_->channels; }
+  EventSource(std::shared_ptr<EventSound> sound, const SoundInfo& info);
+  int rate() const override { return sound_->rate(); }
+  int channels() const override { return sound_->channels(); }
   size_t read(int16_t* out, size_t frames) override;
 
  private:
-  std::shared_ptr<const PcmSound> sound_;
+  std::shared_ptr<EventSound> sound_;
   size_t begin_ = 0, end_ = 0, pos_ = 0;  // sample frames
   uint32_t loopsLeft_ = 1;
 };

@@ -291,8 +291,8 @@ TEST(EventSound, LengthIsTheClaimedCount) {
   std::string error;
   auto pcm = decodeEventSound(def, nullptr, &error);
   ASSERT_TRUE(pcm);
-  EXPECT_EQ(pcm->frames(), 600u);
-  EXPECT_EQ(pcm->rate, 11025);
+  EXPECT_EQ(pcm->length(), 600u);
+  EXPECT_EQ(pcm->rate(), 11025);
   EXPECT_TRUE(error.empty());
 
   def.format.format = SoundFormat::Speex;

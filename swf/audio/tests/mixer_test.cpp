@@ -9,15 +9,15 @@ namespace {
 
 using Samples = std::vector<int16_t>;
 
-std::shared_ptr<const PcmSound> constant(std::vector<int16_t> frame, size_t frames, int rate = 44100) {
-  auto pcm = std::make_shared<PcmSound>();
-  pcm->rate = rate;
-  pcm->channels = int(frame.size());
-  for (size_t i = 0; i < frames; ++i) pcm->samples.insert(pcm->samples.end(), frame.begin(), frame.end());
-  return pcm;
+std::shared_ptr<EventSound> constant(std::vector<int16_t> frame, size_t frames, int rate = 44100) {
+  PcmSound pcm;
+  pcm.rate = rate;
+  pcm.channels = int(frame.size());
+  for (size_t i = 0; i < frames; ++i) pcm.samples.insert(pcm.samples.end(), frame.begin(), frame.end());
+  return std::make_shared<EventSound>(std::move(pcm));
 }
 
-std::shared_ptr<SoundSource> source(std::shared_ptr<const PcmSound> pcm, const SoundInfo& info = {}) {
+std::shared_ptr<SoundSource> source(std::shared_ptr<EventSound> pcm, const SoundInfo& info = {}) {
   return std::make_shared<EventSource>(std::move(pcm), info);
 }
 
@@ -96,9 +96,10 @@ TEST(Mixer, EnvelopeIsInterpolated) {
 }
 
 TEST(EventSource, InOutPointsAndLoops) {
-  auto pcm = std::make_shared<PcmSound>();
-  pcm->rate = 22050;  // points are 44.1 kHz samples: halved here
-  for (int16_t i = 0; i < 10; ++i) pcm->samples.push_back(i);
+  PcmSound tenFrames;
+  tenFrames.rate = 22050;  // points are 44.1 kHz samples: halved here
+  for (int16_t i = 0; i < 10; ++i) tenFrames.samples.push_back(i);
+  auto pcm = std::make_shared<EventSound>(tenFrames);
   struct Case {
     std::optional<uint32_t> in, out;
     uint16_t loops;

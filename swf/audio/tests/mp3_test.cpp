@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "swf/audio/event_sound.h"
 #include "swf/audio/host/mpg123_port.h"
 #include "swf/audio/sound_decode.h"
 #include "swf/audio/stream_source.h"
@@ -80,11 +81,44 @@ TEST(Mp3EventSound, SkipsSeekSamplesAndEndsAtTheCount) {
   def.sampleCount = 11025;
   def.data = w.data();
   std::string error;
-  auto pcm = decodeEventSound(def, &port, &error);
-  ASSERT_TRUE(pcm) << error;
-  EXPECT_EQ(pcm->rate, 22050);
-  ASSERT_EQ(pcm->frames(), 11025u);
-  EXPECT_TRUE(std::equal(pcm->samples.begin(), pcm->samples.end(), whole.begin() + seek));
+  auto sound = decodeEventSound(def, &port, &error);
+  ASSERT_TRUE(sound) << error;
+  EXPECT_EQ(sound->rate(), 22050);
+  EXPECT_EQ(sound->length(), 11025u);
+  // Decoded as it is played, a few frames at a time: the same samples as all at once.
+  for (size_t at = 0; at <= 11025; at += 1000) {
+    ASSERT_EQ(sound->ensure(at), at);
+    EXPECT_TRUE(std::equal(sound->samples(), sound->samples() + at, whole.begin() + seek)) << at;
+  }
+  EXPECT_EQ(sound->ensure(20000), 11025u);
+  EXPECT_TRUE(std::equal(sound->samples(), sound->samples() + 11025, whole.begin() + seek));
+
+  // Data that ends before the claimed count ends the sound there.
+  def.sampleCount = 100000;
+  def.data.resize(def.data.size() / 2);
+  sound = decodeEventSound(def, &port, &error);
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->length(), 100000u);
+  size_t have = sound->ensure(100000);
+  EXPECT_LT(have, 11025u);
+  EXPECT_EQ(sound->length(), have);
+}
+
+TEST(MpegFrames, SizesFromHeaders) {
+  struct Case {
+    std::vector<uint8_t> header;
+    size_t bytes;
+  } cases[] = {
+      {{0xff, 0xfb, 0x90, 0x00}, 417},  // MPEG-1 layer III 128 kbit/s 44.1 kHz
+      {{0xff, 0xfb, 0x92, 0x00}, 418},  // padded
+      {{0xff, 0xf3, 0x48, 0x00}, 144},  // MPEG-2 layer III 32 kbit/s 16 kHz
+      {{0xff, 0xf3, 0x40, 0x00}, 104},  // the same at 22.05 kHz
+      {{0xff, 0xe3, 0x18, 0x00}, 72},   // MPEG-2.5 layer III 8 kbit/s 8 kHz
+      {{0xff, 0xfb, 0xf0, 0x00}, 0},    // bad bitrate
+      {{0xff, 0xfb, 0x0c, 0x00}, 0},    // free format, reserved rate
+      {{0x49, 0x44, 0x33, 0x03}, 0},    // an ID3 tag
+  };
+  for (const auto& c : cases) EXPECT_EQ(mpegFrameBytes(c.header.data(), c.header.size()), c.bytes);
 }
 
 // A stream split into blocks of whole MP3 frames plays exactly what one decoder gives for
