@@ -44,11 +44,11 @@ std::shared_ptr<EventSound> EventSound::mp3(std::unique_ptr<Mp3Decoder> decoder,
   s->skip_ = skip;
   s->length_ = std::min(length, kMaxSoundFrames);
   // The first frames give the rate and channels.
-  while (s->decoder_->rate() == 0 && s->decodeMore()) {
+  s->pcm_.rate = 0;
+  s->pcm_.channels = 0;
+  while (s->pcm_.rate == 0 && s->decodeMore()) {
   }
-  if (s->decoder_->rate() <= 0) return nullptr;
-  s->pcm_.rate = s->decoder_->rate();
-  s->pcm_.channels = std::max(1, s->decoder_->channels());
+  if (s->pcm_.rate <= 0) return nullptr;
   s->ensure(0);
   return s;
 }
@@ -71,8 +71,17 @@ bool EventSound::decodeMore() {
   size_t decoded = pcm_.samples.size() / size_t(std::max(1, pcm_.channels));
   size_t room = length_ + skip_ - std::min(length_ + skip_, decoded);
   decoder_->decode(data, bytes, std::max<size_t>(room, 1), pcm_.samples);
+  if (pcm_.rate == 0 && decoder_->rate() > 0) {
+    pcm_.rate = decoder_->rate();
+    pcm_.channels = std::max(1, decoder_->channels());
+  }
   fed_ += bytes;
   if (fed_ == mp3_.size()) decoder_.reset();  // all decoded: the decoder's memory goes
+  const size_t ch = size_t(std::max(1, pcm_.channels));
+  if (skip_ && pcm_.samples.size() / ch >= skip_) {
+    pcm_.samples.erase(pcm_.samples.begin(), pcm_.samples.begin() + ptrdiff_t(skip_ * ch));
+    skip_ = 0;
+  }
   return true;
 }
 
@@ -80,19 +89,14 @@ size_t EventSound::usable() const { return skip_ ? 0 : pcm_.samples.size() / siz
 
 size_t EventSound::ensure(size_t end) {
   end = std::min(end, length_);
-  const size_t ch = size_t(std::max(1, pcm_.channels));
   const size_t target = std::min(end + kDecodeAhead, length_);
   while (usable() < target) {
     if (!decodeMore()) {
       length_ = std::min(length_, usable());  // the data ended early
       break;
     }
-    if (skip_ && pcm_.samples.size() / ch >= skip_) {
-      pcm_.samples.erase(pcm_.samples.begin(), pcm_.samples.begin() + ptrdiff_t(skip_ * ch));
-      skip_ = 0;
-    }
   }
-  if (usable() > length_) pcm_.samples.resize(length_ * ch);
+  if (usable() > length_) pcm_.samples.resize(length_ * size_t(std::max(1, pcm_.channels)));
   return std::min(end, usable());
 }
 

@@ -104,6 +104,25 @@ TEST(Mp3EventSound, SkipsSeekSamplesAndEndsAtTheCount) {
   EXPECT_EQ(sound->length(), have);
 }
 
+// A sound of fewer MP3 frames than one feed: all its data goes in at once, and its decoder
+// is gone before the latency has been dropped (this crashed, then decoded to nothing).
+TEST(Mp3EventSound, ShortSoundDecodedInOneFeed) {
+  Mpg123Port port;
+  auto mp3 = test::encodeMp3(swfwriter::tone(300, 11025, 800, 9000), 11025, 1, 32);
+  ASSERT_LT(test::mp3FrameOffsets(mp3).size(), 8u);
+  swfwriter::BitWriter w;
+  w.i16(100);
+  w.bytes(mp3);
+  SoundDef def;
+  def.format = decodeSoundFormat(uint8_t(2 << 4 | 1 << 2 | 2));
+  def.sampleCount = 700;
+  def.data = w.data();
+  std::string error;
+  auto sound = decodeEventSound(def, &port, &error);
+  ASSERT_TRUE(sound) << error;
+  EXPECT_EQ(sound->ensure(700), 700u);
+}
+
 TEST(MpegFrames, SizesFromHeaders) {
   struct Case {
     std::vector<uint8_t> header;
