@@ -26,7 +26,8 @@ size_t mpegFrameBytes(const uint8_t* p, size_t available) {
   int version = (p[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
   int layer = 4 - ((p[1] >> 1) & 3);
   int bitrate = layer <= 3 ? kBitrates[version == 3 ? 0 : 1][layer - 1][p[2] >> 4] * 1000 : 0;
-  int rate = kRates[version][(p[2] >> 2) & 3];
+  int rateIndex = (p[2] >> 2) & 3;
+  int rate = rateIndex < 3 ? kRates[version][rateIndex] : 0;
   int padding = (p[2] >> 1) & 1;
   if (!bitrate || !rate) return 0;  // free format, reserved or bad values
   if (layer == 1) return size_t((12 * bitrate / rate + padding) * 4);
