@@ -69,7 +69,8 @@ class Player {
 
   // Sound: the next `frames` frames of the movie's sound, 44.1 kHz stereo interleaved. A caller
   // that mixes more than a frame's worth per tick makes a timeline with stream sound skip
-  // frames to keep up.
+  // frames to keep up. Like every call here, on the thread that ticks: a device that wants
+  // samples from its own thread is fed from a queue that this thread fills.
   void mixAudio(int16_t* out, size_t frames);
   // Sounds that could not be played, one line each.
   const std::vector<std::string>& soundProblems() const;
