@@ -9,7 +9,9 @@
 #include "swf/audio/sound_decode.h"
 #include "swf/audio/stream_source.h"
 #include "swf/audio/tests/lame_encode.h"
+#include "swf/movie/player.h"
 #include "tools/swfwriter/bit_writer.h"
+#include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/sound_encoder.h"
 
 namespace swf::audio {
@@ -121,6 +123,50 @@ TEST(Mp3EventSound, ShortSoundDecodedInOneFeed) {
   auto sound = decodeEventSound(def, &port, &error);
   ASSERT_TRUE(sound) << error;
   EXPECT_EQ(sound->ensure(700), 700u);
+}
+
+// Through the player: at 38.28125 frames a second a tick is exactly one 1152-sample MP3
+// frame, each SWF frame's block holds one, and the ticks' sound is the stream decoded whole,
+// after the latency; a goto restarts it at the new frame's block with a fresh decoder.
+TEST(Mp3Stream, PlayerTicksAndGoto) {
+  Mpg123Port port;
+  auto mp3 = test::encodeMp3(swfwriter::tone(440, 44100, 44100 / 2, 12000), 44100, 1, 128);
+  auto offsets = test::mp3FrameOffsets(mp3);
+  offsets.push_back(mp3.size());
+  const size_t blocks = offsets.size() - 1;
+  const int16_t latency = 1105;
+  swfwriter::Header h;
+  h.frameRate = 38.28125f;
+  swfwriter::MovieWriter m(h);
+  m.soundStreamHead({SoundFormat::Mp3, 3, true, false}, 1152, latency);
+  for (size_t i = 0; i < blocks; ++i) {
+    swfwriter::BitWriter w;
+    w.u16(1152);
+    w.i16(i == 0 ? latency : 0);
+    w.bytes(mp3.data() + offsets[i], offsets[i + 1] - offsets[i]);
+    m.soundStreamBlock(w.data());
+    m.showFrame();
+  }
+  auto file = m.finish();
+  std::string error;
+  auto player = Player::load(file.data(), file.size(), &error, &port);
+  ASSERT_TRUE(player) << error;
+
+  Samples whole;
+  port.open()->decode(mp3.data(), mp3.size(), kMaxSoundFrames, whole);
+  Samples tick(1152 * 2);
+  for (size_t t = 0; t < 5; ++t) {
+    if (t) player->tick();
+    player->mixAudio(tick.data(), 1152);
+    for (size_t i = 0; i < 1152; ++i) ASSERT_EQ(tick[2 * i], whole[latency + t * 1152 + i]) << t << " " << i;
+  }
+
+  const size_t k = 10;
+  player->gotoFrame(int(k));
+  Samples fresh;
+  port.open()->decode(mp3.data() + offsets[k], mp3.size() - offsets[k], kMaxSoundFrames, fresh);
+  player->mixAudio(tick.data(), 1152);
+  for (size_t i = 0; i < 1152; ++i) ASSERT_EQ(tick[2 * i], fresh[i]) << i;
 }
 
 TEST(MpegFrames, SizesFromHeaders) {
