@@ -1,4 +1,4 @@
-// From a sound tag's coded bytes to PcmSound: whole event sounds (DefineSound) and the
+// From a sound tag's coded bytes to samples: whole event sounds (DefineSound) and the
 // blocks of a stream sound one at a time.
 //
 // An event sound is decoded when first started (MP3: as it plays), and its length is the

@@ -1,4 +1,4 @@
-// Where a voice's samples come from: an event sound (decoded whole, played with its in and
+// Where a voice's samples come from: an event sound (event_sound.h, played with its in and
 // out points and loops) or a stream sound (stream_source.h, decoded block by block).
 #pragma once
 
