@@ -2,6 +2,7 @@
 // behind the narrow interface of player.h.
 #include "swf/movie/player.h"
 
+#include "swf/audio/movie_audio.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 #include "swf/movie/display_renderer.h"
@@ -13,6 +14,7 @@ struct Player::Impl {
   MovieData movie;
   std::unique_ptr<CharacterLibrary> library;
   PlayContext ctx;
+  std::unique_ptr<audio::MovieAudio> audio;  // before root: timelines report to it until they go
   std::unique_ptr<Timeline> root;
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
@@ -22,7 +24,7 @@ struct Player::Impl {
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error) {
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, audio::Mp3Port* mp3) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;
@@ -33,6 +35,8 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
+  m.audio = std::make_unique<audio::MovieAudio>(m.movie, mp3);
+  m.ctx.sound = m.audio.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
   m.root->enter(m.ctx);
   return p;
@@ -42,11 +46,21 @@ void Player::tick() {
   Impl& m = *impl_;
   ++m.ctx.tick;
   m.ctx.tagsThisTick = 0;
+  // Frames the stream sound has already played are skipped, so the picture keeps up.
+  for (int behind = m.audio->framesBehind(m.root.get(), m.root->current()); behind > 0; --behind)
+    m.root->advance(m.ctx, m.loop);
   m.root->advance(m.ctx, m.loop);
 }
 
 void Player::play() { impl_->root->playing = true; }
-void Player::stop() { impl_->root->playing = false; }
+
+void Player::stop() {
+  impl_->root->playing = false;
+  impl_->audio->timelineStopped(impl_->root.get());
+}
+
+void Player::mixAudio(int16_t* out, size_t frames) { impl_->audio->mix(out, frames); }
+const std::vector<std::string>& Player::soundProblems() const { return impl_->audio->problems(); }
 
 void Player::gotoFrame(int frame) {
   impl_->ctx.tagsThisTick = 0;

@@ -18,7 +18,10 @@ namespace swf {
 
 namespace text {
 class DeviceFonts;
-}
+}  // namespace text
+namespace audio {
+class Mp3Port;
+}  // namespace audio
 
 // A part of the movie that could not be decoded; the rest still plays.
 struct LoadProblem {
@@ -39,7 +42,9 @@ class Player {
  public:
   // Null with *error set ("not a movie: ...", "truncated header", ...) when the bytes are
   // not a movie at all; a movie with broken parts loads and reports them in problems().
-  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error);
+  // `mp3` decodes MP3 sounds (none: they stay silent); it must outlive the player.
+  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error,
+                                      audio::Mp3Port* mp3 = nullptr);
   ~Player();
 
   // Advances one frame if playing (looping at the end when loop() is on, else stopping).
@@ -67,6 +72,14 @@ class Player {
 
   // The host's fonts, for text in device fonts; without them such text is not drawn.
   void setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts);
+
+  // Sound: the next `frames` frames of the movie's sound, 44.1 kHz stereo interleaved. A caller
+  // that mixes more than a frame's worth per tick makes a timeline with stream sound skip
+  // frames to keep up. Like every call here, on the thread that ticks: a device that wants
+  // samples from its own thread is fed from a queue that this thread fills.
+  void mixAudio(int16_t* out, size_t frames);
+  // Sounds that could not be played, one line each.
+  const std::vector<std::string>& soundProblems() const;
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.

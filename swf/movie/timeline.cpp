@@ -52,9 +52,14 @@ bool sameLabel(const std::string& a, const std::string& b) {
 Timeline::Timeline(const std::vector<Frame>& frames, int claimedFrames, int nesting)
     : frames_(frames), frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))), nesting_(nesting) {}
 
-Timeline::~Timeline() = default;
+Timeline::~Timeline() {
+  if (sound_) sound_->timelineRemoved(this);
+}
 
-void Timeline::enter(PlayContext& ctx) { gotoFrame(0, ctx); }
+void Timeline::enter(PlayContext& ctx) {
+  sound_ = ctx.sound;
+  gotoFrame(0, ctx);
+}
 
 void Timeline::advance(PlayContext& ctx, bool loop) {
   if (playing && frameCount() > 1) {
@@ -66,6 +71,7 @@ void Timeline::advance(PlayContext& ctx, bool loop) {
     else
       playing = false;
   }
+  if (!playing && sound_) sound_->timelineStopped(this);
   for (auto& [depth, obj] : objects_)
     if (obj.timeline && obj.bornTick != ctx.tick) obj.timeline->advance(ctx);
 }
@@ -81,7 +87,9 @@ void Timeline::gotoFrame(int frame, PlayContext& ctx) {
     applyFrames(state, 0, frame, ctx);
   }
   reconcile(state, ctx);
+  bool jumped = frame != current_ + 1;
   current_ = frame;
+  if (sound_) sound_->frameShown(this, frames_, frame, jumped, playing);
 }
 
 int Timeline::findLabel(const std::string& label) const {

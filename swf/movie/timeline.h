@@ -10,6 +10,10 @@
 // (rebuilding from the first frame) are therefore one mechanism, and a goto lands on
 // exactly the list that playing up to that frame shows.
 //
+// Every frame shown, and a timeline's stop or end, is reported to the sound seam
+// (PlayContext::sound) with whether it was reached by playing on or by a jump; the audio
+// layer reads the frame's sound tags itself.
+//
 // Sprites advance once per tick while they are on a display list; one created during the
 // tick shows its first frame and starts advancing on the next tick. Nesting of sprites,
 // the number of live objects and the tags applied per tick are bounded, so no movie can
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/sound_seam.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 
@@ -51,6 +56,7 @@ struct PlayContext {
   uint64_t tick = 0;
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
+  audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
 };
 
 class Timeline;
@@ -111,6 +117,7 @@ class Timeline {
   int nesting_;
   int current_ = -1;
   std::map<uint16_t, DisplayObject> objects_;
+  audio::TimelineSound* sound_ = nullptr;
 };
 
 }  // namespace swf

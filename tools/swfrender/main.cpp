@@ -1,10 +1,12 @@
 // swfrender: plays a movie headlessly and writes frames as PNG files.
 //
 //   swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]
-//             [--png-at TICK:OUT ...] [--trace]
+//             [--png-at TICK:OUT ...] [--wav OUT] [--trace]
 //
 // Tick 1 shows the movie's first frame; each further tick advances the player once. The
-// picture is the stage at its own size (or WxH), fitted as the player shows it.
+// picture is the stage at its own size (or WxH), fitted as the player shows it. The WAV is
+// what the movie played over its ticks, 44.1 kHz 16-bit stereo, exactly one frame's worth
+// of samples per tick (44100 / frame rate, the fraction carried to the next tick).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/host/mpg123_port.h"
 #include "swf/movie/player.h"
 #include "swf/text/freetype_device_fonts.h"
 #include "tools/swfrender/png_writer.h"
+#include "tools/swfrender/wav_writer.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ struct Options {
   int width = 0, height = 0;  // 0: the stage's size
   std::string png;
   std::map<int, std::vector<std::string>> pngAt;
+  std::string wav;
   bool trace = false;
 };
 
@@ -32,7 +37,7 @@ int usage(const char* why) {
   std::fprintf(stderr, "swfrender: %s\n", why);
   std::fprintf(stderr,
                "usage: swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]\n"
-               "                 [--png-at TICK:OUT ...] [--trace]\n");
+               "                 [--png-at TICK:OUT ...] [--wav OUT] [--trace]\n");
   return 2;
 }
 
@@ -67,6 +72,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         return "--size is WxH, each 1 to 16384";
     } else if (a == "--png" && hasValue) {
       o.png = argv[++i];
+    } else if (a == "--wav" && hasValue) {
+      o.wav = argv[++i];
     } else if (a == "--png-at" && hasValue) {
       std::string s = argv[++i];
       size_t colon = s.find(':');
@@ -127,6 +134,42 @@ class Frames {
   std::vector<uint32_t> pixels_;
 };
 
+// The movie's sound, one tick at a time.
+class Sound {
+ public:
+  explicit Sound(swf::Player& player) : player_(player) {
+    float fps = player.frameRate();
+    rate_ = fps > 0 ? double(fps) : 12.0;  // as the movie control treats a rate of 0
+  }
+
+  bool open(const std::string& path) {
+    if (wav_.open(path)) return true;
+    std::fprintf(stderr, "swfrender: %s: cannot write the WAV\n", path.c_str());
+    return false;
+  }
+
+  // The samples from the end of tick - 1 to the end of tick, whole samples, rounding down.
+  bool playTick(int tick) {
+    auto end = [this](int t) { return size_t(double(t) * 44100.0 / rate_); };
+    size_t frames = end(tick) - end(tick - 1);
+    buffer_.resize(frames * 2);
+    player_.mixAudio(buffer_.data(), frames);
+    return wav_.append(buffer_.data(), frames);
+  }
+
+  bool close(const std::string& path) {
+    if (wav_.close()) return true;
+    std::fprintf(stderr, "swfrender: %s: cannot write the WAV\n", path.c_str());
+    return false;
+  }
+
+ private:
+  swf::Player& player_;
+  double rate_ = 12;
+  swfrender::WavWriter wav_;
+  std::vector<int16_t> buffer_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,22 +183,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  auto player = swf::Player::load(bytes.data(), bytes.size(), &error);
+  swf::audio::Mpg123Port mp3;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, &mp3);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
   }
 
   player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
+  Sound sound(*player);
+  if (!o.wav.empty() && !sound.open(o.wav)) return 1;
+
   Frames frames(*player, o);
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
     if (tick > 1) player->tick();
+    if (!o.wav.empty()) ok = sound.playTick(tick) && ok;
     auto it = o.pngAt.find(tick);
     if (it == o.pngAt.end()) continue;
     for (const auto& path : it->second) ok = frames.write(path) && ok;
   }
   if (!o.png.empty()) ok = frames.write(o.png) && ok;
+  if (!o.wav.empty()) {
+    ok = sound.close(o.wav) && ok;
+    for (const auto& what : player->soundProblems())
+      std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), what.c_str());
+  }
   // Scripts are not run yet, so there is no trace output to print.
   return ok ? 0 : 1;
 }
