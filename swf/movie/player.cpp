@@ -2,6 +2,7 @@
 // behind the narrow interface of player.h.
 #include "swf/movie/player.h"
 
+#include "swf/avm1/machine.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 #include "swf/movie/display_renderer.h"
@@ -9,10 +10,24 @@
 
 namespace swf {
 
+namespace {
+
+// The clock when the host gives none: one frame's time per tick.
+class FrameClock : public ClockPort {
+ public:
+  double millisSinceStart() override { return ms; }
+  double millisSinceEpoch() override { return 1.2e12 + ms; }
+  double ms = 0;
+};
+
+}  // namespace
+
 struct Player::Impl {
   MovieData movie;
   std::unique_ptr<CharacterLibrary> library;
   PlayContext ctx;
+  FrameClock frameClock;
+  std::unique_ptr<avm1::Machine> machine;  // ActionScript 1/2 movies
   std::unique_ptr<Timeline> root;
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
@@ -22,7 +37,8 @@ struct Player::Impl {
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error) {
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error,
+                                     const HostPorts& ports) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;
@@ -34,7 +50,16 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
+  bool as3 = m.movie.fileAttributes && m.movie.fileAttributes->actionScript3();
+  if (!as3) {
+    HostPorts hp = ports;
+    if (!hp.clock) hp.clock = &m.frameClock;
+    m.machine = std::make_unique<avm1::Machine>(m.movie, m.ctx, hp);
+    m.machine->setRoot(*m.root);
+    m.ctx.script = m.machine.get();
+  }
   m.root->enter(m.ctx);
+  if (m.machine) m.machine->afterAdvance();
   return p;
 }
 
@@ -42,7 +67,11 @@ void Player::tick() {
   Impl& m = *impl_;
   ++m.ctx.tick;
   m.ctx.tagsThisTick = 0;
+  float rate = m.movie.header.frameRate > 0 ? m.movie.header.frameRate : 12;
+  m.frameClock.ms += 1000.0 / rate;
+  if (m.machine) m.machine->beforeAdvance();
   m.root->advance(m.ctx, m.loop);
+  if (m.machine) m.machine->afterAdvance();
 }
 
 void Player::play() { impl_->root->playing = true; }
@@ -51,6 +80,7 @@ void Player::stop() { impl_->root->playing = false; }
 void Player::gotoFrame(int frame) {
   impl_->ctx.tagsThisTick = 0;
   impl_->root->gotoFrame(frame, impl_->ctx);
+  if (impl_->machine) impl_->machine->runQueue();
 }
 
 void Player::nextFrame() {

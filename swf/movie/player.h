@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/format/types.h"
+#include "swf/host.h"
 #include "swf/render/renderer.h"
 
 namespace swf {
@@ -35,7 +36,10 @@ class Player {
  public:
   // Null with *error set ("not a movie: ...", "truncated header", ...) when the bytes are
   // not a movie at all; a movie with broken parts loads and reports them in problems().
-  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error);
+  // `ports` reach the outside world (trace output, time, getURL); null ports are stand-ins:
+  // no output, and time that advances exactly one frame per tick.
+  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error,
+                                      const HostPorts& ports = {});
   ~Player();
 
   // Advances one frame if playing (looping at the end when loop() is on, else stopping).

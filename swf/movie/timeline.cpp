@@ -16,6 +16,7 @@ Placement newPlacement(const PlaceObject& p, int frame) {
   if (p.clipDepth) n.clipDepth = *p.clipDepth;
   if (p.name) n.name = *p.name;
   if (p.visible) n.visible = *p.visible != 0;
+  if (!p.clipActions.empty()) n.clipActions = &p.clipActions;
   return n;
 }
 
@@ -50,9 +51,14 @@ bool sameLabel(const std::string& a, const std::string& b) {
 }  // namespace
 
 Timeline::Timeline(const std::vector<Frame>& frames, int claimedFrames, int nesting)
-    : frames_(frames), frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))), nesting_(nesting) {}
+    : frames_(frames),
+      frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))),
+      nesting_(nesting),
+      ref(std::make_shared<TimelineRef>()) {
+  ref->timeline = this;
+}
 
-Timeline::~Timeline() = default;
+Timeline::~Timeline() { ref->timeline = nullptr; }
 
 void Timeline::enter(PlayContext& ctx) { gotoFrame(0, ctx); }
 
@@ -82,6 +88,7 @@ void Timeline::gotoFrame(int frame, PlayContext& ctx) {
   }
   reconcile(state, ctx);
   current_ = frame;
+  if (ctx.script) ctx.script->frameEntered(*this, frame);
 }
 
 int Timeline::findLabel(const std::string& label) const {
@@ -111,29 +118,86 @@ void Timeline::applyFrames(Placements& state, int from, int to, PlayContext& ctx
 
 void Timeline::reconcile(const Placements& target, PlayContext& ctx) {
   for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.place.placedFrame == kScriptPlaced) {
+      ++it;
+      continue;
+    }
     auto t = target.find(it->first);
     bool keep = t != target.end() && t->second.characterId == it->second.place.characterId &&
                 t->second.placedFrame == it->second.place.placedFrame;
-    it = keep ? std::next(it) : objects_.erase(it);
+    if (keep) {
+      ++it;
+    } else {
+      auto next = std::next(it);
+      erase(it, ctx);
+      it = next;
+    }
   }
   for (const auto& [depth, p] : target) {
     auto it = objects_.find(depth);
-    if (it != objects_.end())
-      it->second.place = p;
-    else
+    if (it == objects_.end())
       create(depth, p, ctx);
+    else if (it->second.place.placedFrame != kScriptPlaced)
+      it->second.place = p;
   }
 }
 
-void Timeline::create(uint16_t depth, const Placement& p, PlayContext& ctx) {
-  if (ctx.liveObjects >= kMaxLiveObjects) return;
-  DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};
-  if (obj.kind == CharacterKind::Sprite && nesting_ + 1 < kMaxSpriteNesting) {
-    const SpriteDef* def = ctx.library->sprite(p.characterId);
-    obj.timeline = std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1);
-    obj.timeline->enter(ctx);
+void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it, PlayContext& ctx) {
+  if (ctx.script && it->second.timeline) ctx.script->spriteRemoving(*it->second.timeline);
+  objects_.erase(it);
+}
+
+DisplayObject* Timeline::placeByScript(uint16_t depth, uint16_t characterId, const std::string& name,
+                                       PlayContext& ctx) {
+  auto old = objects_.find(depth);
+  if (old != objects_.end()) erase(old, ctx);
+  Placement p;
+  p.characterId = characterId;
+  p.placedFrame = kScriptPlaced;
+  p.name = name;
+  return create(depth, p, ctx);
+}
+
+void Timeline::removeAt(uint16_t depth, PlayContext& ctx) {
+  auto it = objects_.find(depth);
+  if (it != objects_.end()) erase(it, ctx);
+}
+
+// Map nodes keep their elements' addresses when re-keyed, so `self` pointers stay valid.
+void Timeline::swapDepths(uint16_t a, uint16_t b) {
+  if (a == b) return;
+  auto ia = objects_.find(a), ib = objects_.find(b);
+  std::vector<decltype(objects_)::node_type> nodes;
+  if (ia != objects_.end()) nodes.push_back(objects_.extract(ia));
+  if (ib != objects_.end()) nodes.push_back(objects_.extract(ib));
+  for (auto& n : nodes) {
+    n.key() = n.key() == a ? b : a;
+    objects_.insert(std::move(n));
   }
-  objects_.emplace(depth, std::move(obj));
+}
+
+DisplayObject* Timeline::create(uint16_t depth, const Placement& p, PlayContext& ctx) {
+  static const std::vector<Frame> kNoFrames;
+  if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
+  DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};
+  bool emptySprite = p.placedFrame == kScriptPlaced && p.characterId == 0;
+  if ((obj.kind == CharacterKind::Sprite || emptySprite) && nesting_ + 1 < kMaxSpriteNesting) {
+    const SpriteDef* def = emptySprite ? nullptr : ctx.library->sprite(p.characterId);
+    obj.timeline = def ? std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1)
+                       : std::make_unique<Timeline>(kNoFrames, 1, nesting_ + 1);
+    if (emptySprite) obj.kind = CharacterKind::Sprite;
+  }
+  auto [it, added] = objects_.emplace(depth, std::move(obj));
+  if (!added) return nullptr;
+  DisplayObject& placed = it->second;
+  if (placed.timeline) {
+    placed.timeline->parent = this;
+    placed.timeline->self = &placed;
+    placed.timeline->characterId = p.characterId;
+    if (ctx.script) ctx.script->spritePlaced(*placed.timeline);
+    placed.timeline->enter(ctx);
+  }
+  return &placed;
 }
 
 }  // namespace swf

@@ -42,12 +42,35 @@ struct Placement {
   uint16_t clipDepth = 0;  // 0: not a mask
   bool visible = true;
   std::string name;
+  const std::vector<ClipAction>* clipActions = nullptr;  // PlaceObject2/3 clip actions
 };
 using Placements = std::map<uint16_t, Placement>;  // by depth
+
+class Timeline;
+struct DisplayObject;
+
+// What a timeline tells the script machine (the display layer's side of it): frames entered,
+// sprites placed and removed. The machine queues the scripts these bring and runs them
+// in the player's order once the timelines have moved.
+class ScriptMachine {
+ public:
+  virtual ~ScriptMachine() = default;
+  virtual void frameEntered(Timeline& t, int frame) = 0;
+  virtual void spritePlaced(Timeline& sprite) = 0;
+  virtual void spriteRemoving(Timeline& sprite) = 0;
+};
+
+// A timeline's handle for script objects: cleared when the timeline goes, so a script
+// object that outlives its sprite finds nothing rather than freed memory.
+struct TimelineRef {
+  Timeline* timeline = nullptr;
+  void* scriptObject = nullptr;  // owned by the script machine's heap
+};
 
 // Shared by every timeline of one player.
 struct PlayContext {
   CharacterLibrary* library = nullptr;
+  ScriptMachine* script = nullptr;
   uint64_t tick = 0;
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
@@ -69,6 +92,10 @@ class LiveToken {
  private:
   size_t* counter_;
 };
+
+// Placements made by scripts (createEmptyMovieClip, attachMovie, duplicateMovieClip) have
+// this as their frame: the timeline's frames never remove or replace them.
+constexpr int kScriptPlaced = -1;
 
 struct DisplayObject {
   Placement place;
@@ -97,14 +124,27 @@ class Timeline {
   // The frame that carries `label` (compared without regard to ASCII case), or -1.
   int findLabel(const std::string& label) const;
   const std::map<uint16_t, DisplayObject>& objects() const { return objects_; }
+  std::map<uint16_t, DisplayObject>& objects() { return objects_; }
+  const std::vector<Frame>& frames() const { return frames_; }
+
+  // Scripts change the display list: a new object at `depth` (replacing any there), made
+  // from `characterId` (0: an empty sprite). Null when the limits refuse it.
+  DisplayObject* placeByScript(uint16_t depth, uint16_t characterId, const std::string& name, PlayContext& ctx);
+  void removeAt(uint16_t depth, PlayContext& ctx);
+  void swapDepths(uint16_t a, uint16_t b);
 
   bool playing = true;
+  Timeline* parent = nullptr;
+  DisplayObject* self = nullptr;  // the object that holds this timeline; null for the root
+  uint16_t characterId = 0;
+  std::shared_ptr<TimelineRef> ref;
 
  private:
   Placements currentPlacements() const;
   void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
   void reconcile(const Placements& target, PlayContext& ctx);
-  void create(uint16_t depth, const Placement& p, PlayContext& ctx);
+  DisplayObject* create(uint16_t depth, const Placement& p, PlayContext& ctx);
+  void erase(std::map<uint16_t, DisplayObject>::iterator it, PlayContext& ctx);
 
   const std::vector<Frame>& frames_;
   int frameCount_;

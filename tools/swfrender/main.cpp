@@ -1,7 +1,7 @@
 // swfrender: plays a movie headlessly and writes frames as PNG files.
 //
 //   swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]
-//             [--png-at TICK:OUT ...] [--trace]
+//             [--png-at TICK:OUT ...] [--trace] [--input FILE]
 //
 // Tick 1 shows the movie's first frame; each further tick advances the player once. The
 // picture is the stage at its own size (or WxH), fitted as the player shows it.
@@ -25,13 +25,14 @@ struct Options {
   std::string png;
   std::map<int, std::vector<std::string>> pngAt;
   bool trace = false;
+  std::string input;  // input.json: events delivered after each tick
 };
 
 int usage(const char* why) {
   std::fprintf(stderr, "swfrender: %s\n", why);
   std::fprintf(stderr,
                "usage: swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]\n"
-               "                 [--png-at TICK:OUT ...] [--trace]\n");
+               "                 [--png-at TICK:OUT ...] [--trace] [--input FILE]\n");
   return 2;
 }
 
@@ -50,6 +51,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     bool hasValue = i + 1 < argc;
     if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--input" && hasValue) {
+      o.input = argv[++i];
     } else if (a == "--ticks" && hasValue) {
       if (!parseInt(argv[++i], o.ticks) || o.ticks < 1) return "--ticks needs a number of at least 1";
     } else if (a == "--quality" && hasValue) {
@@ -98,6 +101,21 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+// --trace: the movie's trace lines on stdout, one each; script errors on stderr.
+class TraceLog : public swf::LogPort {
+ public:
+  explicit TraceLog(bool on) : on_(on) {}
+  void trace(const std::string& line) override {
+    if (on_) std::printf("%s\n", line.c_str());
+  }
+  void scriptError(const std::string& message) override {
+    if (on_) std::fprintf(stderr, "swfrender: script error: %s\n", message.c_str());
+  }
+
+ private:
+  bool on_;
+};
+
 class Frames {
  public:
   Frames(swf::Player& player, const Options& o) : player_(player), quality_(o.quality) {
@@ -139,7 +157,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  auto player = swf::Player::load(bytes.data(), bytes.size(), &error);
+  TraceLog log(o.trace);
+  swf::HostPorts ports;
+  ports.log = &log;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
@@ -154,6 +175,6 @@ int main(int argc, char** argv) {
     for (const auto& path : it->second) ok = frames.write(path) && ok;
   }
   if (!o.png.empty()) ok = frames.write(o.png) && ok;
-  // Scripts are not run yet, so there is no trace output to print.
+  std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -1,0 +1,26 @@
+// Helpers shared by the built-in objects' files.
+#pragma once
+
+#include <string>
+
+#include "swf/avm1/machine.h"
+
+namespace swf::avm1 {
+
+inline Value arg(const Args& a, size_t i) { return i < a.size() ? a[i] : Value(); }
+
+// Adds a method (not enumerable, as the player's own are).
+Object* method(Machine& m, Object* on, const std::string& name, NativeFn fn);
+// A class: constructor function with its prototype, stored as a global.
+Object* defineClass(Machine& m, const std::string& name, NativeFn call, NativeFn construct, Object* proto);
+
+void installObjectAndFunction(Machine& m);
+void installArray(Machine& m);
+void installString(Machine& m);
+void installNumberBooleanMath(Machine& m);
+void installGlobals(Machine& m);
+void installMovieClip(Machine& m);
+void installMisc(Machine& m);
+size_t stringLength(const std::string& s);
+
+}  // namespace swf::avm1
