@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace swf {
 
@@ -39,7 +40,17 @@ class NavigatorPort {
   virtual void fsCommand(const std::string& command, const std::string& args) = 0;
 };
 
+// Files a movie names by URL (ImportAssets' movies, loadMovie): the host decides what a
+// URL reaches; the engine reads nothing itself.
+class LoaderPort {
+ public:
+  virtual ~LoaderPort() = default;
+  // The bytes `url` names (relative to the movie), or false.
+  virtual bool load(const std::string& url, std::vector<uint8_t>& out) = 0;
+};
+
 struct HostPorts {
+  LoaderPort* loader = nullptr;
   LogPort* log = nullptr;
   ClockPort* clock = nullptr;
   NavigatorPort* navigator = nullptr;

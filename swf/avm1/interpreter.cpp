@@ -42,10 +42,12 @@ struct Interpreter {
   Machine& m;
   Activation& a;
 
+  // An undeclared variable goes to the innermost timeline of the scope chain (a function's
+  // own activation only takes `var`s).
   Object* scopeForSet() {
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      if (s->kind == Kind::Clip || s == a.locals) return s;
+      if (s->kind == Kind::Clip) return s;
     }
     return a.target ? a.target : m.global();
   }

@@ -3,6 +3,7 @@
 #include "swf/movie/player.h"
 
 #include "swf/avm1/machine.h"
+#include "swf/format/import_assets.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 #include "swf/movie/display_renderer.h"
@@ -45,6 +46,18 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   if (!parseMovie(data, size, m.movie, &why)) {
     if (error) *error = why;
     return nullptr;
+  }
+  if (ports.loader) {
+    for (const auto& imp : m.movie.imports) {
+      Bytes bytes;
+      MovieData other;
+      std::string why;
+      if (!ports.loader->load(imp.url, bytes) || !parseMovie(bytes.data(), bytes.size(), other, &why)) {
+        m.problems.push_back({57, 0, "cannot import from " + imp.url});
+        continue;
+      }
+      importCharacters(m.movie, other, imp);
+    }
   }
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);

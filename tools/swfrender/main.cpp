@@ -116,6 +116,22 @@ class TraceLog : public swf::LogPort {
   bool on_;
 };
 
+// Files a movie names, read beside the movie.
+class FileLoader : public swf::LoaderPort {
+ public:
+  explicit FileLoader(const std::string& movie) {
+    size_t slash = movie.find_last_of('/');
+    dir_ = slash == std::string::npos ? "" : movie.substr(0, slash + 1);
+  }
+  bool load(const std::string& url, std::vector<uint8_t>& out) override {
+    if (url.empty() || url.find("://") != std::string::npos || url[0] == '/') return false;
+    return readFile(dir_ + url, out);
+  }
+
+ private:
+  std::string dir_;
+};
+
 class Frames {
  public:
   Frames(swf::Player& player, const Options& o) : player_(player), quality_(o.quality) {
@@ -160,6 +176,8 @@ int main(int argc, char** argv) {
   TraceLog log(o.trace);
   swf::HostPorts ports;
   ports.log = &log;
+  FileLoader loader(o.movie);
+  ports.loader = &loader;
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
