@@ -22,7 +22,7 @@ Value arrayCtor(Machine& m, Object*, const Value&, Args& a) {
   if (a.size() == 1 && a[0].isNumber()) {
     double n = a[0].n;
     Object* arr = m.newArray();
-    if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) arr->elems.resize(size_t(n));
+    if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) arr->elems.resize(size_t(n), Value::hole());
     return Value(arr);
   }
   return Value(m.newArray(a));

@@ -85,6 +85,7 @@ Timeline* Machine::resolveTarget(const std::string& path, Timeline* from) {
     std::string k = propertyKey(part, 0);
     if (k == "_root" || k == "_level0") { t = root_; continue; }
     if (k == "_parent") { t = t->parent; continue; }
+    if (k == "this") continue;
     if (k.rfind("_level", 0) == 0) { t = root_; continue; }
     Value v = getOf(clipObject(t), part);
     t = timelineOf(v);

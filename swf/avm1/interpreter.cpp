@@ -440,7 +440,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x22: {
-        double idx = m.toNumber(pop(a));
+        double idx = std::trunc(m.toNumber(pop(a)));
         Value target = pop(a);
         Timeline* t = target.isObject() ? m.timelineOf(target) : m.resolveTarget(m.toString(target), targetTimeline());
         if (target.isString() && target.s.empty()) t = targetTimeline();
@@ -451,7 +451,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x23: {
         Value v = pop(a);
-        double idx = m.toNumber(pop(a));
+        double idx = std::trunc(m.toNumber(pop(a)));
         Value target = pop(a);
         Timeline* t = target.isObject() ? m.timelineOf(target) : m.resolveTarget(m.toString(target), targetTimeline());
         if (target.isString() && target.s.empty()) t = targetTimeline();

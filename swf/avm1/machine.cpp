@@ -22,7 +22,19 @@ Machine::~Machine() {
     if (o->clip && o->clip->scriptObject == o.get()) o->clip->scriptObject = nullptr;
 }
 
-void Machine::setRoot(Timeline& root) { root_ = &root; }
+void Machine::setRoot(Timeline& root) {
+  root_ = &root;
+  executionList_.push_back(root.ref);
+}
+
+void Machine::advanceTimelines(bool loop) {
+  std::vector<std::shared_ptr<TimelineRef>> list(executionList_.begin(), executionList_.end());
+  for (auto& r : list)
+    if (r->timeline) r->timeline->advanceOwn(ctx_, r->timeline == root_ ? loop : true);
+  executionList_.erase(std::remove_if(executionList_.begin(), executionList_.end(),
+                                      [](const std::shared_ptr<TimelineRef>& r) { return !r->timeline; }),
+                       executionList_.end());
+}
 
 double Machine::nowMs() const {
   if (ports_.clock) return ports_.clock->millisSinceStart();
@@ -142,7 +154,7 @@ Value Machine::getOf(Object* o, const std::string& name) {
     if (o->kind == Kind::Array) {
       size_t i;
       if (arrayIndex(name, i)) {
-        if (i < o->elems.size()) return o->elems[i];
+        if (i < o->elems.size()) return o->elems[i].isHole() ? Value() : o->elems[i];
       } else if (isLength(k)) {
         return Value(double(o->elems.size()));
       }
@@ -176,13 +188,17 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     size_t i;
     if (arrayIndex(name, i)) {
       if (i >= kMaxArrayLength) return;
-      if (i >= o->elems.size()) o->elems.resize(i + 1);
+      if (i >= o->elems.size()) o->elems.resize(i + 1, Value::hole());
+      if (o->elems[i].isHole()) {
+        if (o->elemOrder.size() < o->elems.size()) o->elemOrder.resize(o->elems.size(), 0);
+        o->elemOrder[i] = nextOrder();
+      }
       o->elems[i] = v;
       return;
     }
     if (isLength(k)) {
       double n = toNumber(v);
-      if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) o->elems.resize(size_t(n));
+      if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) o->elems.resize(size_t(n), Value::hole());
       return;
     }
   }
@@ -229,7 +245,7 @@ bool Machine::deleteProperty(Object* o, const std::string& name) {
   if (o->kind == Kind::Array) {
     size_t i;
     if (arrayIndex(name, i) && i < o->elems.size()) {
-      o->elems[i] = Value();
+      o->elems[i] = Value::hole();
       return true;
     }
   }
@@ -239,26 +255,32 @@ bool Machine::deleteProperty(Object* o, const std::string& name) {
   return true;
 }
 
+// In the order the Enumerate actions push: the prototypes' properties first, then the
+// object's own, oldest first, so that a for..in loop (which pops) sees the newest first.
 std::vector<std::string> Machine::enumerate(Object* o) {
-  std::vector<std::string> names;
-  std::vector<std::string> seen;
+  std::vector<std::vector<std::string>> levels;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
-    std::vector<const Property*> ps;
+    std::vector<std::pair<uint64_t, std::string>> ps;
     for (const auto& [k, p] : o->props)
-      if (!(p.flags & DontEnum)) ps.push_back(&p);
-    std::sort(ps.begin(), ps.end(), [](const Property* a, const Property* b) { return a->order > b->order; });
-    std::vector<std::string> level;
+      if (!(p.flags & DontEnum)) ps.push_back({p.order, p.name});
     if (o->kind == Kind::Array)
-      for (size_t i = o->elems.size(); i-- > 0;) level.push_back(std::to_string(i));
+      for (size_t i = 0; i < o->elems.size(); ++i)
+        if (!o->elems[i].isHole()) ps.push_back({i < o->elemOrder.size() ? o->elemOrder[i] : 0, std::to_string(i)});
+    std::stable_sort(ps.begin(), ps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> level;
     if (o->kind == Kind::Clip) clipEnumerate(*this, o, level);
-    for (const Property* p : ps) level.push_back(p->name);
-    for (auto& n : level) {
-      std::string k = key(n);
+    for (const auto& p : ps) level.push_back(p.second);
+    levels.push_back(std::move(level));
+  }
+  std::vector<std::string> names, seen;
+  for (const auto& level : levels)
+    for (auto it = level.rbegin(); it != level.rend(); ++it) {
+      std::string k = key(*it);
       if (std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
       seen.push_back(k);
-      names.push_back(n);
+      names.push_back(*it);
     }
-  }
+  std::reverse(names.begin(), names.end());
   return names;
 }
 
@@ -425,6 +447,7 @@ void Machine::spritePlaced(Timeline& sprite) {
     for (const auto& ca : *p.clipActions)
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});
   pendingLoad_.push_back(sprite.ref);
+  executionList_.push_front(sprite.ref);
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {

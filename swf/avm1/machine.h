@@ -69,6 +69,9 @@ class Machine : public ScriptMachine {
 
   // One tick's script work around the timelines' advance.
   void beforeAdvance();
+  // Moves every timeline one frame, in Flash Player's order: the newest sprite first, the
+  // root last.
+  void advanceTimelines(bool loop);
   void afterAdvance();
   // Runs queued actions until none are left (within the budget).
   void runQueue();
@@ -186,6 +189,7 @@ class Machine : public ScriptMachine {
   size_t heapAtLastCollect_ = 0;
   std::deque<Queued> queue_;
   std::vector<std::shared_ptr<TimelineRef>> pendingLoad_;
+  std::deque<std::shared_ptr<TimelineRef>> executionList_;
   std::vector<uint16_t> initDone_;
   uint64_t instructions_ = 0;
   bool aborted_ = false;

@@ -37,6 +37,9 @@ struct Value {
 
   Value() = default;
   static Value null() { Value v; v.type = Type::Null; return v; }
+  // An array element never set: undefined when read, skipped by enumeration.
+  static Value hole() { Value v; v.b = true; return v; }
+  bool isHole() const { return type == Type::Undefined && b; }
   Value(bool x) : type(Type::Boolean), b(x) {}
   Value(double x) : type(Type::Number), n(x) {}
   Value(int x) : type(Type::Number), n(x) {}
@@ -105,6 +108,7 @@ class Object {
 
   // Arrays: elements by index; Array's `length` reads this.
   std::vector<Value> elems;
+  std::vector<uint64_t> elemOrder;  // when each element was first set (0: with the array)
   // Primitive wrappers and dates: the wrapped value.
   Value primitive;
   // Clips: the timeline they stand for (null once it has left the stage).

@@ -82,9 +82,13 @@ void Player::tick() {
   m.ctx.tagsThisTick = 0;
   float rate = m.movie.header.frameRate > 0 ? m.movie.header.frameRate : 12;
   m.frameClock.ms += 1000.0 / rate;
-  if (m.machine) m.machine->beforeAdvance();
-  m.root->advance(m.ctx, m.loop);
-  if (m.machine) m.machine->afterAdvance();
+  if (!m.machine) {
+    m.root->advance(m.ctx, m.loop);
+    return;
+  }
+  m.machine->beforeAdvance();
+  m.machine->advanceTimelines(m.loop);
+  m.machine->afterAdvance();
 }
 
 void Player::play() { impl_->root->playing = true; }

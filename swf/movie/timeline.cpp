@@ -51,10 +51,10 @@ bool sameLabel(const std::string& a, const std::string& b) {
 }  // namespace
 
 Timeline::Timeline(const std::vector<Frame>& frames, int claimedFrames, int nesting)
-    : frames_(frames),
+    : ref(std::make_shared<TimelineRef>()),
+      frames_(frames),
       frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))),
-      nesting_(nesting),
-      ref(std::make_shared<TimelineRef>()) {
+      nesting_(nesting) {
   ref->timeline = this;
 }
 
@@ -62,7 +62,19 @@ Timeline::~Timeline() { ref->timeline = nullptr; }
 
 void Timeline::enter(PlayContext& ctx) { gotoFrame(0, ctx); }
 
+// Children advance before their parent, the topmost first: the order in which Flash Player
+// runs the frame actions they bring. Scripts may change the list meanwhile, so the
+// children are taken by handle first.
 void Timeline::advance(PlayContext& ctx, bool loop) {
+  std::vector<std::shared_ptr<TimelineRef>> children;
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+    if (it->second.timeline && it->second.bornTick != ctx.tick) children.push_back(it->second.timeline->ref);
+  for (auto& c : children)
+    if (c->timeline) c->timeline->advance(ctx);
+  advanceOwn(ctx, loop);
+}
+
+void Timeline::advanceOwn(PlayContext& ctx, bool loop) {
   if (playing && frameCount() > 1) {
     int next = current_ + 1;
     if (next < frameCount())
@@ -72,8 +84,6 @@ void Timeline::advance(PlayContext& ctx, bool loop) {
     else
       playing = false;
   }
-  for (auto& [depth, obj] : objects_)
-    if (obj.timeline && obj.bornTick != ctx.tick) obj.timeline->advance(ctx);
 }
 
 void Timeline::gotoFrame(int frame, PlayContext& ctx) {
@@ -86,9 +96,8 @@ void Timeline::gotoFrame(int frame, PlayContext& ctx) {
   } else {
     applyFrames(state, 0, frame, ctx);
   }
-  reconcile(state, ctx);
+  reconcile(state, ctx, frame);
   current_ = frame;
-  if (ctx.script) ctx.script->frameEntered(*this, frame);
 }
 
 int Timeline::findLabel(const std::string& label) const {
@@ -116,7 +125,7 @@ void Timeline::applyFrames(Placements& state, int from, int to, PlayContext& ctx
   }
 }
 
-void Timeline::reconcile(const Placements& target, PlayContext& ctx) {
+void Timeline::reconcile(const Placements& target, PlayContext& ctx, int frame) {
   for (auto it = objects_.begin(); it != objects_.end();) {
     if (it->second.place.placedFrame == kScriptPlaced) {
       ++it;
@@ -135,11 +144,16 @@ void Timeline::reconcile(const Placements& target, PlayContext& ctx) {
   }
   for (const auto& [depth, p] : target) {
     auto it = objects_.find(depth);
-    if (it == objects_.end())
+    if (it == objects_.end() && p.placedFrame != frame)
       create(depth, p, ctx);
-    else if (it->second.place.placedFrame != kScriptPlaced)
+    else if (it != objects_.end() && it->second.place.placedFrame != kScriptPlaced)
       it->second.place = p;
   }
+  // The frame's actions are queued after the objects that frames passed over (by a goto)
+  // placed, and before those the frame itself places.
+  if (ctx.script) ctx.script->frameEntered(*this, frame);
+  for (const auto& [depth, p] : target)
+    if (p.placedFrame == frame && !objects_.count(depth)) create(depth, p, ctx);
 }
 
 void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it, PlayContext& ctx) {

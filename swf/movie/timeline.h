@@ -117,6 +117,8 @@ class Timeline {
   // One tick: the next frame if playing (looping back to the first, or stopping at the
   // last when `loop` is false), then every child sprite that was already there.
   void advance(PlayContext& ctx, bool loop = true);
+  // This timeline's next frame only, for a script machine that orders the timelines itself.
+  void advanceOwn(PlayContext& ctx, bool loop = true);
   void gotoFrame(int frame, PlayContext& ctx);
 
   int current() const { return current_; }
@@ -142,7 +144,7 @@ class Timeline {
  private:
   Placements currentPlacements() const;
   void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
-  void reconcile(const Placements& target, PlayContext& ctx);
+  void reconcile(const Placements& target, PlayContext& ctx, int frame);
   DisplayObject* create(uint16_t depth, const Placement& p, PlayContext& ctx);
   void erase(std::map<uint16_t, DisplayObject>::iterator it, PlayContext& ctx);
 
