@@ -22,10 +22,22 @@ Value Machine::callFound(const Value& on, Object* searchFrom, const std::string&
     if (findOwn(holder, name) || (holder->kind == Kind::Clip && hasOwn(holder, name))) break;
   Value fn = getOf(searchFrom, name);
   if (!fn.isObject() || !fn.o->isFunction()) return Value();
-  return call(fn, on, std::move(args), holder ? holder->proto : nullptr);
+  return call(fn, on, std::move(args), holder);
 }
 
-Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* superProto) {
+Object* Machine::makeSuper(Object* holder, const Value& thisv) {
+  Object* s = makeObject(Kind::Super, nullptr);
+  s->data = holder ? holder->proto : nullptr;
+  s->primitive = thisv;
+  if (holder) {
+    Value c = findOwn(holder, "__constructor__") ? getOf(holder, "__constructor__") : Value();
+    if (!c.isObject() && s->data) c = getOf(s->data, "constructor");
+    s->superCtor = c.isObject() ? c.o : nullptr;
+  }
+  return s;
+}
+
+Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* holder) {
   if (!fnv.isObject() || !fnv.o->isFunction()) return Value();
   Object* f = fnv.o;
   if (callDepth >= kMaxCallDepth) {
@@ -57,12 +69,12 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* sup
   act.thisv = thisv;
   act.constants = &act.ownConstants;
   act.ownConstants = code.constants;
-  if (!superProto && thisv.isObject()) {
+  if (!holder && thisv.isObject()) {
     Value ctorProto = getOf(f, "prototype");
     // A constructor called by `new`: super is the prototype its prototype extends.
-    if (ctorProto.isObject() && thisv.o->proto == ctorProto.o) superProto = ctorProto.o->proto;
+    if (ctorProto.isObject() && thisv.o->proto == ctorProto.o) holder = ctorProto.o;
   }
-  act.superProto = superProto;
+  act.holder = holder;
   Object* locals = makeObject(Kind::Plain, nullptr);
   act.locals = locals;
   act.scope.push_back(locals);
@@ -90,10 +102,7 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* sup
     if (code.flags & PreloadArguments) preload(argsObj ? Value(argsObj) : Value());
     else if (argsObj) defineOwn(locals, "arguments", Value(argsObj));
     if (code.flags & PreloadSuper) {
-      Object* s = makeObject(Kind::Super, nullptr);
-      s->data = superProto;
-      s->primitive = thisv;
-      preload(Value(s));
+      preload(Value(makeSuper(holder, thisv)));
     }
     if (code.flags & PreloadRoot) preload(Value(clipObject(root_)));
     if (code.flags & PreloadParent) {

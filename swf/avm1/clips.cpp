@@ -166,6 +166,7 @@ void Machine::mark(Object* root) {
     for (auto* s : o->scope) add(s);
     add(o->targetClip);
     add(o->data);
+    add(o->superCtor);
     for (auto& e : o->elems) addV(e);
     addV(o->primitive);
     for (auto& [k, w] : o->watches) {

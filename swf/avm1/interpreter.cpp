@@ -67,16 +67,9 @@ struct Interpreter {
       if (m.hasProperty(s, name)) return m.getOf(s, name);
     }
     if (k == "_parent" && a.target) return m.getOf(a.target, "_parent");
-    if (k == "super" && a.superProto) return makeSuper();
+    if (k == "super" && a.isFunction) return Value(m.makeSuper(a.holder, a.thisv));
     if (k == "arguments" && a.isFunction) return m.getOf(a.locals, "arguments");
     return Value();
-  }
-
-  Value makeSuper() {
-    Object* s = m.makeObject(Kind::Super, nullptr);
-    s->data = a.superProto;
-    s->primitive = a.thisv;
-    return Value(s);
   }
 
   void setVariable(const std::string& name, const Value& v) {
@@ -264,12 +257,11 @@ struct Interpreter {
     if (obj.isObject() && obj.o->kind == Kind::Super) {
       Object* sp = obj.o->data;
       Value thisv = obj.o->primitive;
-      if (!sp) return Value();
       if (name.empty()) {
-        Value ctor = m.getOf(sp, "__constructor__");
-        if (!ctor.isObject()) ctor = m.getOf(sp, "constructor");
-        return m.call(ctor, thisv, std::move(args), sp->proto);
+        if (!obj.o->superCtor) return Value();
+        return m.call(Value(obj.o->superCtor), thisv, std::move(args), sp);
       }
+      if (!sp) return Value();
       return m.callFound(thisv, sp, name, std::move(args));
     }
     if (name.empty()) return m.call(obj, a.thisv, std::move(args));
@@ -601,7 +593,10 @@ Completion Interpreter::run(size_t start, size_t end) {
         Value nameV = pop(a);
         Args args = popArgs();
         Value fn = nameV.isObject() ? nameV : getVariable(m.toString(nameV));
-        avm1::push(a, m.call(fn, a.target ? Value(a.target) : Value(), std::move(args)));
+        if (fn.isObject() && fn.o->kind == Kind::Super)
+          avm1::push(a, callMethodAction(fn, Value(), std::move(args)));
+        else
+          avm1::push(a, m.call(fn, a.target ? Value(a.target) : Value(), std::move(args)));
         break;
       }
       case 0x52: {

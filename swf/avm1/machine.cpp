@@ -147,9 +147,18 @@ Value Machine::get(const Value& on, const std::string& name) {
 }
 
 Value Machine::getOf(Object* o, const std::string& name) {
+  if (o->kind == Kind::Super) {
+    // Read above the method's holder; getters there still see the real `this`.
+    if (!o->data) return Value();
+    Value self = o->primitive;
+    return getFrom(o->data, self.isObject() ? self.o : o->data, name);
+  }
+  return getFrom(o, o, name);
+}
+
+Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
   std::string k = key(name);
   if (k == "__proto__") return o->proto ? Value(o->proto) : Value();
-  Object* self = o;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
     if (o->kind == Kind::Array) {
       size_t i;
@@ -166,7 +175,7 @@ Value Machine::getOf(Object* o, const std::string& name) {
     auto it = o->props.find(k);
     if (it != o->props.end()) {
       const Property& p = it->second;
-      if (p.getter) return call(Value(p.getter), Value(self), {});
+      if (p.getter) return call(Value(p.getter), Value(self), {}, o);
       return p.value;
     }
   }
@@ -180,6 +189,19 @@ Value Machine::getOf(Object* o, const std::string& name) {
 
 void Machine::set(Object* o, const std::string& name, const Value& v) {
   std::string k = key(name);
+  if (o->kind == Kind::Super) {
+    Value self = o->primitive;
+    if (!self.isObject()) return;
+    for (Object* q = o->data; q; q = q->proto) {
+      auto pit = q->props.find(k);
+      if (pit != q->props.end() && pit->second.setter) {
+        call(Value(pit->second.setter), self, {v}, q);
+        return;
+      }
+    }
+    set(self.o, name, v);
+    return;
+  }
   if (k == "__proto__") {
     o->proto = v.isObject() ? v.o : nullptr;
     return;
@@ -214,7 +236,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   if (it != o->props.end()) {
     Property& p = it->second;
     if (p.setter) {
-      call(Value(p.setter), Value(o), {value});
+      call(Value(p.setter), Value(o), {value}, o);
       return;
     }
     if (p.getter) return;  // a read-only addProperty
@@ -227,7 +249,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     auto pit = q->props.find(k);
     if (pit != q->props.end()) {
       if (pit->second.setter) {
-        call(Value(pit->second.setter), Value(o), {value});
+        call(Value(pit->second.setter), Value(o), {value}, q);
         return;
       }
       if (pit->second.getter) return;

@@ -42,7 +42,7 @@ struct Activation {
   std::vector<std::string>* constants = nullptr;
   std::vector<std::string> ownConstants;
   Object* callee = nullptr;
-  Object* superProto = nullptr;  // the prototype `super` stands for
+  Object* holder = nullptr;  // where the running function was found; `super` is above it
   Object* locals = nullptr;      // functions: the activation object
   bool isFunction = false;
   std::vector<Value> stack;
@@ -94,6 +94,8 @@ class Machine : public ScriptMachine {
   // Properties, with getters/setters, the prototype chain, clip properties and __resolve.
   Value get(const Value& on, const std::string& name);
   Value getOf(Object* o, const std::string& name);
+  // Looks `name` up from `o` along its prototypes; getters run with `self` as `this`.
+  Value getFrom(Object* o, Object* self, const std::string& name);
   void set(Object* o, const std::string& name, const Value& v);
   bool hasProperty(Object* o, const std::string& name);
   bool hasOwn(Object* o, const std::string& name);
@@ -104,7 +106,11 @@ class Machine : public ScriptMachine {
   std::vector<std::string> enumerate(Object* o);
   std::string key(const std::string& name) const { return propertyKey(name, version_); }
 
-  Value call(const Value& fn, const Value& thisv, Args args, Object* superProto = nullptr);
+  // `holder`: the object the function was found on (a method) or its class's prototype
+  // (a constructor); `super` inside it starts above the holder.
+  Value call(const Value& fn, const Value& thisv, Args args, Object* holder = nullptr);
+  // The object `super` stands for in a function found on `holder`.
+  Object* makeSuper(Object* holder, const Value& thisv);
   // Calls a method of `on` found on `holder` (on itself or a super object); `super` inside
   // it is the prototype above the object that holds the method.
   Value callFound(const Value& on, Object* searchFrom, const std::string& name, Args args);

@@ -103,7 +103,8 @@ class Object {
   std::shared_ptr<FunctionCode> code;
   std::vector<Object*> scope;  // the scope chain captured at definition, outermost first
   Object* targetClip = nullptr;
-  Object* data = nullptr;  // natives: a bound object (e.g. the class for super)
+  Object* data = nullptr;  // natives: a bound object; super objects: the prototype above
+  Object* superCtor = nullptr;  // super objects: the constructor super() calls
   int nativeId = 0;
 
   // Arrays: elements by index; Array's `length` reads this.
