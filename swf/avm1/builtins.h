@@ -21,6 +21,8 @@ void installNumberBooleanMath(Machine& m);
 void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
 void installMisc(Machine& m);
+void installDate(Machine& m);
+void installGeom(Machine& m);
 size_t stringLength(const std::string& s);
 
 }  // namespace swf::avm1

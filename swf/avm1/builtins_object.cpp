@@ -173,6 +173,8 @@ void installBuiltins(Machine& m) {
   installGlobals(m);
   installMovieClip(m);
   installMisc(m);
+  installDate(m);
+  installGeom(m);
 }
 
 }  // namespace swf::avm1
