@@ -59,13 +59,13 @@ Value mathLog(Machine& m, Object*, const Value&, Args& a) { return Value(std::lo
 Value mathPow(Machine& m, Object*, const Value&, Args& a) { return Value(std::pow(num(m, a, 0), num(m, a, 1))); }
 Value mathMin(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(INFINITY);
-  double x = num(m, a, 0), y = a.size() > 1 ? num(m, a, 1) : INFINITY;
+  double x = num(m, a, 0), y = num(m, a, 1);
   if (std::isnan(x) || std::isnan(y)) return Value(NAN);
   return Value(x < y ? x : y);
 }
 Value mathMax(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(-INFINITY);
-  double x = num(m, a, 0), y = a.size() > 1 ? num(m, a, 1) : -INFINITY;
+  double x = num(m, a, 0), y = num(m, a, 1);
   if (std::isnan(x) || std::isnan(y)) return Value(NAN);
   return Value(x > y ? x : y);
 }

@@ -174,7 +174,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installMisc(m);
   installDate(m);
-  installGeom(m);
+  if (m.version() >= 8) installGeom(m);
 }
 
 }  // namespace swf::avm1

@@ -71,24 +71,33 @@ namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace
 
+// Leading whitespace is skipped, trailing is not; from SWF 6, "0x" is hexadecimal (wrapping
+// to 32 bits) and a leading 0 followed by octal digits is octal.
 double stringToNumber(const std::string& str, int version) {
-  size_t a = 0, b = str.size();
-  while (a < b && isSpace(str[a])) ++a;
-  while (b > a && isSpace(str[b - 1])) --b;
-  std::string s = str.substr(a, b - a);
+  size_t a = 0;
+  while (a < str.size() && isSpace(str[a])) ++a;
+  std::string s = str.substr(a);
   if (s.empty()) return version >= 5 ? NAN : 0;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    int64_t v = 0;
-    for (size_t i = 2; i < s.size(); ++i) {
-      int c = std::tolower(static_cast<unsigned char>(s[i]));
-      int d = std::isdigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-      if (d < 0) return NAN;
-      v = (v * 16 + d) & 0xffffffffLL;
+  if (version >= 6) {
+    size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    bool neg = s[0] == '-';
+    if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      uint32_t v = 0;
+      for (size_t k = i + 2; k < s.size(); ++k) {
+        int c = std::tolower(static_cast<unsigned char>(s[k]));
+        int d = std::isdigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        if (d < 0) return NAN;
+        v = v * 16 + uint32_t(d);
+      }
+      double r = double(int32_t(v));
+      return neg ? -r : r;
     }
-    return double(int32_t(uint32_t(v)));
+    if (s.size() > i + 1 && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos) {
+      double v = 0;
+      for (size_t k = i; k < s.size(); ++k) v = v * 8 + (s[k] - '0');
+      return neg ? -v : v;
+    }
   }
-  if (s == "Infinity" || s == "+Infinity") return INFINITY;
-  if (s == "-Infinity") return -INFINITY;
   // Only digits, one point, an exponent and a leading sign.
   size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;

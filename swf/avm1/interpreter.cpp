@@ -55,7 +55,7 @@ struct Interpreter {
   Value getVariable(const std::string& name) {
     std::string k = m.key(name);
     if (k == "this") return a.thisv.isUndefined() && a.target ? Value(a.target) : a.thisv;
-    if (k == "_global") return Value(m.global());
+    if (k == "_global" && a.version >= 6) return Value(m.global());
     if (k == "_root" || k == "_level0") return Value(m.clipObject(m.rootTimeline()));
     if (isPath(name)) {
       bool found = false;
@@ -107,12 +107,15 @@ struct Interpreter {
   Value less(const Value& x, const Value& y) {
     Value pa = m.toPrimitive(x), pb = m.toPrimitive(y);
     if (pa.isString() && pb.isString()) return Value(pa.s < pb.s);
+    if (pa.isObject() || pb.isObject()) return Value();
     double na = m.toNumber(pa), nb = m.toNumber(pb);
     if (std::isnan(na) || std::isnan(nb)) return Value();
     return Value(na < nb);
   }
 
   bool equals(const Value& x, const Value& y) {
+    // SWF 5 players take NaN as equal to itself.
+    if (a.version <= 5 && x.isNumber() && y.isNumber() && std::isnan(x.n) && std::isnan(y.n)) return true;
     if (x.type == y.type) return strictEquals(x, y);
     if (x.isNullish() && y.isNullish()) return true;
     if (x.isNullish() || y.isNullish()) return false;
@@ -395,21 +398,21 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       // ---- SWF 4 arithmetic ----
-      case 0x0A: { double y = m.toNumber(pop(a)), x = m.toNumber(pop(a)); avm1::push(a, Value(x + y)); break; }
-      case 0x0B: { double y = m.toNumber(pop(a)), x = m.toNumber(pop(a)); avm1::push(a, Value(x - y)); break; }
-      case 0x0C: { double y = m.toNumber(pop(a)), x = m.toNumber(pop(a)); avm1::push(a, Value(x * y)); break; }
+      case 0x0A: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, Value(x + y)); break; }
+      case 0x0B: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, Value(x - y)); break; }
+      case 0x0C: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, Value(x * y)); break; }
       case 0x0D: {
-        double y = m.toNumber(pop(a)), x = m.toNumber(pop(a));
+        Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy);
         if (y == 0 && a.version < 5) avm1::push(a, Value("#ERROR#"));
         else avm1::push(a, Value(x / y));
         break;
       }
-      case 0x0E: { double y = m.toNumber(pop(a)), x = m.toNumber(pop(a)); avm1::push(a, boolResult(x == y)); break; }
-      case 0x0F: { double y = m.toNumber(pop(a)), x = m.toNumber(pop(a)); avm1::push(a, boolResult(x < y)); break; }
-      case 0x10: { bool y = m.toBoolean(pop(a)), x = m.toBoolean(pop(a)); avm1::push(a, boolResult(x && y)); break; }
-      case 0x11: { bool y = m.toBoolean(pop(a)), x = m.toBoolean(pop(a)); avm1::push(a, boolResult(x || y)); break; }
+      case 0x0E: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, boolResult(x == y)); break; }
+      case 0x0F: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, boolResult(x < y)); break; }
+      case 0x10: { Value vy = pop(a), vx = pop(a); bool x = m.toBoolean(vx), y = m.toBoolean(vy); avm1::push(a, boolResult(x && y)); break; }
+      case 0x11: { Value vy = pop(a), vx = pop(a); bool x = m.toBoolean(vx), y = m.toBoolean(vy); avm1::push(a, boolResult(x || y)); break; }
       case 0x12: avm1::push(a, boolResult(!m.toBoolean(pop(a)))); break;
-      case 0x13: { std::string y = m.toString(pop(a)), x = m.toString(pop(a)); avm1::push(a, boolResult(x == y)); break; }
+      case 0x13: { Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy); avm1::push(a, boolResult(x == y)); break; }
       case 0x14: avm1::push(a, Value(double(m.toString(pop(a)).size()))); break;
       case 0x31: avm1::push(a, Value(double(utf8Length(m.toString(pop(a)))))); break;
       case 0x15:
@@ -427,7 +430,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x1C: { Value n = pop(a); avm1::push(a, getVariable(m.toString(n))); break; }
       case 0x1D: { Value v = pop(a); Value n = pop(a); setVariable(m.toString(n), v); break; }
       case 0x21: {
-        std::string y = m.toString(pop(a)), x = m.toString(pop(a));
+        Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy);
         avm1::push(a, Value(x + y));
         break;
       }
@@ -476,8 +479,8 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x28: break;
-      case 0x29: { std::string y = m.toString(pop(a)), x = m.toString(pop(a)); avm1::push(a, boolResult(x < y)); break; }
-      case 0x68: { std::string y = m.toString(pop(a)), x = m.toString(pop(a)); avm1::push(a, boolResult(x > y)); break; }
+      case 0x29: { Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy); avm1::push(a, boolResult(x < y)); break; }
+      case 0x68: { Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy); avm1::push(a, boolResult(x > y)); break; }
       case 0x30: {
         double max = m.toNumber(pop(a));
         int32_t n = toInt32(max);
@@ -621,7 +624,8 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x3E: return {Flow::Return, pop(a), 0};
       case 0x3F: {
-        double y = m.toNumber(pop(a)), x = m.toNumber(pop(a));
+        Value vy = pop(a), vx = pop(a);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
         avm1::push(a, Value(std::fmod(x, y)));
         break;
       }
@@ -719,12 +723,12 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x2A: return {Flow::Throw, pop(a), 0};
-      case 0x60: { int32_t y = toInt32(m.toNumber(pop(a))), x = toInt32(m.toNumber(pop(a))); avm1::push(a, Value(double(x & y))); break; }
-      case 0x61: { int32_t y = toInt32(m.toNumber(pop(a))), x = toInt32(m.toNumber(pop(a))); avm1::push(a, Value(double(x | y))); break; }
-      case 0x62: { int32_t y = toInt32(m.toNumber(pop(a))), x = toInt32(m.toNumber(pop(a))); avm1::push(a, Value(double(x ^ y))); break; }
-      case 0x63: { uint32_t y = toUint32(m.toNumber(pop(a))); int32_t x = toInt32(m.toNumber(pop(a))); avm1::push(a, Value(double(int32_t(uint32_t(x) << (y & 31))))); break; }
-      case 0x64: { uint32_t y = toUint32(m.toNumber(pop(a))); int32_t x = toInt32(m.toNumber(pop(a))); avm1::push(a, Value(double(x >> (y & 31)))); break; }
-      case 0x65: { uint32_t y = toUint32(m.toNumber(pop(a))); uint32_t x = toUint32(m.toNumber(pop(a))); avm1::push(a, Value(double(x >> (y & 31)))); break; }
+      case 0x60: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy)); avm1::push(a, Value(double(x & y))); break; }
+      case 0x61: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy)); avm1::push(a, Value(double(x | y))); break; }
+      case 0x62: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy)); avm1::push(a, Value(double(x ^ y))); break; }
+      case 0x63: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)); uint32_t y = toUint32(m.toNumber(vy)); avm1::push(a, Value(double(int32_t(uint32_t(x) << (y & 31))))); break; }
+      case 0x64: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)); uint32_t y = toUint32(m.toNumber(vy)); avm1::push(a, Value(double(x >> (y & 31)))); break; }
+      case 0x65: { Value vy = pop(a), vx = pop(a); uint32_t x = toUint32(m.toNumber(vx)), y = toUint32(m.toNumber(vy)); avm1::push(a, Value(double(x >> (y & 31)))); break; }
       case 0x94: {
         PayloadReader pr{r.payload, r.length};
         uint16_t size = pr.u16();

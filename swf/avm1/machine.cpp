@@ -311,16 +311,15 @@ std::vector<std::string> Machine::enumerate(Object* o) {
 Value Machine::toPrimitive(const Value& v) {
   if (!v.isObject()) return v;
   Object* o = v.o;
-  if (o->kind == Kind::Clip && version_ < 6) return Value(targetPath(timelineOf(v), false));
   if (o->kind == Kind::Date) {
     Value s = callMethod(v, "toString", {});
     if (!s.isObject()) return s;
   }
+  // valueOf only: an object whose valueOf gives an object stays an object, so a
+  // comparison sees NaN and a concatenation its toString.
   Value r = callMethod(v, "valueOf", {});
-  if (!r.isObject()) return r;
-  r = callMethod(v, "toString", {});
-  if (!r.isObject()) return r;
-  return Value(std::string(o->isFunction() ? "[type Function]" : "[object Object]"));
+  if (!r.isObject() && !(r.isUndefined() && !hasProperty(o, "valueOf"))) return r;
+  return v;
 }
 
 std::string Machine::toString(const Value& v) {
