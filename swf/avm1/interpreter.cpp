@@ -105,19 +105,32 @@ struct Interpreter {
 
   // x < y by the abstract comparison; undefined when a side is NaN.
   Value less(const Value& x, const Value& y) {
-    Value pa = m.toPrimitive(x), pb = m.toPrimitive(y);
+    // An object that stays an object compares false (the other side is not converted);
+    // a clip compares as NaN.
+    auto stuck = [](const Value& p) { return p.isObject() && p.o->kind != Kind::Clip; };
+    Value pa = m.toPrimitive(x);
+    if (stuck(pa)) return Value(false);
+    Value pb = m.toPrimitive(y);
+    if (stuck(pb)) return Value(false);
     if (pa.isString() && pb.isString()) return Value(pa.s < pb.s);
-    if (pa.isObject() || pb.isObject()) return Value();
     double na = m.toNumber(pa), nb = m.toNumber(pb);
     if (std::isnan(na) || std::isnan(nb)) return Value();
     return Value(na < nb);
   }
 
   bool equals(const Value& x, const Value& y) {
-    // SWF 5 players take NaN as equal to itself.
-    if (a.version <= 5 && x.isNumber() && y.isNumber() && std::isnan(x.n) && std::isnan(y.n)) return true;
+    // The player's loose equality takes NaN as equal to itself.
+    if (x.isNumber() && y.isNumber() && std::isnan(x.n) && std::isnan(y.n)) return true;
+    if (a.version <= 5 && x.isObject() && y.isObject() && x.o != y.o) {
+      // SWF 5 compares two objects by their primitive values.
+      Value px = m.toPrimitive(x), py = m.toPrimitive(y);
+      return !px.isObject() && !py.isObject() && equals(px, py);
+    }
     if (x.type == y.type) return strictEquals(x, y);
     if (x.isNullish() && y.isNullish()) return true;
+    // An object without valueOf (a bare one such as _global) is undefined as a primitive.
+    if (x.isObject() && y.isNullish()) return m.toPrimitive(x).isUndefined();
+    if (y.isObject() && x.isNullish()) return m.toPrimitive(y).isUndefined();
     if (x.isNullish() || y.isNullish()) return false;
     if (x.isNumber() && y.isString()) return x.n == m.toNumber(y);
     if (x.isString() && y.isNumber()) return m.toNumber(x) == y.n;
@@ -407,7 +420,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         else avm1::push(a, Value(x / y));
         break;
       }
-      case 0x0E: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, boolResult(x == y)); break; }
+      case 0x0E: { Value vy = pop(a), vx = pop(a); double y = m.toNumber(vy), x = m.toNumber(vx); avm1::push(a, boolResult(x == y)); break; }
       case 0x0F: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, boolResult(x < y)); break; }
       case 0x10: { Value vy = pop(a), vx = pop(a); bool x = m.toBoolean(vx), y = m.toBoolean(vy); avm1::push(a, boolResult(x && y)); break; }
       case 0x11: { Value vy = pop(a), vx = pop(a); bool x = m.toBoolean(vx), y = m.toBoolean(vy); avm1::push(a, boolResult(x || y)); break; }

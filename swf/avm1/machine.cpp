@@ -13,7 +13,7 @@ Machine::Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports)
     : movie_(movie), ctx_(ctx), ports_(ports), version_(movie.header.version) {
   objectProto = makeObject(Kind::Plain, nullptr);
   functionProto = makeObject(Kind::Function, objectProto);
-  global_ = newObject();
+  global_ = makeObject(Kind::Plain, nullptr);  // _global has no prototype
   installBuiltins(*this);
 }
 
@@ -317,9 +317,10 @@ Value Machine::toPrimitive(const Value& v) {
   }
   // valueOf only: an object whose valueOf gives an object stays an object, so a
   // comparison sees NaN and a concatenation its toString.
-  Value r = callMethod(v, "valueOf", {});
-  if (!r.isObject() && !(r.isUndefined() && !hasProperty(o, "valueOf"))) return r;
-  return v;
+  Value fn = getOf(o, "valueOf");
+  if (!fn.isObject() || !fn.o->isFunction()) return Value();
+  Value r = call(fn, v, {});
+  return r.isObject() ? v : r;
 }
 
 std::string Machine::toString(const Value& v) {
