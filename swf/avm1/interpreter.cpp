@@ -335,7 +335,7 @@ Completion Interpreter::run(size_t start, size_t end) {
   ActionRecord r;
   while (pc < end) {
     if (m.recursionExceeded) return {Flow::Abort, {}, 0};
-    if (++m.instructions() > kInstructionBudget) m.abortScripts();
+    if (++m.instructions() > m.instructionBudget) m.abortScripts();
     if (!m.budgetLeft()) return {Flow::Abort, {}, 0};
     if (!readActionRecord(a.data, end, pc, r) || r.code == 0) return {};
     size_t next = r.next;

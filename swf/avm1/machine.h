@@ -142,6 +142,8 @@ class Machine : public ScriptMachine {
   void trace(const std::string& s);
   void scriptError(const std::string& s);
   bool budgetLeft() const { return !aborted_; }
+  // Actions one tick may run (the stand-in for the player's script time limit).
+  uint64_t instructionBudget = kInstructionBudget;
 
   // Event hooks of clips, run now (the queue adds the right order).
   void fireClipEvent(Timeline* t, uint32_t clipEvent, const char* method);

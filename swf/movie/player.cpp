@@ -125,6 +125,9 @@ Rect Player::stage() const { return impl_->movie.header.stage; }
 Rgba Player::background() const { return impl_->movie.background.value_or(Rgba{255, 255, 255, 255}); }
 int Player::version() const { return impl_->movie.header.version; }
 const std::vector<LoadProblem>& Player::problems() const { return impl_->problems; }
+void Player::setScriptBudget(uint64_t actions) {
+  if (impl_->machine) impl_->machine->instructionBudget = actions;
+}
 int Player::findLabel(const std::string& label) const { return impl_->root->findLabel(label); }
 
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {

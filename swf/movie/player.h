@@ -61,6 +61,9 @@ class Player {
   Rgba background() const;
   int version() const;
   const std::vector<LoadProblem>& problems() const;
+  // Script actions one tick may run before the movie's scripts stop for that tick (fuzzing
+  // lowers it).
+  void setScriptBudget(uint64_t actions);
   // The root frame (from 0) that carries a frame label, compared without regard to ASCII
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
