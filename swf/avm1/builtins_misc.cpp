@@ -1,5 +1,6 @@
 // AsBroadcaster and the stage-side singletons scripts expect to find (Key, Mouse, Stage,
 // System), with the parts that have no device behind them answering as an idle player.
+#include <algorithm>
 #include <cmath>
 
 #include "swf/avm1/builtins.h"
@@ -70,7 +71,12 @@ Object* broadcaster(Machine& m, const char* name) {
   return o;
 }
 
-Value zero(Machine&, Object*, const Value&, Args&) { return Value(0.0); }
+Value keyGetCode(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastKeyCode)); }
+Value keyGetAscii(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastChar)); }
+Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
+  int code = int(m.toNumber(arg(a, 0)));
+  return Value(std::find(m.keysDown.begin(), m.keysDown.end(), code) != m.keysDown.end());
+}
 Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
 Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 
@@ -87,7 +93,8 @@ void installMisc(Machine& m) {
   m.defineOwn(bc, "initialize", Value(init), DontEnum);
 
   Object* key = broadcaster(m, "Key");
-  for (auto [n, fn] : {std::pair{"getCode", zero}, {"getAscii", zero}, {"isDown", falseFn}, {"isToggled", falseFn}})
+  for (auto [n, fn] : {std::pair{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown},
+                       {"isToggled", falseFn}})
     m.defineOwn(key, n, Value(m.newFunction(fn)), DontEnum);
   struct K { const char* name; int code; };
   for (K k : {K{"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40}, {"END", 35},

@@ -84,6 +84,21 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
     case 17: out = Value(1.0); break;
     case 18: out = Value(5.0); break;
     case 19: out = Value("HIGH"); break;
+    case 20:
+    case 21: {
+      // The mouse in this clip's coordinates.
+      Matrix mx;
+      for (Timeline* q = t; q && q->self; q = q->parent) mx = q->self->place.matrix * mx;
+      double det = double(mx.a) * mx.d - double(mx.b) * mx.c;
+      double x = m.mouseX - mx.tx, y = m.mouseY - mx.ty;
+      if (det == 0) {
+        out = Value(0.0);
+        break;
+      }
+      double lx = (mx.d * x - mx.c * y) / det, ly = (-mx.b * x + mx.a * y) / det;
+      out = Value(idx == 20 ? lx / 20 : ly / 20);
+      break;
+    }
     default: out = Value(0.0); break;
   }
   return true;

@@ -48,6 +48,8 @@ struct Activation {
   std::vector<Value> stack;
 };
 
+enum class MouseEvent : uint8_t { Move, Down, Up };
+
 enum class Flow : uint8_t { Normal, Return, Throw, Jump, Abort };
 
 struct Completion {
@@ -76,6 +78,13 @@ class Machine : public ScriptMachine {
   // Runs queued actions until none are left (within the budget).
   void runQueue();
   void collectGarbage();
+  // Input: mouse in stage twips, keys by the player's key code.
+  void mouseEvent(MouseEvent e, double x, double y);
+  void keyEvent(bool down, int keyCode, uint32_t charCode);
+  double mouseX = 0, mouseY = 0;  // twips
+  std::vector<int> keysDown;
+  int lastKeyCode = 0;
+  uint32_t lastChar = 0;
 
   // ---- used by the interpreter and the built-ins ----
   int version() const { return version_; }

@@ -130,6 +130,22 @@ void Player::setScriptBudget(uint64_t actions) {
 }
 int Player::findLabel(const std::string& label) const { return impl_->root->findLabel(label); }
 
+void Player::mouseMove(float x, float y) {
+  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+}
+void Player::mouseDown(float x, float y) {
+  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
+}
+void Player::mouseUp(float x, float y) {
+  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
+}
+void Player::keyDown(int keyCode, uint32_t charCode) {
+  if (impl_->machine) impl_->machine->keyEvent(true, keyCode, charCode);
+}
+void Player::keyUp(int keyCode, uint32_t charCode) {
+  if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
+}
+
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Impl& m = *impl_;
   if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return;

@@ -68,6 +68,14 @@ class Player {
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
 
+  // Input, in stage pixels; scripts hear of it at once (Mouse and Key listeners, clip
+  // events). keyCode is the player's key code, charCode the character typed (0: none).
+  void mouseMove(float x, float y);
+  void mouseDown(float x, float y);
+  void mouseUp(float x, float y);
+  void keyDown(int keyCode, uint32_t charCode);
+  void keyUp(int keyCode, uint32_t charCode);
+
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.
   void render(const Canvas& canvas, Quality quality, const View& view = {});

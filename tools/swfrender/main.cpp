@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf/movie/player.h"
+#include "tools/swfrender/input_events.h"
 #include "tools/swfrender/png_writer.h"
 
 namespace {
@@ -132,6 +133,22 @@ class FileLoader : public swf::LoaderPort {
   std::string dir_;
 };
 
+// The events after a tick: up to (and past) the next Wait.
+void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEvent>& events, size_t& next) {
+  using Kind = swfrender::InputEvent::Kind;
+  for (; next < events.size(); ++next) {
+    const auto& e = events[next];
+    switch (e.kind) {
+      case Kind::Wait: ++next; return;
+      case Kind::MouseMove: player.mouseMove(e.x, e.y); break;
+      case Kind::MouseDown: player.mouseMove(e.x, e.y); player.mouseDown(e.x, e.y); break;
+      case Kind::MouseUp: player.mouseMove(e.x, e.y); player.mouseUp(e.x, e.y); break;
+      case Kind::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
+      case Kind::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
+    }
+  }
+}
+
 class Frames {
  public:
   Frames(swf::Player& player, const Options& o) : player_(player), quality_(o.quality) {
@@ -184,10 +201,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::vector<swfrender::InputEvent> events;
+  if (!o.input.empty()) {
+    std::vector<uint8_t> json;
+    std::string why;
+    if (!readFile(o.input, json) ||
+        !swfrender::parseInputEvents(std::string(json.begin(), json.end()), events, &why)) {
+      std::fprintf(stderr, "swfrender: %s: %s\n", o.input.c_str(), why.empty() ? "cannot read the file" : why.c_str());
+      return 1;
+    }
+  }
+  size_t nextEvent = 0;
+
   Frames frames(*player, o);
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
     if (tick > 1) player->tick();
+    deliverUntilWait(*player, events, nextEvent);
     auto it = o.pngAt.find(tick);
     if (it == o.pngAt.end()) continue;
     for (const auto& path : it->second) ok = frames.write(path) && ok;
