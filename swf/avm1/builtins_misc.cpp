@@ -83,7 +83,8 @@ Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 }  // namespace
 
 void installMisc(Machine& m) {
-  Object* bc = m.newObject();
+  Object* bc = m.newFunction(nothing);
+  m.defineOwn(bc, "prototype", Value(m.newObject()), DontEnum | DontDelete);
   m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum);
   for (auto [n, fn] : {std::pair{"addListener", addListener}, {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})

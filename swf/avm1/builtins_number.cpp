@@ -28,7 +28,7 @@ Value numberToStringM(Machine& m, Object*, const Value& t, Args& a) {
 }
 Value valueOfM(Machine&, Object*, const Value& t, Args&) { return primitiveOf(t); }
 
-Value booleanCall(Machine& m, Object*, const Value&, Args& a) { return Value(a.empty() ? false : m.toBoolean(a[0])); }
+Value booleanCall(Machine& m, Object*, const Value&, Args& a) { return a.empty() ? Value() : Value(m.toBoolean(a[0])); }
 Value booleanConstruct(Machine& m, Object*, const Value&, Args& a) {
   Object* o = m.makeObject(Kind::Boolean, m.booleanProto);
   o->primitive = Value(a.empty() ? false : m.toBoolean(a[0]));
@@ -75,6 +75,7 @@ Value isNaNFn(Machine& m, Object*, const Value&, Args& a) { return Value(std::is
 Value isFiniteFn(Machine& m, Object*, const Value&, Args& a) { return Value(std::isfinite(num(m, a, 0))); }
 
 Value parseFloatFn(Machine& m, Object*, const Value&, Args& a) {
+  if (a.empty()) return Value();
   std::string s = m.toString(arg(a, 0));
   const char* p = s.c_str();
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
@@ -104,6 +105,7 @@ Value parseFloatFn(Machine& m, Object*, const Value&, Args& a) {
 }
 
 Value parseIntFn(Machine& m, Object*, const Value&, Args& a) {
+  if (a.empty()) return Value();
   std::string s = m.toString(arg(a, 0));
   int radix = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : 0;
   size_t i = 0;
@@ -178,7 +180,8 @@ Value addInterval(Machine& m, Args& a, bool once) {
   } else {
     return Value();
   }
-  iv.periodMs = m.toNumber(arg(a, i));
+  if (i >= a.size() || a[i].isUndefined()) return Value();
+  iv.periodMs = m.toNumber(a[i]);
   if (std::isnan(iv.periodMs)) iv.periodMs = 0;
   for (size_t k = i + 1; k < a.size(); ++k) iv.args.push_back(a[k]);
   iv.id = m.nextIntervalId++;

@@ -1,5 +1,5 @@
-// String: methods index by character (strings are UTF-8 inside, decoded where indices
-// matter).
+// String: methods index by UTF-16 code unit, as the player's strings are (they are UTF-8
+// inside and decoded where indices matter); a character beyond the BMP counts as two.
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +9,7 @@
 namespace swf::avm1 {
 namespace {
 
-using Chars = std::u32string;
+using Chars = std::u16string;
 
 Chars decode(const std::string& s) {
   Chars out;
@@ -28,13 +28,32 @@ Chars decode(const std::string& s) {
       cp = c;
       extra = 0;
     }
-    out.push_back(cp);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
     i += size_t(extra) + 1;
   }
   return out;
 }
 
-std::string encode(const Chars& cs) {
+// Pairs of surrogates join; a lone one becomes U+FFFD.
+std::string encode(const Chars& units) {
+  std::u32string cs;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      cs.push_back(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u < 0xE000) {
+      cs.push_back(0xFFFD);
+    } else {
+      cs.push_back(u);
+    }
+  }
   std::string s;
   for (char32_t c : cs) {
     if (c < 0x80) s += char(c);
@@ -151,7 +170,7 @@ Value split(Machine& m, Object*, const Value& t, Args& a) {
       out->elems.push_back(Value(s));
       return Value(out);
     }
-    for (char32_t c : decode(s)) {
+    for (char16_t c : decode(s)) {
       if (double(out->elems.size()) >= limit) break;
       out->elems.push_back(Value(encode(Chars(1, c))));
     }
@@ -170,21 +189,21 @@ Value split(Machine& m, Object*, const Value& t, Args& a) {
 Value toLower(Machine& m, Object*, const Value& t, Args&) {
   Chars s = decode(self(m, t));
   for (auto& c : s)
-    if (c < 0x80) c = char32_t(std::tolower(int(c)));
+    if (c < 0x80) c = char16_t(std::tolower(int(c)));
   return Value(encode(s));
 }
 
 Value toUpper(Machine& m, Object*, const Value& t, Args&) {
   Chars s = decode(self(m, t));
   for (auto& c : s)
-    if (c < 0x80) c = char32_t(std::toupper(int(c)));
+    if (c < 0x80) c = char16_t(std::toupper(int(c)));
   return Value(encode(s));
 }
 
 Value fromCharCode(Machine& m, Object*, const Value&, Args& a) {
   Chars s;
   for (auto& v : a) {
-    char32_t c = char32_t(toUint32(m.toNumber(v)) & 0xFFFF);
+    char16_t c = char16_t(toUint32(m.toNumber(v)) & 0xFFFF);
     if (c == 0) break;
     s.push_back(c);
   }

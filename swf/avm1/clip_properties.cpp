@@ -57,8 +57,8 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
     }
     return false;
   }
-  const Placement* p = t->self ? &t->self->place : nullptr;
-  Matrix mx = p ? p->matrix : Matrix{};
+  const Placement* p = &t->placement();
+  Matrix mx = p->matrix;
   switch (idx) {
     case 0: out = Value(double(mx.tx) / 20); break;
     case 1: out = Value(double(mx.ty) / 20); break;
@@ -67,8 +67,8 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
     case 4: out = Value(double(t->current() + 1)); break;
     case 5:
     case 12: out = Value(double(t->frameCount())); break;
-    case 6: out = Value(p ? double(p->colorTransform.aMult) / 256 * 100 : 100.0); break;
-    case 7: out = Value(p ? p->visible : true); break;
+    case 6: out = Value(double(p->colorTransform.aMult) / 256 * 100); break;
+    case 7: out = Value(p->visible); break;
     case 8:
     case 9: out = Value(0.0); break;
     case 10: {
@@ -77,7 +77,7 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       break;
     }
     case 11: out = Value(m.targetPath(t, true)); break;
-    case 13: out = Value(p ? p->name : std::string()); break;
+    case 13: out = Value(p->name); break;
     case 14: out = Value(""); break;
     case 15: out = Value("file:///test.swf"); break;
     case 16: out = Value(1.0); break;
@@ -109,8 +109,7 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
   if (idx < 0) return false;
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return true;
-  if (!t->self) return true;  // the root keeps its place
-  Placement& p = t->self->place;
+  Placement& p = t->placement();
   double n = m.toNumber(v);
   bool finite = std::isfinite(n);
   Matrix& mx = p.matrix;

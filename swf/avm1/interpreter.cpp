@@ -153,7 +153,7 @@ struct Interpreter {
       case Type::Undefined:
       case Type::Null: return true;
       case Type::Boolean: return x.b == y.b;
-      case Type::Number: return x.n == y.n;
+      case Type::Number: return x.n == y.n || (std::isnan(x.n) && std::isnan(y.n));  // the player's NaN
       case Type::String: return x.s == y.s;
       case Type::Object: return x.o == y.o;
     }

@@ -154,7 +154,8 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   bg.a = 255;
   m.renderer->begin(canvas, quality, bg);
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
-  DisplayRenderer(*m.renderer, *m.library, toCanvas).drawTimeline(*m.root, Matrix{}, ColorTransform{});
+  DisplayRenderer(*m.renderer, *m.library, toCanvas)
+      .drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
 }
 
 }  // namespace swf

@@ -138,6 +138,8 @@ class Timeline {
   bool playing = true;
   Timeline* parent = nullptr;
   DisplayObject* self = nullptr;  // the object that holds this timeline; null for the root
+  Placement rootPlace;            // the root's own matrix and colour (scripts may move it)
+  Placement& placement() { return self ? self->place : rootPlace; }
   uint16_t characterId = 0;
   std::shared_ptr<TimelineRef> ref;
 
