@@ -84,7 +84,7 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
   if (wantArgs) {
     argsObj = newArray(args);
     defineOwn(argsObj, "callee", Value(f), DontEnum);
-    defineOwn(argsObj, "caller", Value::null(), DontEnum);
+    defineOwn(argsObj, "caller", callees.empty() ? Value::null() : Value(callees.back()), DontEnum);
   }
   if (!code.isFunction2) {
     if (argsObj) defineOwn(locals, "arguments", Value(argsObj));
@@ -117,7 +117,9 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
       else if (!r) defineOwn(locals, code.params[i], v);
     }
   }
+  callees.push_back(f);
   Completion c = execute(act, code.start, code.end);
+  callees.pop_back();
   if (c.flow == Flow::Return) return c.value;
   if (c.flow == Flow::Throw) {
     // Carried to the caller's try through the pending exception.

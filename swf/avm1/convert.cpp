@@ -74,6 +74,14 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // Leading whitespace is skipped, trailing is not; from SWF 6, "0x" is hexadecimal (wrapping
 // to 32 bits) and a leading 0 followed by octal digits is octal.
 double stringToNumber(const std::string& str, int version) {
+  if (version < 5) {
+    // SWF 4 reads the number the string starts with, and 0 when there is none.
+    const char* p = str.c_str();
+    char* end = nullptr;
+    double v = std::strtod(p, &end);
+    bool hexOrWord = std::strpbrk(std::string(p, size_t(end - p)).c_str(), "xXnNiI") != nullptr;
+    return end == p || hexOrWord ? 0 : v;
+  }
   size_t a = 0;
   while (a < str.size() && isSpace(str[a])) ++a;
   std::string s = str.substr(a);

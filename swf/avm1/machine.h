@@ -185,6 +185,7 @@ class Machine : public ScriptMachine {
   double nowMs() const;
   uint32_t random();
   int callDepth = 0;
+  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
 
  private:
   struct Queued {
