@@ -7,6 +7,8 @@
 
 namespace swf::avm1 {
 
+constexpr double kPi = 3.141592653589793;
+
 inline Value arg(const Args& a, size_t i) { return i < a.size() ? a[i] : Value(); }
 
 // Adds a method (not enumerable, as the player's own are).

@@ -64,21 +64,22 @@ Value getDepth(Machine& m, Object*, const Value& t, Args&) {
 Value getNextHighestDepth(Machine& m, Object*, const Value& t, Args&) {
   Timeline* tl = self(m, t);
   if (!tl) return Value();
-  int next = 0;
-  for (auto& [d, obj] : tl->objects()) next = std::max(next, int(d) - kDepthOffset + 1);
-  return Value(double(next));
+  double next = 0;
+  for (auto& [d, obj] : tl->objects()) next = std::max(next, double(d) - kDepthOffset + 1);
+  return Value(next);
 }
 
-bool scriptDepth(Machine& m, const Value& v, uint16_t& out) {
+// Script depths run from -16384 up; the display list's are those plus 16384.
+bool scriptDepth(Machine& m, const Value& v, Depth& out) {
   double d = m.toNumber(v);
   if (!std::isfinite(d)) return false;
-  long internal = long(d) + kDepthOffset;
-  if (internal < 0 || internal > 65535) return false;
-  out = uint16_t(internal);
+  double internal = std::trunc(d) + kDepthOffset;
+  if (internal < 0 || std::trunc(d) > 2130690044.0) return false;  // the player's deepest depth
+  out = Depth(internal);
   return true;
 }
 
-Value newChild(Machine& m, Timeline* tl, uint16_t depth, uint16_t character, const std::string& name, const Value& init) {
+Value newChild(Machine& m, Timeline* tl, Depth depth, uint16_t character, const std::string& name, const Value& init) {
   DisplayObject* o = tl->placeByScript(depth, character, name, m.context());
   if (!o || !o->timeline) return Value();
   Object* clip = m.clipObject(o->timeline.get());
@@ -89,19 +90,19 @@ Value newChild(Machine& m, Timeline* tl, uint16_t depth, uint16_t character, con
 
 Value createEmptyMovieClip(Machine& m, Object*, const Value& t, Args& a) {
   Timeline* tl = self(m, t);
-  uint16_t depth;
+  Depth depth;
   if (!tl || a.size() < 2 || !scriptDepth(m, a[1], depth)) return Value();
   return newChild(m, tl, depth, 0, m.toString(a[0]), Value());
 }
 
 Value attachMovie(Machine& m, Object*, const Value& t, Args& a) {
   Timeline* tl = self(m, t);
-  uint16_t depth;
+  Depth depth;
   if (!tl || a.size() < 3 || !scriptDepth(m, a[2], depth)) return Value();
   std::string id = m.toString(a[0]);
   uint16_t character = 0;
   for (const auto& e : m.movie().exports)
-    if (m.key(e.name) == m.key(id)) character = e.characterId;
+    if (propertyKey(e.name, 0) == propertyKey(id, 0)) character = e.characterId;  // any case
   if (!character || m.context().library->kind(character) != CharacterKind::Sprite) return Value();
   return newChild(m, tl, depth, character, m.toString(a[1]), arg(a, 3));
 }
@@ -126,16 +127,16 @@ Value removeMovieClip(Machine& m, Object*, const Value& t, Args&) {
 Value swapDepths(Machine& m, Object*, const Value& t, Args& a) {
   Timeline* tl = self(m, t);
   if (!tl || !tl->parent || a.empty()) return Value();
-  int mine = m.depthOf(tl) + kDepthOffset;
-  uint16_t other;
+  Depth mine = m.depthOf(tl) + kDepthOffset;
+  Depth other;
   if (a[0].isObject()) {
     Timeline* o = m.timelineOf(a[0]);
     if (!o || o->parent != tl->parent) return Value();
-    other = uint16_t(m.depthOf(o) + kDepthOffset);
+    other = m.depthOf(o) + kDepthOffset;
   } else if (!scriptDepth(m, a[0], other)) {
     return Value();
   }
-  tl->parent->swapDepths(uint16_t(mine), other);
+  tl->parent->swapDepths(mine, other);
   // A swapped object no longer follows its timeline's placements.
   tl->self->place.placedFrame = kScriptPlaced;
   return Value();
@@ -182,7 +183,7 @@ Value getBounds(Machine& m, Object*, const Value&, Args&) {
 
 Value clipToString(Machine& m, Object*, const Value& t, Args&) {
   Timeline* tl = self(m, t);
-  return Value(tl ? m.targetPath(tl, false) : std::string());
+  return Value(tl ? m.targetPath(tl, false) : std::string("[object Object]"));
 }
 
 }  // namespace

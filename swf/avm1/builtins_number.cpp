@@ -238,8 +238,9 @@ void installNumberBooleanMath(Machine& m) {
   Object* math = m.newObject();
   m.defineOwn(m.global(), "Math", Value(math), DontEnum);
   struct C { const char* name; double v; };
-  for (C c : {C{"E", M_E}, {"LN10", M_LN10}, {"LN2", M_LN2}, {"LOG10E", M_LOG10E}, {"LOG2E", M_LOG2E},
-              {"PI", M_PI}, {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2}})
+  for (C c : {C{"E", 2.718281828459045}, {"LN10", 2.302585092994046}, {"LN2", 0.6931471805599453},
+              {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.442695040888963387}, {"PI", kPi},
+              {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951}})
     m.defineOwn(math, c.name, Value(c.v), DontEnum | DontDelete | ReadOnly);
   struct F { const char* name; NativeFn fn; };
   for (F f : {F{"abs", mathAbs}, {"floor", mathFloor}, {"ceil", mathCeil}, {"round", mathRound},

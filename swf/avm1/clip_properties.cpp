@@ -28,6 +28,8 @@ Timeline* childNamed(Machine& m, Timeline* t, const std::string& name) {
   return nullptr;
 }
 
+constexpr double kPi = 3.141592653589793;
+
 double scaleOf(float a, float b) { return std::sqrt(double(a) * a + double(b) * b) * 100; }
 
 double roundTo(double v, double step) { return std::round(v / step) * step; }
@@ -72,7 +74,7 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
     case 8:
     case 9: out = Value(0.0); break;
     case 10: {
-      double r = std::atan2(double(mx.b), double(mx.a)) * 180 / M_PI;
+      double r = std::atan2(double(mx.b), double(mx.a)) * 180 / kPi;
       out = Value(r);
       break;
     }
@@ -136,7 +138,7 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
     case 10: {
       if (!finite) break;
       double sx = scaleOf(mx.a, mx.b) / 100, sy = scaleOf(mx.c, mx.d) / 100;
-      double r = std::fmod(n, 360) * M_PI / 180;
+      double r = std::fmod(n, 360) * kPi / 180;
       mx.a = float(sx * std::cos(r));
       mx.b = float(sx * std::sin(r));
       mx.c = float(-sy * std::sin(r));
@@ -167,10 +169,10 @@ void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
 
 Timeline* duplicateClip(Machine& m, Timeline* source, const std::string& name, double depth) {
   if (!source->parent || !source->self || !std::isfinite(depth)) return nullptr;
-  long d = long(depth) + kDepthOffset;
-  if (d < 0 || d > 65535) return nullptr;
+  double d = std::trunc(depth) + kDepthOffset;
+  if (d < 0 || d > 2147483647.0) return nullptr;
   Placement copy = source->self->place;
-  DisplayObject* o = source->parent->placeByScript(uint16_t(d), source->characterId, name, m.context());
+  DisplayObject* o = source->parent->placeByScript(Depth(d), source->characterId, name, m.context());
   if (!o) return nullptr;
   o->place.matrix = copy.matrix;
   o->place.colorTransform = copy.colorTransform;
@@ -183,7 +185,7 @@ void removeClip(Machine& m, Timeline* t) {
   if (!t->parent || !t->self) return;
   int depth = m.depthOf(t);
   if (depth < 0) return;  // only script depths (0 and above) may be removed by script
-  t->parent->removeAt(uint16_t(depth + kDepthOffset), m.context());
+  t->parent->removeAt(Depth(depth + kDepthOffset), m.context());
 }
 
 }  // namespace swf::avm1

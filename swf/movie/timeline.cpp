@@ -156,12 +156,12 @@ void Timeline::reconcile(const Placements& target, PlayContext& ctx, int frame) 
     if (p.placedFrame == frame && !objects_.count(depth)) create(depth, p, ctx);
 }
 
-void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it, PlayContext& ctx) {
+void Timeline::erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& ctx) {
   if (ctx.script && it->second.timeline) ctx.script->spriteRemoving(*it->second.timeline);
   objects_.erase(it);
 }
 
-DisplayObject* Timeline::placeByScript(uint16_t depth, uint16_t characterId, const std::string& name,
+DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const std::string& name,
                                        PlayContext& ctx) {
   auto old = objects_.find(depth);
   if (old != objects_.end()) erase(old, ctx);
@@ -172,13 +172,13 @@ DisplayObject* Timeline::placeByScript(uint16_t depth, uint16_t characterId, con
   return create(depth, p, ctx);
 }
 
-void Timeline::removeAt(uint16_t depth, PlayContext& ctx) {
+void Timeline::removeAt(Depth depth, PlayContext& ctx) {
   auto it = objects_.find(depth);
   if (it != objects_.end()) erase(it, ctx);
 }
 
 // Map nodes keep their elements' addresses when re-keyed, so `self` pointers stay valid.
-void Timeline::swapDepths(uint16_t a, uint16_t b) {
+void Timeline::swapDepths(Depth a, Depth b) {
   if (a == b) return;
   auto ia = objects_.find(a), ib = objects_.find(b);
   std::vector<decltype(objects_)::node_type> nodes;
@@ -190,7 +190,7 @@ void Timeline::swapDepths(uint16_t a, uint16_t b) {
   }
 }
 
-DisplayObject* Timeline::create(uint16_t depth, const Placement& p, PlayContext& ctx) {
+DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ctx) {
   static const std::vector<Frame> kNoFrames;
   if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
   DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};

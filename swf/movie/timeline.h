@@ -45,6 +45,9 @@ struct Placement {
   const std::vector<ClipAction>* clipActions = nullptr;  // PlaceObject2/3 clip actions
 };
 using Placements = std::map<uint16_t, Placement>;  // by depth
+// A display-list depth: the timeline's own (1 to 65535) or one a script chose, which may lie
+// far above them.
+using Depth = int32_t;
 
 class Timeline;
 struct DisplayObject;
@@ -125,15 +128,15 @@ class Timeline {
   int frameCount() const { return frameCount_; }
   // The frame that carries `label` (compared without regard to ASCII case), or -1.
   int findLabel(const std::string& label) const;
-  const std::map<uint16_t, DisplayObject>& objects() const { return objects_; }
-  std::map<uint16_t, DisplayObject>& objects() { return objects_; }
+  const std::map<Depth, DisplayObject>& objects() const { return objects_; }
+  std::map<Depth, DisplayObject>& objects() { return objects_; }
   const std::vector<Frame>& frames() const { return frames_; }
 
   // Scripts change the display list: a new object at `depth` (replacing any there), made
   // from `characterId` (0: an empty sprite). Null when the limits refuse it.
-  DisplayObject* placeByScript(uint16_t depth, uint16_t characterId, const std::string& name, PlayContext& ctx);
-  void removeAt(uint16_t depth, PlayContext& ctx);
-  void swapDepths(uint16_t a, uint16_t b);
+  DisplayObject* placeByScript(Depth depth, uint16_t characterId, const std::string& name, PlayContext& ctx);
+  void removeAt(Depth depth, PlayContext& ctx);
+  void swapDepths(Depth a, Depth b);
 
   bool playing = true;
   Timeline* parent = nullptr;
@@ -147,14 +150,14 @@ class Timeline {
   Placements currentPlacements() const;
   void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
   void reconcile(const Placements& target, PlayContext& ctx, int frame);
-  DisplayObject* create(uint16_t depth, const Placement& p, PlayContext& ctx);
-  void erase(std::map<uint16_t, DisplayObject>::iterator it, PlayContext& ctx);
+  DisplayObject* create(Depth depth, const Placement& p, PlayContext& ctx);
+  void erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& ctx);
 
   const std::vector<Frame>& frames_;
   int frameCount_;
   int nesting_;
   int current_ = -1;
-  std::map<uint16_t, DisplayObject> objects_;
+  std::map<Depth, DisplayObject> objects_;
 };
 
 }  // namespace swf
