@@ -22,7 +22,10 @@ Value arrayCtor(Machine& m, Object*, const Value&, Args& a) {
   if (a.size() == 1 && a[0].isNumber()) {
     double n = a[0].n;
     Object* arr = m.newArray();
-    if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) arr->elems.resize(size_t(n), Value::hole());
+    if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) {
+      m.charge(size_t(n));
+      if (m.budgetLeft()) arr->elems.resize(size_t(n), Value::hole());
+    }
     return Value(arr);
   }
   return Value(m.newArray(a));
@@ -61,6 +64,7 @@ Value unshift(Machine&, Object*, const Value& t, Args& a) {
 }
 
 std::string joinWith(Machine& m, const std::vector<Value>& e, const std::string& sep) {
+  m.charge(e.size());
   std::string s;
   for (size_t i = 0; i < e.size(); ++i) {
     if (i) s += sep;
@@ -158,6 +162,7 @@ int compareValues(Machine& m, const Value& x, const Value& y, int flags) {
 
 Value sortWith(Machine& m, const Value& t, std::vector<Value>& e,
                const std::function<int(const Value&, const Value&)>& cmp, int flags) {
+  m.charge(e.size() * 8);
   std::vector<size_t> idx(e.size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   bool desc = flags & Descending;

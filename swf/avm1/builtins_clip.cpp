@@ -80,6 +80,8 @@ bool scriptDepth(Machine& m, const Value& v, Depth& out) {
 }
 
 Value newChild(Machine& m, Timeline* tl, Depth depth, uint16_t character, const std::string& name, const Value& init) {
+  m.charge(100);  // as duplicateClip: new clips cost against the budget
+  if (!m.budgetLeft()) return Value();
   DisplayObject* o = tl->placeByScript(depth, character, name, m.context());
   if (!o || !o->timeline) return Value();
   Object* clip = m.clipObject(o->timeline.get());

@@ -167,8 +167,14 @@ void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
     if (it->second.timeline && !it->second.place.name.empty()) names.push_back(it->second.place.name);
 }
 
+// Each new clip counts as a hundred actions against the tick's budget: a clip whose first
+// frame duplicates itself must not grow without end.
+constexpr size_t kNewClipCost = 100;
+
 Timeline* duplicateClip(Machine& m, Timeline* source, const std::string& name, double depth) {
   if (!source->parent || !source->self || !std::isfinite(depth)) return nullptr;
+  m.charge(kNewClipCost);
+  if (!m.budgetLeft()) return nullptr;
   double d = std::trunc(depth) + kDepthOffset;
   if (d < 0 || d > 2147483647.0) return nullptr;
   Placement copy = source->self->place;

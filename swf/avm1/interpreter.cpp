@@ -98,6 +98,7 @@ struct Interpreter {
     if (pa.isString() || pb.isString()) {
       std::string s = m.toString(pa) + m.toString(pb);
       if (s.size() > kMaxStringBytes) s.resize(kMaxStringBytes);
+      m.charge(s.size() / 64);
       return Value(std::move(s));
     }
     return Value(m.toNumber(pa) + m.toNumber(pb));
@@ -162,9 +163,10 @@ struct Interpreter {
 
   Value boolResult(bool b) { return a.version < 5 ? Value(b ? 1.0 : 0.0) : Value(b); }
 
+  // A count beyond the stack takes what the stack has.
   Args popArgs() {
     double n = m.toNumber(pop(a));
-    size_t count = n > 0 && n < 65536 ? size_t(n) : 0;
+    size_t count = n > 0 ? size_t(std::min(n, double(a.stack.size()))) : 0;
     Args args;
     for (size_t i = 0; i < count; ++i) args.push_back(pop(a));
     return args;
@@ -468,7 +470,10 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x24: {
         Value depth = pop(a), target = pop(a), source = pop(a);
-        Timeline* src = source.isObject() ? m.timelineOf(source) : m.resolveTarget(m.toString(source), targetTimeline());
+        std::string path = source.isObject() ? std::string() : m.toString(source);
+        Timeline* src = source.isObject() ? m.timelineOf(source)
+                        : path.empty()    ? nullptr
+                                          : m.resolveTarget(path, targetTimeline());
         if (src) duplicateClip(m, src, m.toString(target), m.toNumber(depth));
         break;
       }
@@ -644,7 +649,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x42: {
         double n = m.toNumber(pop(a));
-        size_t count = n > 0 && n < double(kMaxArrayLength) ? size_t(n) : 0;
+        size_t count = n > 0 ? size_t(std::min(n, double(a.stack.size()))) : 0;
         std::vector<Value> elems;
         for (size_t i = 0; i < count; ++i) elems.push_back(pop(a));
         avm1::push(a, Value(m.newArray(std::move(elems))));
@@ -652,7 +657,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x43: {
         double n = m.toNumber(pop(a));
-        size_t count = n > 0 && n < 1e6 ? size_t(n) : 0;
+        size_t count = n > 0 ? size_t(std::min(n, double(a.stack.size() / 2))) : 0;
         Object* o = m.newObject();
         for (size_t i = 0; i < count; ++i) {
           Value v = pop(a);

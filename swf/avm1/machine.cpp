@@ -210,7 +210,11 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     size_t i;
     if (arrayIndex(name, i)) {
       if (i >= kMaxArrayLength) return;
-      if (i >= o->elems.size()) o->elems.resize(i + 1, Value::hole());
+      if (i >= o->elems.size()) {
+        charge(i + 1 - o->elems.size());
+        if (!budgetLeft()) return;
+        o->elems.resize(i + 1, Value::hole());
+      }
       if (o->elems[i].isHole()) {
         if (o->elemOrder.size() < o->elems.size()) o->elemOrder.resize(o->elems.size(), 0);
         o->elemOrder[i] = nextOrder();
@@ -220,7 +224,10 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     }
     if (isLength(k)) {
       double n = toNumber(v);
-      if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) o->elems.resize(size_t(n), Value::hole());
+      if (n >= 0 && n < double(kMaxArrayLength) && n == std::floor(n)) {
+        if (size_t(n) > o->elems.size()) charge(size_t(n) - o->elems.size());
+        if (budgetLeft()) o->elems.resize(size_t(n), Value::hole());
+      }
       return;
     }
   }

@@ -26,7 +26,7 @@ namespace swf::avm1 {
 
 constexpr uint64_t kInstructionBudget = 20000000;
 constexpr int kMaxCallDepth = 256;
-constexpr size_t kMaxArrayLength = 1u << 24;
+constexpr size_t kMaxArrayLength = 1u << 20;
 constexpr size_t kMaxStringBytes = 1u << 26;
 
 // One execution of an action list or a function body.
@@ -218,6 +218,11 @@ class Machine : public ScriptMachine {
   friend void installBuiltins(Machine& m);
  public:
   uint64_t& instructions() { return instructions_; }
+  // Bulk work (array growth, long strings) counts against the budget as actions would.
+  void charge(size_t units) {
+    instructions_ += units;
+    if (instructions_ > instructionBudget) abortScripts();
+  }
   void abortScripts();
   uint64_t nextOrder() { return ++propertyOrder_; }
   std::vector<Value> extraRoots;
