@@ -68,9 +68,12 @@ std::string joinWith(Machine& m, const std::vector<Value>& e, const std::string&
   std::string s;
   for (size_t i = 0; i < e.size(); ++i) {
     if (i) s += sep;
-    if (!e[i].isNullish()) s += m.toString(e[i]);
-    else if (m.version() >= 7 && e[i].isUndefined()) s += "undefined";
-    else if (e[i].type == Type::Null) s += "null";
+    if (!e[i].isNullish())
+      s += m.toString(e[i]);
+    else if (m.version() >= 7 && e[i].isUndefined())
+      s += "undefined";
+    else if (e[i].type == Type::Null)
+      s += "null";
     if (s.size() > kMaxStringBytes) break;
   }
   return s;
@@ -197,11 +200,15 @@ Value sort(Machine& m, Object*, const Value& t, Args& a) {
     flags = toInt32(m.toNumber(a[0]));
   }
   if (fn.isObject())
-    return sortWith(m, t, *e, [&](const Value& x, const Value& y) {
-      double r = m.toNumber(m.call(fn, Value(), {x, y}));
-      return r < 0 ? -1 : r > 0 ? 1 : 0;
-    }, flags);
-  return sortWith(m, t, *e, [&](const Value& x, const Value& y) { return compareValues(m, x, y, flags); }, flags);
+    return sortWith(
+        m, t, *e,
+        [&](const Value& x, const Value& y) {
+          double r = m.toNumber(m.call(fn, Value(), {x, y}));
+          return r < 0 ? -1 : r > 0 ? 1 : 0;
+        },
+        flags);
+  return sortWith(
+      m, t, *e, [&](const Value& x, const Value& y) { return compareValues(m, x, y, flags); }, flags);
 }
 
 Value sortOn(Machine& m, Object*, const Value& t, Args& a) {
@@ -220,16 +227,19 @@ Value sortOn(Machine& m, Object*, const Value& t, Args& a) {
   } else if (!opt.isUndefined()) {
     flags = toInt32(m.toNumber(opt));
   }
-  return sortWith(m, t, *e, [&](const Value& x, const Value& y) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      int f = i < fieldFlags.size() ? fieldFlags[i] : flags;
-      Value fx = m.get(x, fields[i]), fy = m.get(y, fields[i]);
-      int c = compareValues(m, fx, fy, f);
-      if (f & Descending) c = -c;
-      if (c) return (flags & Descending) && fieldFlags.empty() ? c : c;
-    }
-    return 0;
-  }, fieldFlags.empty() ? flags : (flags & ~Descending));
+  return sortWith(
+      m, t, *e,
+      [&](const Value& x, const Value& y) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+          int f = i < fieldFlags.size() ? fieldFlags[i] : flags;
+          Value fx = m.get(x, fields[i]), fy = m.get(y, fields[i]);
+          int c = compareValues(m, fx, fy, f);
+          if (f & Descending) c = -c;
+          if (c) return (flags & Descending) && fieldFlags.empty() ? c : c;
+        }
+        return 0;
+      },
+      fieldFlags.empty() ? flags : (flags & ~Descending));
 }
 
 }  // namespace
@@ -238,8 +248,11 @@ void installArray(Machine& m) {
   m.arrayProto = m.makeObject(Kind::Array, m.objectProto);
   Object* ctor = defineClass(m, "Array", arrayCtor, arrayCtor, m.arrayProto);
   m.arrayCtor = ctor;
-  for (auto [name, v] : {std::pair{"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4},
-                         {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16}})
+  for (auto [name, v] : {std::pair{"CASEINSENSITIVE", 1},
+                         {"DESCENDING", 2},
+                         {"UNIQUESORT", 4},
+                         {"RETURNINDEXEDARRAY", 8},
+                         {"NUMERIC", 16}})
     m.defineOwn(ctor, name, Value(double(v)), DontEnum | DontDelete | ReadOnly);
   method(m, m.arrayProto, "push", push);
   method(m, m.arrayProto, "pop", pop);

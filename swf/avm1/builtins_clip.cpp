@@ -193,18 +193,47 @@ Value clipToString(Machine& m, Object*, const Value& t, Args&) {
 void installMovieClip(Machine& m) {
   m.clipProto = m.newObject();
   defineClass(m, "MovieClip", nothing, nullptr, m.clipProto);
-  struct F { const char* name; NativeFn fn; };
-  for (F f : {F{"play", play}, {"stop", stop}, {"gotoAndPlay", gotoAndPlay}, {"gotoAndStop", gotoAndStop},
-              {"nextFrame", nextFrame}, {"prevFrame", prevFrame}, {"getDepth", getDepth},
-              {"getNextHighestDepth", getNextHighestDepth}, {"createEmptyMovieClip", createEmptyMovieClip},
-              {"attachMovie", attachMovie}, {"duplicateMovieClip", duplicateMovieClip},
-              {"removeMovieClip", removeMovieClip}, {"swapDepths", swapDepths}, {"localToGlobal", localToGlobal},
-              {"globalToLocal", globalToLocal}, {"getBytesLoaded", getBytes}, {"getBytesTotal", getBytes},
-              {"getBounds", getBounds}, {"getRect", getBounds}, {"hitTest", falseFn}, {"startDrag", nothing},
-              {"stopDrag", nothing}, {"setMask", nothing}, {"clear", nothing}, {"lineStyle", nothing},
-              {"beginFill", nothing}, {"beginGradientFill", nothing}, {"moveTo", nothing}, {"lineTo", nothing},
-              {"curveTo", nothing}, {"endFill", nothing}, {"createTextField", nothing}, {"loadMovie", nothing},
-              {"unloadMovie", nothing}, {"loadVariables", nothing}, {"getURL", nothing}, {"toString", clipToString}})
+  struct F {
+    const char* name;
+    NativeFn fn;
+  };
+  for (F f : {F{"play", play},
+              {"stop", stop},
+              {"gotoAndPlay", gotoAndPlay},
+              {"gotoAndStop", gotoAndStop},
+              {"nextFrame", nextFrame},
+              {"prevFrame", prevFrame},
+              {"getDepth", getDepth},
+              {"getNextHighestDepth", getNextHighestDepth},
+              {"createEmptyMovieClip", createEmptyMovieClip},
+              {"attachMovie", attachMovie},
+              {"duplicateMovieClip", duplicateMovieClip},
+              {"removeMovieClip", removeMovieClip},
+              {"swapDepths", swapDepths},
+              {"localToGlobal", localToGlobal},
+              {"globalToLocal", globalToLocal},
+              {"getBytesLoaded", getBytes},
+              {"getBytesTotal", getBytes},
+              {"getBounds", getBounds},
+              {"getRect", getBounds},
+              {"hitTest", falseFn},
+              {"startDrag", nothing},
+              {"stopDrag", nothing},
+              {"setMask", nothing},
+              {"clear", nothing},
+              {"lineStyle", nothing},
+              {"beginFill", nothing},
+              {"beginGradientFill", nothing},
+              {"moveTo", nothing},
+              {"lineTo", nothing},
+              {"curveTo", nothing},
+              {"endFill", nothing},
+              {"createTextField", nothing},
+              {"loadMovie", nothing},
+              {"unloadMovie", nothing},
+              {"loadVariables", nothing},
+              {"getURL", nothing},
+              {"toString", clipToString}})
     method(m, m.clipProto, f.name, f.fn);
 }
 

@@ -51,8 +51,8 @@ Parts split(double t) {
 }
 
 double join(const Parts& p) {
-  return daysFromCivil(p.year, p.month, p.date) * kMsPerDay + p.hours * 3600000 + p.minutes * 60000 +
-         p.seconds * 1000 + p.ms;
+  return daysFromCivil(p.year, p.month, p.date) * kMsPerDay + p.hours * 3600000 + p.minutes * 60000 + p.seconds * 1000 +
+         p.ms;
 }
 
 double offsetMs(Machine& m) { return m.ports().clock ? m.ports().clock->timezoneOffsetMinutes() * 60000.0 : 0; }
@@ -78,16 +78,20 @@ double fromArgs(Machine& m, Args& a) {
     if (!std::isfinite(x)) return NAN;
   double y = std::trunc(f[0]);
   if (y >= 0 && y <= 99) y += 1900;
-  Parts p{y, std::trunc(f[1]), std::trunc(f[2]), std::trunc(f[3]), std::trunc(f[4]), std::trunc(f[5]), std::trunc(f[6]), 0};
+  Parts p{y, std::trunc(f[1]), std::trunc(f[2]), std::trunc(f[3]), std::trunc(f[4]), std::trunc(f[5]), std::trunc(f[6]),
+          0};
   return join(p);
 }
 
 Value construct(Machine& m, Object*, const Value&, Args& a) {
   Object* o = m.makeObject(Kind::Date, m.dateProto);
   double t;
-  if (a.empty()) t = nowEpoch(m);
-  else if (a.size() == 1) t = timeClip(m.toNumber(a[0]));
-  else t = timeClip(fromArgs(m, a) - offsetMs(m));
+  if (a.empty())
+    t = nowEpoch(m);
+  else if (a.size() == 1)
+    t = timeClip(m.toNumber(a[0]));
+  else
+    t = timeClip(fromArgs(m, a) - offsetMs(m));
   o->primitive = Value(t);
   return Value(o);
 }
@@ -114,8 +118,8 @@ Value toStringD(Machine& m, Object*, const Value& t, Args&) {
   int offMin = int(off / 60000);
   char buf[96];
   std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %d", kDays[int(p.day)], kMonths[int(p.month)],
-                int(p.date), int(p.hours), int(p.minutes), int(p.seconds), offMin < 0 ? '-' : '+', std::abs(offMin) / 60,
-                std::abs(offMin) % 60, int(p.year));
+                int(p.date), int(p.hours), int(p.minutes), int(p.seconds), offMin < 0 ? '-' : '+',
+                std::abs(offMin) / 60, std::abs(offMin) % 60, int(p.year));
   return Value(buf);
 }
 
@@ -129,15 +133,24 @@ Value getter(Machine& m, Object*, const Value& t, Args&) {
   if (std::isnan(v)) return Value(NAN);
   Parts p = split(v + (Utc ? 0 : offsetMs(m)));
   switch (F) {
-    case Year: return Value(p.year);
-    case FullYearOld: return Value(p.year - 1900);
-    case Month: return Value(p.month);
-    case DateF: return Value(p.date);
-    case Hours: return Value(p.hours);
-    case Minutes: return Value(p.minutes);
-    case Seconds: return Value(p.seconds);
-    case Ms: return Value(p.ms);
-    case Day: return Value(p.day);
+    case Year:
+      return Value(p.year);
+    case FullYearOld:
+      return Value(p.year - 1900);
+    case Month:
+      return Value(p.month);
+    case DateF:
+      return Value(p.date);
+    case Hours:
+      return Value(p.hours);
+    case Minutes:
+      return Value(p.minutes);
+    case Seconds:
+      return Value(p.seconds);
+    case Ms:
+      return Value(p.ms);
+    case Day:
+      return Value(p.day);
   }
   return Value();
 }
@@ -176,24 +189,47 @@ void installDate(Machine& m) {
   m.dateProto = m.newObject();
   Object* ctor = defineClass(m, "Date", callDate, construct, m.dateProto);
   method(m, ctor, "UTC", utc);
-  struct F { const char* name; NativeFn fn; };
-  for (F f : {F{"toString", toStringD}, {"valueOf", valueOfD}, {"getTime", valueOfD},
-              {"getFullYear", getter<Year, false>}, {"getYear", getter<FullYearOld, false>},
-              {"getMonth", getter<Month, false>}, {"getDate", getter<DateF, false>}, {"getDay", getter<Day, false>},
-              {"getHours", getter<Hours, false>}, {"getMinutes", getter<Minutes, false>},
-              {"getSeconds", getter<Seconds, false>}, {"getMilliseconds", getter<Ms, false>},
-              {"getUTCFullYear", getter<Year, true>}, {"getUTCYear", getter<FullYearOld, true>},
-              {"getUTCMonth", getter<Month, true>}, {"getUTCDate", getter<DateF, true>},
-              {"getUTCDay", getter<Day, true>}, {"getUTCHours", getter<Hours, true>},
-              {"getUTCMinutes", getter<Minutes, true>}, {"getUTCSeconds", getter<Seconds, true>},
-              {"getUTCMilliseconds", getter<Ms, true>}, {"getTimezoneOffset", getTimezoneOffset},
-              {"setTime", setTime}, {"setFullYear", setter<Year, false>}, {"setYear", setter<FullYearOld, false>},
-              {"setMonth", setter<Month, false>}, {"setDate", setter<DateF, false>},
-              {"setHours", setter<Hours, false>}, {"setMinutes", setter<Minutes, false>},
-              {"setSeconds", setter<Seconds, false>}, {"setMilliseconds", setter<Ms, false>},
-              {"setUTCFullYear", setter<Year, true>}, {"setUTCMonth", setter<Month, true>},
-              {"setUTCDate", setter<DateF, true>}, {"setUTCHours", setter<Hours, true>},
-              {"setUTCMinutes", setter<Minutes, true>}, {"setUTCSeconds", setter<Seconds, true>},
+  struct F {
+    const char* name;
+    NativeFn fn;
+  };
+  for (F f : {F{"toString", toStringD},
+              {"valueOf", valueOfD},
+              {"getTime", valueOfD},
+              {"getFullYear", getter<Year, false>},
+              {"getYear", getter<FullYearOld, false>},
+              {"getMonth", getter<Month, false>},
+              {"getDate", getter<DateF, false>},
+              {"getDay", getter<Day, false>},
+              {"getHours", getter<Hours, false>},
+              {"getMinutes", getter<Minutes, false>},
+              {"getSeconds", getter<Seconds, false>},
+              {"getMilliseconds", getter<Ms, false>},
+              {"getUTCFullYear", getter<Year, true>},
+              {"getUTCYear", getter<FullYearOld, true>},
+              {"getUTCMonth", getter<Month, true>},
+              {"getUTCDate", getter<DateF, true>},
+              {"getUTCDay", getter<Day, true>},
+              {"getUTCHours", getter<Hours, true>},
+              {"getUTCMinutes", getter<Minutes, true>},
+              {"getUTCSeconds", getter<Seconds, true>},
+              {"getUTCMilliseconds", getter<Ms, true>},
+              {"getTimezoneOffset", getTimezoneOffset},
+              {"setTime", setTime},
+              {"setFullYear", setter<Year, false>},
+              {"setYear", setter<FullYearOld, false>},
+              {"setMonth", setter<Month, false>},
+              {"setDate", setter<DateF, false>},
+              {"setHours", setter<Hours, false>},
+              {"setMinutes", setter<Minutes, false>},
+              {"setSeconds", setter<Seconds, false>},
+              {"setMilliseconds", setter<Ms, false>},
+              {"setUTCFullYear", setter<Year, true>},
+              {"setUTCMonth", setter<Month, true>},
+              {"setUTCDate", setter<DateF, true>},
+              {"setUTCHours", setter<Hours, true>},
+              {"setUTCMinutes", setter<Minutes, true>},
+              {"setUTCSeconds", setter<Seconds, true>},
               {"setUTCMilliseconds", setter<Ms, true>}})
     method(m, m.dateProto, f.name, f.fn);
 }

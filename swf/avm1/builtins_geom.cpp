@@ -38,7 +38,9 @@ Value pointCtor(Machine& m, Object*, const Value& t, Args& a) {
 Value pointToString(Machine& m, Object*, const Value& t, Args&) {
   return Value("(x=" + str(m, t, "x") + ", y=" + str(m, t, "y") + ")");
 }
-Value pointLength(Machine& m, Object*, const Value& t, Args&) { return Value(std::hypot(num(m, t, "x"), num(m, t, "y"))); }
+Value pointLength(Machine& m, Object*, const Value& t, Args&) {
+  return Value(std::hypot(num(m, t, "x"), num(m, t, "y")));
+}
 Value pointAdd(Machine& m, Object*, const Value& t, Args& a) {
   Value o = arg(a, 0);
   return newPoint(m, Value(num(m, t, "x") + num(m, o, "x")), Value(num(m, t, "y") + num(m, o, "y")));
@@ -89,8 +91,8 @@ Value rectCtor(Machine& m, Object*, const Value& t, Args& a) {
   return Value();
 }
 Value rectToString(Machine& m, Object*, const Value& t, Args&) {
-  return Value("(x=" + str(m, t, "x") + ", y=" + str(m, t, "y") + ", w=" + str(m, t, "width") + ", h=" +
-               str(m, t, "height") + ")");
+  return Value("(x=" + str(m, t, "x") + ", y=" + str(m, t, "y") + ", w=" + str(m, t, "width") +
+               ", h=" + str(m, t, "height") + ")");
 }
 Value rectClone(Machine& m, Object*, const Value& t, Args&) {
   Object* r = m.newObject(protoOf(m, "Rectangle"));
@@ -139,7 +141,7 @@ void writeMatrix(Machine& m, const Value& t, const double v[6]) {
 }
 // this = this followed by o.
 void concatWith(double t[6], const double o[6]) {
-  double r[6] = {t[0] * o[0] + t[1] * o[2], t[0] * o[1] + t[1] * o[3], t[2] * o[0] + t[3] * o[2],
+  double r[6] = {t[0] * o[0] + t[1] * o[2], t[0] * o[1] + t[1] * o[3],        t[2] * o[0] + t[3] * o[2],
                  t[2] * o[1] + t[3] * o[3], t[4] * o[0] + t[5] * o[2] + o[4], t[4] * o[1] + t[5] * o[3] + o[5]};
   for (int i = 0; i < 6; ++i) t[i] = r[i];
 }
@@ -191,7 +193,11 @@ Value matrixInvert(Machine& m, Object*, const Value& t, Args&) {
     writeMatrix(m, t, id);
     return Value();
   }
-  double r[6] = {v[3] / det, -v[1] / det, -v[2] / det, v[0] / det, (v[2] * v[5] - v[3] * v[4]) / det,
+  double r[6] = {v[3] / det,
+                 -v[1] / det,
+                 -v[2] / det,
+                 v[0] / det,
+                 (v[2] * v[5] - v[3] * v[4]) / det,
                  (v[1] * v[4] - v[0] * v[5]) / det};
   writeMatrix(m, t, r);
   return Value();
@@ -228,7 +234,7 @@ Value matrixCreateGradientBox(Machine& m, Object*, const Value& t, Args& a) {
 
 // ---- ColorTransform ----
 const char* const kColor[] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
-                              "redOffset", "greenOffset", "blueOffset", "alphaOffset"};
+                              "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
 Value colorCtor(Machine& m, Object*, const Value& t, Args& a) {
   const double defaults[] = {1, 1, 1, 1, 0, 0, 0, 0};
   for (size_t i = 0; i < 8; ++i) put(m, t, kColor[i], i < a.size() ? Value(m.toNumber(a[i])) : Value(defaults[i]));
@@ -294,8 +300,12 @@ void installGeom(Machine& m) {
   Object* rectProto = nullptr;
   Object* matrixProto = nullptr;
   Object* point = geomClass(m, geom, "Point", pointCtor, pointProto);
-  for (auto [n, f] : {std::pair{"toString", pointToString}, {"add", pointAdd}, {"subtract", pointSubtract},
-                      {"clone", pointClone}, {"equals", pointEquals}, {"offset", pointOffset},
+  for (auto [n, f] : {std::pair{"toString", pointToString},
+                      {"add", pointAdd},
+                      {"subtract", pointSubtract},
+                      {"clone", pointClone},
+                      {"equals", pointEquals},
+                      {"offset", pointOffset},
                       {"normalize", pointNormalize}})
     method(m, pointProto, n, f);
   getterProperty(m, pointProto, "length", pointLength);
@@ -304,8 +314,12 @@ void installGeom(Machine& m) {
   method(m, point, "polar", pointPolar);
 
   geomClass(m, geom, "Rectangle", rectCtor, rectProto);
-  for (auto [n, f] : {std::pair{"toString", rectToString}, {"clone", rectClone}, {"isEmpty", rectIsEmpty},
-                      {"contains", rectContains}, {"setEmpty", rectSetEmpty}, {"offset", rectOffset}})
+  for (auto [n, f] : {std::pair{"toString", rectToString},
+                      {"clone", rectClone},
+                      {"isEmpty", rectIsEmpty},
+                      {"contains", rectContains},
+                      {"setEmpty", rectSetEmpty},
+                      {"offset", rectOffset}})
     method(m, rectProto, n, f);
   getterProperty(m, rectProto, "left", rectLeft);
   getterProperty(m, rectProto, "top", rectTop);
@@ -313,10 +327,17 @@ void installGeom(Machine& m) {
   getterProperty(m, rectProto, "bottom", rectBottom);
 
   geomClass(m, geom, "Matrix", matrixCtor, matrixProto);
-  for (auto [n, f] : {std::pair{"toString", matrixToString}, {"identity", matrixIdentity}, {"clone", matrixClone},
-                      {"concat", matrixConcat}, {"translate", matrixTranslate}, {"scale", matrixScale},
-                      {"rotate", matrixRotate}, {"invert", matrixInvert}, {"transformPoint", matrixTransformPoint},
-                      {"deltaTransformPoint", matrixDeltaTransformPoint}, {"createBox", matrixCreateBox},
+  for (auto [n, f] : {std::pair{"toString", matrixToString},
+                      {"identity", matrixIdentity},
+                      {"clone", matrixClone},
+                      {"concat", matrixConcat},
+                      {"translate", matrixTranslate},
+                      {"scale", matrixScale},
+                      {"rotate", matrixRotate},
+                      {"invert", matrixInvert},
+                      {"transformPoint", matrixTransformPoint},
+                      {"deltaTransformPoint", matrixDeltaTransformPoint},
+                      {"createBox", matrixCreateBox},
                       {"createGradientBox", matrixCreateGradientBox}})
     method(m, matrixProto, n, f);
 

@@ -50,8 +50,7 @@ Value initialize(Machine& m, Object* self, const Value&, Args& a) {
   Value o = arg(a, 0);
   if (!o.isObject()) return Value();
   Object* bc = self->data;
-  for (const char* n : {"addListener", "removeListener", "broadcastMessage"})
-    m.set(o.o, n, m.getOf(bc, n));
+  for (const char* n : {"addListener", "removeListener", "broadcastMessage"}) m.set(o.o, n, m.getOf(bc, n));
   m.set(o.o, "_listeners", Value(m.newArray()));
   Property* p = m.findOwn(o.o, "_listeners");
   (void)p;
@@ -63,7 +62,8 @@ Value initialize(Machine& m, Object* self, const Value&, Args& a) {
 Object* broadcaster(Machine& m, const char* name) {
   Object* o = m.newObject();
   m.defineOwn(m.global(), name, Value(o), DontEnum);
-  for (auto [n, fn] : {std::pair{"addListener", addListener}, {"removeListener", removeListener},
+  for (auto [n, fn] : {std::pair{"addListener", addListener},
+                       {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})
     m.defineOwn(o, n, Value(m.newFunction(fn)), DontEnum);
   m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum);
@@ -86,7 +86,8 @@ void installMisc(Machine& m) {
   Object* bc = m.newFunction(nothing);
   m.defineOwn(bc, "prototype", Value(m.newObject()), DontEnum | DontDelete);
   m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum);
-  for (auto [n, fn] : {std::pair{"addListener", addListener}, {"removeListener", removeListener},
+  for (auto [n, fn] : {std::pair{"addListener", addListener},
+                       {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})
     m.defineOwn(bc, n, Value(m.newFunction(fn)), DontEnum);
   Object* init = m.newFunction(initialize);
@@ -94,13 +95,32 @@ void installMisc(Machine& m) {
   m.defineOwn(bc, "initialize", Value(init), DontEnum);
 
   Object* key = broadcaster(m, "Key");
-  for (auto [n, fn] : {std::pair{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown},
-                       {"isToggled", falseFn}})
+  for (auto [n, fn] :
+       {std::pair{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown}, {"isToggled", falseFn}})
     m.defineOwn(key, n, Value(m.newFunction(fn)), DontEnum);
-  struct K { const char* name; int code; };
-  for (K k : {K{"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40}, {"END", 35},
-              {"ENTER", 13}, {"ESCAPE", 27}, {"HOME", 36}, {"INSERT", 45}, {"LEFT", 37}, {"PGDN", 34},
-              {"PGUP", 33}, {"RIGHT", 39}, {"SHIFT", 16}, {"SPACE", 32}, {"TAB", 9}, {"UP", 38}, {"ALT", 18}})
+  struct K {
+    const char* name;
+    int code;
+  };
+  for (K k : {K{"BACKSPACE", 8},
+              {"CAPSLOCK", 20},
+              {"CONTROL", 17},
+              {"DELETEKEY", 46},
+              {"DOWN", 40},
+              {"END", 35},
+              {"ENTER", 13},
+              {"ESCAPE", 27},
+              {"HOME", 36},
+              {"INSERT", 45},
+              {"LEFT", 37},
+              {"PGDN", 34},
+              {"PGUP", 33},
+              {"RIGHT", 39},
+              {"SHIFT", 16},
+              {"SPACE", 32},
+              {"TAB", 9},
+              {"UP", 38},
+              {"ALT", 18}})
     m.defineOwn(key, k.name, Value(double(k.code)), DontEnum | DontDelete | ReadOnly);
   Object* mouse = broadcaster(m, "Mouse");
   m.defineOwn(mouse, "show", Value(m.newFunction(nothing)), DontEnum);

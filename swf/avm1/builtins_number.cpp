@@ -142,7 +142,8 @@ Value escapeFn(Machine& m, Object*, const Value&, Args& a) {
   std::string s = m.toString(arg(a, 0)), out;
   static const char* hex = "0123456789ABCDEF";
   for (unsigned char c : s) {
-    if (std::isalnum(c)) out += char(c);
+    if (std::isalnum(c))
+      out += char(c);
     else {
       out += '%';
       out += hex[c >> 4];
@@ -209,9 +210,7 @@ Value errorCall(Machine& m, Object*, const Value& t, Args& a) {
   return Value(e);
 }
 
-Value errorToString(Machine& m, Object*, const Value& t, Args&) {
-  return Value(m.toString(m.get(t, "message")));
-}
+Value errorToString(Machine& m, Object*, const Value& t, Args&) { return Value(m.toString(m.get(t, "message"))); }
 
 Value getVersion(Machine&, Object*, const Value&, Args&) { return Value("WIN 8,0,0,0"); }
 
@@ -237,16 +236,41 @@ void installNumberBooleanMath(Machine& m) {
 
   Object* math = m.newObject();
   m.defineOwn(m.global(), "Math", Value(math), DontEnum);
-  struct C { const char* name; double v; };
-  for (C c : {C{"E", 2.718281828459045}, {"LN10", 2.302585092994046}, {"LN2", 0.6931471805599453},
-              {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.442695040888963387}, {"PI", kPi},
-              {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951}})
+  struct C {
+    const char* name;
+    double v;
+  };
+  for (C c : {C{"E", 2.718281828459045},
+              {"LN10", 2.302585092994046},
+              {"LN2", 0.6931471805599453},
+              {"LOG10E", 0.4342944819032518},
+              {"LOG2E", 1.442695040888963387},
+              {"PI", kPi},
+              {"SQRT1_2", 0.7071067811865476},
+              {"SQRT2", 1.4142135623730951}})
     m.defineOwn(math, c.name, Value(c.v), DontEnum | DontDelete | ReadOnly);
-  struct F { const char* name; NativeFn fn; };
-  for (F f : {F{"abs", mathAbs}, {"floor", mathFloor}, {"ceil", mathCeil}, {"round", mathRound},
-              {"sqrt", mathSqrt}, {"sin", mathSin}, {"cos", mathCos}, {"tan", mathTan}, {"asin", mathAsin},
-              {"acos", mathAcos}, {"atan", mathAtan}, {"atan2", mathAtan2}, {"exp", mathExp},
-              {"log", mathLog}, {"pow", mathPow}, {"min", mathMin}, {"max", mathMax}, {"random", mathRandom}})
+  struct F {
+    const char* name;
+    NativeFn fn;
+  };
+  for (F f : {F{"abs", mathAbs},
+              {"floor", mathFloor},
+              {"ceil", mathCeil},
+              {"round", mathRound},
+              {"sqrt", mathSqrt},
+              {"sin", mathSin},
+              {"cos", mathCos},
+              {"tan", mathTan},
+              {"asin", mathAsin},
+              {"acos", mathAcos},
+              {"atan", mathAtan},
+              {"atan2", mathAtan2},
+              {"exp", mathExp},
+              {"log", mathLog},
+              {"pow", mathPow},
+              {"min", mathMin},
+              {"max", mathMax},
+              {"random", mathRandom}})
     method(m, math, f.name, f.fn);
 
   m.errorProto = m.newObject();
@@ -260,11 +284,21 @@ void installGlobals(Machine& m) {
   Object* g = m.global();
   m.defineOwn(g, "NaN", Value(NAN), DontEnum);
   m.defineOwn(g, "Infinity", Value(INFINITY), DontEnum);
-  struct F { const char* name; NativeFn fn; };
-  for (F f : {F{"isNaN", isNaNFn}, {"isFinite", isFiniteFn}, {"parseInt", parseIntFn},
-              {"parseFloat", parseFloatFn}, {"escape", escapeFn}, {"unescape", unescapeFn},
-              {"setInterval", setIntervalFn}, {"setTimeout", setTimeoutFn}, {"clearInterval", clearIntervalFn},
-              {"clearTimeout", clearIntervalFn}, {"getVersion", getVersion}})
+  struct F {
+    const char* name;
+    NativeFn fn;
+  };
+  for (F f : {F{"isNaN", isNaNFn},
+              {"isFinite", isFiniteFn},
+              {"parseInt", parseIntFn},
+              {"parseFloat", parseFloatFn},
+              {"escape", escapeFn},
+              {"unescape", unescapeFn},
+              {"setInterval", setIntervalFn},
+              {"setTimeout", setTimeoutFn},
+              {"clearInterval", clearIntervalFn},
+              {"clearTimeout", clearIntervalFn},
+              {"getVersion", getVersion}})
     method(m, g, f.name, f.fn);
 }
 

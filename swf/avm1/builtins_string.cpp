@@ -56,10 +56,21 @@ std::string encode(const Chars& units) {
   }
   std::string s;
   for (char32_t c : cs) {
-    if (c < 0x80) s += char(c);
-    else if (c < 0x800) { s += char(0xC0 | (c >> 6)); s += char(0x80 | (c & 0x3F)); }
-    else if (c < 0x10000) { s += char(0xE0 | (c >> 12)); s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F)); }
-    else { s += char(0xF0 | (c >> 18)); s += char(0x80 | ((c >> 12) & 0x3F)); s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F)); }
+    if (c < 0x80)
+      s += char(c);
+    else if (c < 0x800) {
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      s += char(0xE0 | (c >> 12));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xF0 | (c >> 18));
+      s += char(0x80 | ((c >> 12) & 0x3F));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    }
   }
   return s;
 }
@@ -69,7 +80,9 @@ std::string self(Machine& m, const Value& t) {
   return m.toString(t);
 }
 
-Value stringCall(Machine& m, Object*, const Value&, Args& a) { return Value(a.empty() ? std::string() : m.toString(a[0])); }
+Value stringCall(Machine& m, Object*, const Value&, Args& a) {
+  return Value(a.empty() ? std::string() : m.toString(a[0]));
+}
 
 Value stringConstruct(Machine& m, Object*, const Value&, Args& a) {
   Object* o = m.makeObject(Kind::String, m.stringProto);

@@ -8,8 +8,14 @@ namespace swf::avm1 {
 namespace {
 
 enum Fn2Flags : uint16_t {
-  PreloadThis = 0x1, SuppressThis = 0x2, PreloadArguments = 0x4, SuppressArguments = 0x8,
-  PreloadSuper = 0x10, SuppressSuper = 0x20, PreloadRoot = 0x40, PreloadParent = 0x80,
+  PreloadThis = 0x1,
+  SuppressThis = 0x2,
+  PreloadArguments = 0x4,
+  SuppressArguments = 0x8,
+  PreloadSuper = 0x10,
+  SuppressSuper = 0x20,
+  PreloadRoot = 0x40,
+  PreloadParent = 0x80,
   PreloadGlobal = 0x100,
 };
 
@@ -97,10 +103,14 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
       ++reg;
     };
     Value thisValue = thisv;
-    if (code.flags & PreloadThis) preload(thisValue);
-    else if (!(code.flags & SuppressThis)) defineOwn(locals, "this", thisValue);
-    if (code.flags & PreloadArguments) preload(argsObj ? Value(argsObj) : Value());
-    else if (argsObj) defineOwn(locals, "arguments", Value(argsObj));
+    if (code.flags & PreloadThis)
+      preload(thisValue);
+    else if (!(code.flags & SuppressThis))
+      defineOwn(locals, "this", thisValue);
+    if (code.flags & PreloadArguments)
+      preload(argsObj ? Value(argsObj) : Value());
+    else if (argsObj)
+      defineOwn(locals, "arguments", Value(argsObj));
     if (code.flags & PreloadSuper) {
       preload(Value(makeSuper(holder, thisv)));
     }
@@ -113,8 +123,10 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
     for (size_t i = 0; i < code.params.size(); ++i) {
       Value v = i < args.size() ? args[i] : Value();
       uint8_t r = code.paramRegisters[i];
-      if (r && r < act.registers.size()) act.registers[r] = v;
-      else if (!r) defineOwn(locals, code.params[i], v);
+      if (r && r < act.registers.size())
+        act.registers[r] = v;
+      else if (!r)
+        defineOwn(locals, code.params[i], v);
     }
   }
   callees.push_back(f);

@@ -8,10 +8,11 @@
 namespace swf::avm1 {
 namespace {
 
-const char* const kPropertyNames[] = {"_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes",
-                                      "_alpha", "_visible", "_width", "_height", "_rotation", "_target",
-                                      "_framesloaded", "_name", "_droptarget", "_url", "_highquality",
-                                      "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+const char* const kPropertyNames[] = {"_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+                                      "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+                                      "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+                                      "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+                                      "_xmouse",      "_ymouse"};
 
 int propertyIndex(const std::string& name) {
   if (name.empty() || name[0] != '_') return -1;
@@ -62,30 +63,64 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
   const Placement* p = &t->placement();
   Matrix mx = p->matrix;
   switch (idx) {
-    case 0: out = Value(double(mx.tx) / 20); break;
-    case 1: out = Value(double(mx.ty) / 20); break;
-    case 2: out = Value(scaleOf(mx.a, mx.b)); break;
-    case 3: out = Value(scaleOf(mx.c, mx.d)); break;
-    case 4: out = Value(double(t->current() + 1)); break;
+    case 0:
+      out = Value(double(mx.tx) / 20);
+      break;
+    case 1:
+      out = Value(double(mx.ty) / 20);
+      break;
+    case 2:
+      out = Value(scaleOf(mx.a, mx.b));
+      break;
+    case 3:
+      out = Value(scaleOf(mx.c, mx.d));
+      break;
+    case 4:
+      out = Value(double(t->current() + 1));
+      break;
     case 5:
-    case 12: out = Value(double(t->frameCount())); break;
-    case 6: out = Value(double(p->colorTransform.aMult) / 256 * 100); break;
-    case 7: out = Value(p->visible); break;
+    case 12:
+      out = Value(double(t->frameCount()));
+      break;
+    case 6:
+      out = Value(double(p->colorTransform.aMult) / 256 * 100);
+      break;
+    case 7:
+      out = Value(p->visible);
+      break;
     case 8:
-    case 9: out = Value(0.0); break;
+    case 9:
+      out = Value(0.0);
+      break;
     case 10: {
       double r = std::atan2(double(mx.b), double(mx.a)) * 180 / kPi;
       out = Value(r);
       break;
     }
-    case 11: out = Value(m.targetPath(t, true)); break;
-    case 13: out = Value(p->name); break;
-    case 14: out = Value(""); break;
-    case 15: out = Value("file:///test.swf"); break;
-    case 16: out = Value(1.0); break;
-    case 17: out = Value(1.0); break;
-    case 18: out = Value(5.0); break;
-    case 19: out = Value("HIGH"); break;
+    case 11:
+      out = Value(m.targetPath(t, true));
+      break;
+    case 13:
+      out = Value(p->name);
+      break;
+    case 14:
+      out = Value("");
+      break;
+    case 15:
+      out = Value("file:///test.swf");
+      break;
+    case 16:
+      out = Value(1.0);
+      break;
+    case 17:
+      out = Value(1.0);
+      break;
+    case 18:
+      out = Value(5.0);
+      break;
+    case 19:
+      out = Value("HIGH");
+      break;
     case 20:
     case 21: {
       // The mouse in this clip's coordinates.
@@ -101,7 +136,9 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(idx == 20 ? lx / 20 : ly / 20);
       break;
     }
-    default: out = Value(0.0); break;
+    default:
+      out = Value(0.0);
+      break;
   }
   return true;
 }
@@ -116,8 +153,12 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
   bool finite = std::isfinite(n);
   Matrix& mx = p.matrix;
   switch (idx) {
-    case 0: if (finite) mx.tx = float(roundTo(n * 20, 1)); break;
-    case 1: if (finite) mx.ty = float(roundTo(n * 20, 1)); break;
+    case 0:
+      if (finite) mx.tx = float(roundTo(n * 20, 1));
+      break;
+    case 1:
+      if (finite) mx.ty = float(roundTo(n * 20, 1));
+      break;
     case 2:
     case 3: {
       if (!finite) break;
@@ -125,16 +166,28 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
       double cur = x ? scaleOf(mx.a, mx.b) : scaleOf(mx.c, mx.d);
       double f = cur == 0 ? 0 : n / cur;
       if (x) {
-        if (cur == 0) mx.a = float(n / 100);
-        else { mx.a = float(mx.a * f); mx.b = float(mx.b * f); }
+        if (cur == 0)
+          mx.a = float(n / 100);
+        else {
+          mx.a = float(mx.a * f);
+          mx.b = float(mx.b * f);
+        }
       } else {
-        if (cur == 0) mx.d = float(n / 100);
-        else { mx.c = float(mx.c * f); mx.d = float(mx.d * f); }
+        if (cur == 0)
+          mx.d = float(n / 100);
+        else {
+          mx.c = float(mx.c * f);
+          mx.d = float(mx.d * f);
+        }
       }
       break;
     }
-    case 6: if (finite) p.colorTransform.aMult = int16_t(std::fmax(-32768, std::fmin(32767, n * 2.56))); break;
-    case 7: p.visible = m.toBoolean(v); break;
+    case 6:
+      if (finite) p.colorTransform.aMult = int16_t(std::fmax(-32768, std::fmin(32767, n * 2.56)));
+      break;
+    case 7:
+      p.visible = m.toBoolean(v);
+      break;
     case 10: {
       if (!finite) break;
       double sx = scaleOf(mx.a, mx.b) / 100, sy = scaleOf(mx.c, mx.d) / 100;
@@ -145,8 +198,11 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
       mx.d = float(sy * std::cos(r));
       break;
     }
-    case 13: p.name = m.toString(v); break;
-    default: break;
+    case 13:
+      p.name = m.toString(v);
+      break;
+    default:
+      break;
   }
   return true;
 }

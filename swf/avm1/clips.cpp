@@ -83,10 +83,19 @@ Timeline* Machine::resolveTarget(const std::string& path, Timeline* from) {
     i = j + 1;
     if (part.empty()) continue;
     std::string k = propertyKey(part, 0);
-    if (k == "_root" || k == "_level0") { t = root_; continue; }
-    if (k == "_parent") { t = t->parent; continue; }
+    if (k == "_root" || k == "_level0") {
+      t = root_;
+      continue;
+    }
+    if (k == "_parent") {
+      t = t->parent;
+      continue;
+    }
     if (k == "this") continue;
-    if (k.rfind("_level", 0) == 0) { t = root_; continue; }
+    if (k.rfind("_level", 0) == 0) {
+      t = root_;
+      continue;
+    }
     Value v = getOf(clipObject(t), part);
     t = timelineOf(v);
   }
@@ -115,10 +124,14 @@ Value Machine::resolvePath(const std::string& path, Activation& act, bool* found
   std::string first = path.substr(0, dot);
   Value v;
   std::string k = key(first);
-  if (k == "_root" || k == "_level0") v = Value(clipObject(root_));
-  else if (k == "_global") v = Value(global_);
-  else if (k == "this") v = act.thisv;
-  else if (k == "_parent") v = act.target ? getOf(act.target, "_parent") : Value();
+  if (k == "_root" || k == "_level0")
+    v = Value(clipObject(root_));
+  else if (k == "_global")
+    v = Value(global_);
+  else if (k == "this")
+    v = act.thisv;
+  else if (k == "_parent")
+    v = act.target ? getOf(act.target, "_parent") : Value();
   else {
     for (size_t i = act.scope.size(); i-- > 0;)
       if (hasProperty(act.scope[i], first)) {
@@ -191,8 +204,8 @@ void markTree(Timeline* t, std::vector<Object*>& out, int depth = 0) {
 void Machine::collectGarbage() {
   if (heap_.size() < heapAtLastCollect_ * 2 + 1024) return;
   for (auto& o : heap_) o->marked = false;
-  std::vector<Object*> roots{global_, objectProto, functionProto, arrayProto, stringProto, numberProto,
-                             booleanProto, clipProto, errorProto, dateProto, arrayCtor};
+  std::vector<Object*> roots{global_,      objectProto, functionProto, arrayProto, stringProto, numberProto,
+                             booleanProto, clipProto,   errorProto,    dateProto,  arrayCtor};
   markTree(root_, roots);
   for (auto& q : queue_)
     if (q.ref->scriptObject) roots.push_back(static_cast<Object*>(q.ref->scriptObject));

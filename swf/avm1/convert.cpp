@@ -112,9 +112,12 @@ double stringToNumber(const std::string& str, int version) {
   bool digits = false, point = false;
   for (; i < s.size(); ++i) {
     char c = s[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) digits = true;
-    else if (c == '.' && !point) point = true;
-    else break;
+    if (std::isdigit(static_cast<unsigned char>(c)))
+      digits = true;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      break;
   }
   if (!digits) return NAN;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -132,16 +135,20 @@ double stringToNumber(const std::string& str, int version) {
 bool toBooleanPrimitive(const Value& v, int version) {
   switch (v.type) {
     case Type::Undefined:
-    case Type::Null: return false;
-    case Type::Boolean: return v.b;
-    case Type::Number: return !std::isnan(v.n) && v.n != 0;
+    case Type::Null:
+      return false;
+    case Type::Boolean:
+      return v.b;
+    case Type::Number:
+      return !std::isnan(v.n) && v.n != 0;
     case Type::String:
       if (version >= 7) return !v.s.empty();
       {
         double d = stringToNumber(v.s, version);
         return !std::isnan(d) && d != 0;
       }
-    case Type::Object: return true;
+    case Type::Object:
+      return true;
   }
   return false;
 }
@@ -163,11 +170,16 @@ int32_t toInt32(double n) { return int32_t(toUint32(n)); }
 
 const char* typeOf(const Value& v) {
   switch (v.type) {
-    case Type::Undefined: return "undefined";
-    case Type::Null: return "null";
-    case Type::Boolean: return "boolean";
-    case Type::Number: return "number";
-    case Type::String: return "string";
+    case Type::Undefined:
+      return "undefined";
+    case Type::Null:
+      return "null";
+    case Type::Boolean:
+      return "boolean";
+    case Type::Number:
+      return "number";
+    case Type::String:
+      return "string";
     case Type::Object:
       if (v.o->kind == Kind::Function) return "function";
       if (v.o->kind == Kind::Clip) return "movieclip";

@@ -24,9 +24,7 @@ void push(Activation& a, Value v) {
   if (a.stack.size() < 100000) a.stack.push_back(std::move(v));
 }
 
-bool isPath(const std::string& name) {
-  return name.find_first_of("/:.") != std::string::npos;
-}
+bool isPath(const std::string& name) { return name.find_first_of("/:.") != std::string::npos; }
 
 // UTF-8 helpers for the multibyte string actions and String methods.
 size_t utf8Length(const std::string& s) {
@@ -152,11 +150,16 @@ struct Interpreter {
     if (x.type != y.type) return false;
     switch (x.type) {
       case Type::Undefined:
-      case Type::Null: return true;
-      case Type::Boolean: return x.b == y.b;
-      case Type::Number: return x.n == y.n || (std::isnan(x.n) && std::isnan(y.n));  // the player's NaN
-      case Type::String: return x.s == y.s;
-      case Type::Object: return x.o == y.o;
+      case Type::Null:
+        return true;
+      case Type::Boolean:
+        return x.b == y.b;
+      case Type::Number:
+        return x.n == y.n || (std::isnan(x.n) && std::isnan(y.n));  // the player's NaN
+      case Type::String:
+        return x.s == y.s;
+      case Type::Object:
+        return x.o == y.o;
     }
     return false;
   }
@@ -247,25 +250,40 @@ struct Interpreter {
     while (!pr.atEnd() && !pr.overrun) {
       uint8_t type = pr.u8();
       switch (type) {
-        case 0: avm1::push(a, Value(pr.str())); break;
-        case 1: avm1::push(a, Value(double(pr.f32()))); break;
-        case 2: avm1::push(a, Value::null()); break;
-        case 3: avm1::push(a, Value()); break;
+        case 0:
+          avm1::push(a, Value(pr.str()));
+          break;
+        case 1:
+          avm1::push(a, Value(double(pr.f32())));
+          break;
+        case 2:
+          avm1::push(a, Value::null());
+          break;
+        case 3:
+          avm1::push(a, Value());
+          break;
         case 4: {
           uint8_t reg = pr.u8();
           avm1::push(a, reg < a.registers.size() ? a.registers[reg] : Value());
           break;
         }
-        case 5: avm1::push(a, boolResult(pr.u8() != 0)); break;
-        case 6: avm1::push(a, Value(pr.f64())); break;
-        case 7: avm1::push(a, Value(double(int32_t(pr.u32())))); break;
+        case 5:
+          avm1::push(a, boolResult(pr.u8() != 0));
+          break;
+        case 6:
+          avm1::push(a, Value(pr.f64()));
+          break;
+        case 7:
+          avm1::push(a, Value(double(int32_t(pr.u32()))));
+          break;
         case 8:
         case 9: {
           size_t i = type == 8 ? pr.u8() : pr.u16();
           avm1::push(a, a.constants && i < a.constants->size() ? Value((*a.constants)[i]) : Value());
           break;
         }
-        default: return;
+        default:
+          return;
       }
     }
   }
@@ -343,11 +361,21 @@ Completion Interpreter::run(size_t start, size_t end) {
     size_t next = r.next;
     switch (r.code) {
       // ---- timeline control ----
-      case 0x04: if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() + 1, false); break;
-      case 0x05: if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() - 1, false); break;
-      case 0x06: if (Timeline* t = targetTimeline()) t->playing = true; break;
-      case 0x07: if (Timeline* t = targetTimeline()) t->playing = false; break;
-      case 0x08: case 0x09: break;
+      case 0x04:
+        if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() + 1, false);
+        break;
+      case 0x05:
+        if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() - 1, false);
+        break;
+      case 0x06:
+        if (Timeline* t = targetTimeline()) t->playing = true;
+        break;
+      case 0x07:
+        if (Timeline* t = targetTimeline()) t->playing = false;
+        break;
+      case 0x08:
+      case 0x09:
+        break;
       case 0x81: {
         PayloadReader pr{r.payload, r.length};
         if (Timeline* t = targetTimeline()) gotoFrame(t, pr.u16(), false);
@@ -369,8 +397,11 @@ Completion Interpreter::run(size_t start, size_t end) {
         gotoValue(pop(a), flags & 1, bias);
         break;
       }
-      case 0x8A: break;  // WaitForFrame: every frame is loaded
-      case 0x8D: pop(a); break;
+      case 0x8A:
+        break;  // WaitForFrame: every frame is loaded
+      case 0x8D:
+        pop(a);
+        break;
       case 0x8B: {
         PayloadReader pr{r.payload, r.length};
         std::string path = pr.str();
@@ -384,7 +415,8 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x20: {
         Value v = pop(a);
         Object* o = nullptr;
-        if (v.isObject()) o = v.o;
+        if (v.isObject())
+          o = v.o;
         else {
           std::string path = m.toString(v);
           Timeline* base = m.timelineOf(Value(a.originalTarget));
@@ -413,23 +445,72 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       // ---- SWF 4 arithmetic ----
-      case 0x0A: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, Value(x + y)); break; }
-      case 0x0B: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, Value(x - y)); break; }
-      case 0x0C: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, Value(x * y)); break; }
-      case 0x0D: {
-        Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy);
-        if (y == 0 && a.version < 5) avm1::push(a, Value("#ERROR#"));
-        else avm1::push(a, Value(x / y));
+      case 0x0A: {
+        Value vy = pop(a), vx = pop(a);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
+        avm1::push(a, Value(x + y));
         break;
       }
-      case 0x0E: { Value vy = pop(a), vx = pop(a); double y = m.toNumber(vy), x = m.toNumber(vx); avm1::push(a, boolResult(x == y)); break; }
-      case 0x0F: { Value vy = pop(a), vx = pop(a); double x = m.toNumber(vx), y = m.toNumber(vy); avm1::push(a, boolResult(x < y)); break; }
-      case 0x10: { Value vy = pop(a), vx = pop(a); bool x = m.toBoolean(vx), y = m.toBoolean(vy); avm1::push(a, boolResult(x && y)); break; }
-      case 0x11: { Value vy = pop(a), vx = pop(a); bool x = m.toBoolean(vx), y = m.toBoolean(vy); avm1::push(a, boolResult(x || y)); break; }
-      case 0x12: avm1::push(a, boolResult(!m.toBoolean(pop(a)))); break;
-      case 0x13: { Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy); avm1::push(a, boolResult(x == y)); break; }
-      case 0x14: avm1::push(a, Value(double(m.toString(pop(a)).size()))); break;
-      case 0x31: avm1::push(a, Value(double(utf8Length(m.toString(pop(a)))))); break;
+      case 0x0B: {
+        Value vy = pop(a), vx = pop(a);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
+        avm1::push(a, Value(x - y));
+        break;
+      }
+      case 0x0C: {
+        Value vy = pop(a), vx = pop(a);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
+        avm1::push(a, Value(x * y));
+        break;
+      }
+      case 0x0D: {
+        Value vy = pop(a), vx = pop(a);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
+        if (y == 0 && a.version < 5)
+          avm1::push(a, Value("#ERROR#"));
+        else
+          avm1::push(a, Value(x / y));
+        break;
+      }
+      case 0x0E: {
+        Value vy = pop(a), vx = pop(a);
+        double y = m.toNumber(vy), x = m.toNumber(vx);
+        avm1::push(a, boolResult(x == y));
+        break;
+      }
+      case 0x0F: {
+        Value vy = pop(a), vx = pop(a);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
+        avm1::push(a, boolResult(x < y));
+        break;
+      }
+      case 0x10: {
+        Value vy = pop(a), vx = pop(a);
+        bool x = m.toBoolean(vx), y = m.toBoolean(vy);
+        avm1::push(a, boolResult(x && y));
+        break;
+      }
+      case 0x11: {
+        Value vy = pop(a), vx = pop(a);
+        bool x = m.toBoolean(vx), y = m.toBoolean(vy);
+        avm1::push(a, boolResult(x || y));
+        break;
+      }
+      case 0x12:
+        avm1::push(a, boolResult(!m.toBoolean(pop(a))));
+        break;
+      case 0x13: {
+        Value vy = pop(a), vx = pop(a);
+        std::string x = m.toString(vx), y = m.toString(vy);
+        avm1::push(a, boolResult(x == y));
+        break;
+      }
+      case 0x14:
+        avm1::push(a, Value(double(m.toString(pop(a)).size())));
+        break;
+      case 0x31:
+        avm1::push(a, Value(double(utf8Length(m.toString(pop(a))))));
+        break;
       case 0x15:
       case 0x35: {
         double count = m.toNumber(pop(a)), index = m.toNumber(pop(a));
@@ -440,12 +521,26 @@ Completion Interpreter::run(size_t start, size_t end) {
         avm1::push(a, size_t(i) >= s.size() ? Value("") : Value(s.substr(size_t(i), size_t(c))));
         break;
       }
-      case 0x17: pop(a); break;
-      case 0x18: avm1::push(a, Value(toInteger(m.toNumber(pop(a))))); break;
-      case 0x1C: { Value n = pop(a); avm1::push(a, getVariable(m.toString(n))); break; }
-      case 0x1D: { Value v = pop(a); Value n = pop(a); setVariable(m.toString(n), v); break; }
+      case 0x17:
+        pop(a);
+        break;
+      case 0x18:
+        avm1::push(a, Value(toInteger(m.toNumber(pop(a)))));
+        break;
+      case 0x1C: {
+        Value n = pop(a);
+        avm1::push(a, getVariable(m.toString(n)));
+        break;
+      }
+      case 0x1D: {
+        Value v = pop(a);
+        Value n = pop(a);
+        setVariable(m.toString(n), v);
+        break;
+      }
       case 0x21: {
-        Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy);
+        Value vy = pop(a), vx = pop(a);
+        std::string x = m.toString(vx), y = m.toString(vy);
         avm1::push(a, Value(x + y));
         break;
       }
@@ -496,9 +591,20 @@ Completion Interpreter::run(size_t start, size_t end) {
           for (int i = 0; i < 4; ++i) pop(a);
         break;
       }
-      case 0x28: break;
-      case 0x29: { Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy); avm1::push(a, boolResult(x < y)); break; }
-      case 0x68: { Value vy = pop(a), vx = pop(a); std::string x = m.toString(vx), y = m.toString(vy); avm1::push(a, boolResult(x > y)); break; }
+      case 0x28:
+        break;
+      case 0x29: {
+        Value vy = pop(a), vx = pop(a);
+        std::string x = m.toString(vx), y = m.toString(vy);
+        avm1::push(a, boolResult(x < y));
+        break;
+      }
+      case 0x68: {
+        Value vy = pop(a), vx = pop(a);
+        std::string x = m.toString(vx), y = m.toString(vy);
+        avm1::push(a, boolResult(x > y));
+        break;
+      }
       case 0x30: {
         double max = m.toNumber(pop(a));
         int32_t n = toInt32(max);
@@ -515,13 +621,22 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x37: {
         uint32_t c = toUint32(m.toNumber(pop(a))) & 0xFFFF;
         std::string s;
-        if (c < 0x80 || (a.version < 6 && c < 0x100)) s = std::string(1, char(c));
-        else if (c < 0x800) { s += char(0xC0 | (c >> 6)); s += char(0x80 | (c & 0x3F)); }
-        else { s += char(0xE0 | (c >> 12)); s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F)); }
+        if (c < 0x80 || (a.version < 6 && c < 0x100))
+          s = std::string(1, char(c));
+        else if (c < 0x800) {
+          s += char(0xC0 | (c >> 6));
+          s += char(0x80 | (c & 0x3F));
+        } else {
+          s += char(0xE0 | (c >> 12));
+          s += char(0x80 | ((c >> 6) & 0x3F));
+          s += char(0x80 | (c & 0x3F));
+        }
         avm1::push(a, Value(c == 0 ? std::string() : s));
         break;
       }
-      case 0x34: avm1::push(a, Value(std::floor(m.nowMs()))); break;
+      case 0x34:
+        avm1::push(a, Value(std::floor(m.nowMs())));
+        break;
       case 0x83: {
         PayloadReader pr{r.payload, r.length};
         std::string url = pr.str(), target = pr.str();
@@ -543,7 +658,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       // ---- SWF 5 ----
-      case 0x96: push(r); break;
+      case 0x96:
+        push(r);
+        break;
       case 0x88: {
         PayloadReader pr{r.payload, r.length};
         uint16_t n = pr.u16();
@@ -640,7 +757,8 @@ Completion Interpreter::run(size_t start, size_t end) {
         avm1::push(a, m.construct(ctor, std::move(args)));
         break;
       }
-      case 0x3E: return {Flow::Return, pop(a), 0};
+      case 0x3E:
+        return {Flow::Return, pop(a), 0};
       case 0x3F: {
         Value vy = pop(a), vx = pop(a);
         double x = m.toNumber(vx), y = m.toNumber(vy);
@@ -666,7 +784,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         avm1::push(a, Value(o));
         break;
       }
-      case 0x44: avm1::push(a, Value(typeOf(pop(a)))); break;
+      case 0x44:
+        avm1::push(a, Value(typeOf(pop(a))));
+        break;
       case 0x45: {
         Value v = pop(a);
         Timeline* t = v.isObject() && v.o->kind == Kind::Clip ? m.timelineOf(v) : nullptr;
@@ -682,14 +802,40 @@ Completion Interpreter::run(size_t start, size_t end) {
           for (const auto& n : m.enumerate(obj.o)) avm1::push(a, Value(n));
         break;
       }
-      case 0x47: { Value y = pop(a), x = pop(a); avm1::push(a, add2(x, y)); break; }
-      case 0x48: { Value y = pop(a), x = pop(a); avm1::push(a, less(x, y)); break; }
-      case 0x67: { Value y = pop(a), x = pop(a); avm1::push(a, less(y, x)); break; }
-      case 0x49: { Value y = pop(a), x = pop(a); avm1::push(a, Value(equals(x, y))); break; }
-      case 0x66: { Value y = pop(a), x = pop(a); avm1::push(a, Value(strictEquals(x, y))); break; }
-      case 0x4A: avm1::push(a, Value(m.toNumber(pop(a)))); break;
-      case 0x4B: avm1::push(a, Value(m.toString(pop(a)))); break;
-      case 0x4C: avm1::push(a, a.stack.empty() ? Value() : a.stack.back()); break;
+      case 0x47: {
+        Value y = pop(a), x = pop(a);
+        avm1::push(a, add2(x, y));
+        break;
+      }
+      case 0x48: {
+        Value y = pop(a), x = pop(a);
+        avm1::push(a, less(x, y));
+        break;
+      }
+      case 0x67: {
+        Value y = pop(a), x = pop(a);
+        avm1::push(a, less(y, x));
+        break;
+      }
+      case 0x49: {
+        Value y = pop(a), x = pop(a);
+        avm1::push(a, Value(equals(x, y)));
+        break;
+      }
+      case 0x66: {
+        Value y = pop(a), x = pop(a);
+        avm1::push(a, Value(strictEquals(x, y)));
+        break;
+      }
+      case 0x4A:
+        avm1::push(a, Value(m.toNumber(pop(a))));
+        break;
+      case 0x4B:
+        avm1::push(a, Value(m.toString(pop(a))));
+        break;
+      case 0x4C:
+        avm1::push(a, a.stack.empty() ? Value() : a.stack.back());
+        break;
       case 0x4D: {
         Value y = pop(a), x = pop(a);
         avm1::push(a, y);
@@ -706,8 +852,12 @@ Completion Interpreter::run(size_t start, size_t end) {
         if (obj.isObject()) m.set(obj.o, m.toString(nameV), v);
         break;
       }
-      case 0x50: avm1::push(a, Value(m.toNumber(pop(a)) + 1)); break;
-      case 0x51: avm1::push(a, Value(m.toNumber(pop(a)) - 1)); break;
+      case 0x50:
+        avm1::push(a, Value(m.toNumber(pop(a)) + 1));
+        break;
+      case 0x51:
+        avm1::push(a, Value(m.toNumber(pop(a)) - 1));
+        break;
       case 0x54: {
         Value ctor = pop(a), obj = pop(a);
         avm1::push(a, Value(ctor.isObject() && m.instanceOf(obj, ctor.o)));
@@ -740,13 +890,46 @@ Completion Interpreter::run(size_t start, size_t end) {
         }
         break;
       }
-      case 0x2A: return {Flow::Throw, pop(a), 0};
-      case 0x60: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy)); avm1::push(a, Value(double(x & y))); break; }
-      case 0x61: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy)); avm1::push(a, Value(double(x | y))); break; }
-      case 0x62: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy)); avm1::push(a, Value(double(x ^ y))); break; }
-      case 0x63: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)); uint32_t y = toUint32(m.toNumber(vy)); avm1::push(a, Value(double(int32_t(uint32_t(x) << (y & 31))))); break; }
-      case 0x64: { Value vy = pop(a), vx = pop(a); int32_t x = toInt32(m.toNumber(vx)); uint32_t y = toUint32(m.toNumber(vy)); avm1::push(a, Value(double(x >> (y & 31)))); break; }
-      case 0x65: { Value vy = pop(a), vx = pop(a); uint32_t x = toUint32(m.toNumber(vx)), y = toUint32(m.toNumber(vy)); avm1::push(a, Value(double(x >> (y & 31)))); break; }
+      case 0x2A:
+        return {Flow::Throw, pop(a), 0};
+      case 0x60: {
+        Value vy = pop(a), vx = pop(a);
+        int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy));
+        avm1::push(a, Value(double(x & y)));
+        break;
+      }
+      case 0x61: {
+        Value vy = pop(a), vx = pop(a);
+        int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy));
+        avm1::push(a, Value(double(x | y)));
+        break;
+      }
+      case 0x62: {
+        Value vy = pop(a), vx = pop(a);
+        int32_t x = toInt32(m.toNumber(vx)), y = toInt32(m.toNumber(vy));
+        avm1::push(a, Value(double(x ^ y)));
+        break;
+      }
+      case 0x63: {
+        Value vy = pop(a), vx = pop(a);
+        int32_t x = toInt32(m.toNumber(vx));
+        uint32_t y = toUint32(m.toNumber(vy));
+        avm1::push(a, Value(double(int32_t(uint32_t(x) << (y & 31)))));
+        break;
+      }
+      case 0x64: {
+        Value vy = pop(a), vx = pop(a);
+        int32_t x = toInt32(m.toNumber(vx));
+        uint32_t y = toUint32(m.toNumber(vy));
+        avm1::push(a, Value(double(x >> (y & 31))));
+        break;
+      }
+      case 0x65: {
+        Value vy = pop(a), vx = pop(a);
+        uint32_t x = toUint32(m.toNumber(vx)), y = toUint32(m.toNumber(vy));
+        avm1::push(a, Value(double(x >> (y & 31))));
+        break;
+      }
       case 0x94: {
         PayloadReader pr{r.payload, r.length};
         uint16_t size = pr.u16();
@@ -776,7 +959,8 @@ Completion Interpreter::run(size_t start, size_t end) {
         }
         break;
       }
-      default: break;  // unknown actions are skipped, as the player does
+      default:
+        break;  // unknown actions are skipped, as the player does
     }
     if (m.hasPendingThrow) {
       m.hasPendingThrow = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "swf/avm1/clip_properties.h"
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 
 namespace swf::avm1 {
@@ -332,11 +332,16 @@ Value Machine::toPrimitive(const Value& v) {
 
 std::string Machine::toString(const Value& v) {
   switch (v.type) {
-    case Type::Undefined: return version_ >= 7 ? "undefined" : "";
-    case Type::Null: return "null";
-    case Type::Boolean: return v.b ? "true" : "false";
-    case Type::Number: return numberToString(v.n);
-    case Type::String: return v.s;
+    case Type::Undefined:
+      return version_ >= 7 ? "undefined" : "";
+    case Type::Null:
+      return "null";
+    case Type::Boolean:
+      return v.b ? "true" : "false";
+    case Type::Number:
+      return numberToString(v.n);
+    case Type::String:
+      return v.s;
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return targetPath(timelineOf(v), false);
       Value r = callMethod(v, "toString", {});
@@ -352,10 +357,14 @@ std::string Machine::toString(const Value& v) {
 double Machine::toNumber(const Value& v) {
   switch (v.type) {
     case Type::Undefined:
-    case Type::Null: return version_ >= 7 ? NAN : 0;
-    case Type::Boolean: return v.b ? 1 : 0;
-    case Type::Number: return v.n;
-    case Type::String: return stringToNumber(v.s, version_);
+    case Type::Null:
+      return version_ >= 7 ? NAN : 0;
+    case Type::Boolean:
+      return v.b ? 1 : 0;
+    case Type::Number:
+      return v.n;
+    case Type::String:
+      return stringToNumber(v.s, version_);
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return NAN;
       Value p = callMethod(v, "valueOf", {});
@@ -371,7 +380,8 @@ bool Machine::toBoolean(const Value& v) { return toBooleanPrimitive(v, version_)
 
 Object* Machine::toObject(const Value& v) {
   switch (v.type) {
-    case Type::Object: return v.o;
+    case Type::Object:
+      return v.o;
     case Type::String: {
       Object* o = makeObject(Kind::String, stringProto);
       o->primitive = v;
@@ -387,7 +397,8 @@ Object* Machine::toObject(const Value& v) {
       o->primitive = v;
       return o;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -471,7 +482,8 @@ void Machine::spritePlaced(Timeline& sprite) {
   // clipObject. Clip events "initialize"/"construct" run now, "load" once it is placed.
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
-      if (ca.events & (ClipAction::Initialize | ClipAction::Construct)) queue_.push_back({sprite.ref, &ca.actions, true});
+      if (ca.events & (ClipAction::Initialize | ClipAction::Construct))
+        queue_.push_back({sprite.ref, &ca.actions, true});
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});

@@ -43,7 +43,7 @@ struct Activation {
   std::vector<std::string> ownConstants;
   Object* callee = nullptr;
   Object* holder = nullptr;  // where the running function was found; `super` is above it
-  Object* locals = nullptr;      // functions: the activation object
+  Object* locals = nullptr;  // functions: the activation object
   bool isFunction = false;
   std::vector<Value> stack;
 };
@@ -54,7 +54,7 @@ enum class Flow : uint8_t { Normal, Return, Throw, Jump, Abort };
 
 struct Completion {
   Flow flow = Flow::Normal;
-  Value value;      // returned or thrown
+  Value value;        // returned or thrown
   size_t jumpTo = 0;  // Flow::Jump: a target outside the range that ran
 };
 
@@ -216,6 +216,7 @@ class Machine : public ScriptMachine {
   int ticks_ = 0;
   friend struct Interpreter;
   friend void installBuiltins(Machine& m);
+
  public:
   uint64_t& instructions() { return instructions_; }
   // Bulk work (array growth, long strings) counts against the budget as actions would.

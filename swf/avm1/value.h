@@ -36,9 +36,17 @@ struct Value {
   Object* o = nullptr;
 
   Value() = default;
-  static Value null() { Value v; v.type = Type::Null; return v; }
+  static Value null() {
+    Value v;
+    v.type = Type::Null;
+    return v;
+  }
   // An array element never set: undefined when read, skipped by enumeration.
-  static Value hole() { Value v; v.b = true; return v; }
+  static Value hole() {
+    Value v;
+    v.b = true;
+    return v;
+  }
   bool isHole() const { return type == Type::Undefined && b; }
   Value(bool x) : type(Type::Boolean), b(x) {}
   Value(double x) : type(Type::Number), n(x) {}
@@ -69,9 +77,7 @@ struct Property {
   uint64_t order = 0;  // insertion order, for enumeration
 };
 
-enum class Kind : uint8_t {
-  Plain, Function, Array, Clip, String, Number, Boolean, Date, Error, Xml, Super, Other
-};
+enum class Kind : uint8_t { Plain, Function, Array, Clip, String, Number, Boolean, Date, Error, Xml, Super, Other };
 
 // Bytecode of a function defined by DefineFunction or DefineFunction2.
 struct FunctionCode {
@@ -103,7 +109,7 @@ class Object {
   std::shared_ptr<FunctionCode> code;
   std::vector<Object*> scope;  // the scope chain captured at definition, outermost first
   Object* targetClip = nullptr;
-  Object* data = nullptr;  // natives: a bound object; super objects: the prototype above
+  Object* data = nullptr;       // natives: a bound object; super objects: the prototype above
   Object* superCtor = nullptr;  // super objects: the constructor super() calls
   int nativeId = 0;
 

@@ -35,8 +35,10 @@ struct Parser {
     if (i >= s.size()) return false;
     char c = s[i];
     bool ok = false;
-    if (c == '{') ok = object(out);
-    else if (c == '[') ok = array(out);
+    if (c == '{')
+      ok = object(out);
+    else if (c == '[')
+      ok = array(out);
     else if (c == '"') {
       out.type = Json::Type::String;
       ok = string(out.string);
@@ -67,9 +69,16 @@ struct Parser {
         if (e == 'u' && i + 4 < s.size()) {
           unsigned cp = unsigned(std::strtoul(s.substr(i + 1, 4).c_str(), nullptr, 16));
           i += 4;
-          if (cp < 0x80) out += char(cp);
-          else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
-          else { out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
+          if (cp < 0x80)
+            out += char(cp);
+          else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+          } else {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+          }
         } else {
           out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
         }
@@ -92,7 +101,10 @@ struct Parser {
       if (!parse(item)) return false;
       out.items.push_back(std::move(item));
       space();
-      if (i < s.size() && s[i] == ',') { ++i; continue; }
+      if (i < s.size() && s[i] == ',') {
+        ++i;
+        continue;
+      }
       if (i < s.size() && s[i] == ']') return ++i, true;
       return false;
     }
@@ -113,7 +125,10 @@ struct Parser {
       if (!parse(value)) return false;
       out.fields[key] = std::move(value);
       space();
-      if (i < s.size() && s[i] == ',') { ++i; continue; }
+      if (i < s.size() && s[i] == ',') {
+        ++i;
+        continue;
+      }
       if (i < s.size() && s[i] == '}') return ++i, true;
       return false;
     }
@@ -127,9 +142,9 @@ void keyOf(const Json& key, InputEvent& e) {
       unsigned char ch = static_cast<unsigned char>(c->string[0]);
       e.charCode = ch;
       e.keyCode = std::isalpha(ch) ? std::toupper(ch) : ch;
-      static const std::map<char, int> punctuation = {{';', 186}, {'=', 187}, {',', 188}, {'-', 189}, {'.', 190},
-                                                      {'/', 191}, {'`', 192}, {'[', 219}, {'\\', 220}, {']', 221},
-                                                      {'\'', 222}};
+      static const std::map<char, int> punctuation = {{';', 186},  {'=', 187}, {',', 188}, {'-', 189},
+                                                      {'.', 190},  {'/', 191}, {'`', 192}, {'[', 219},
+                                                      {'\\', 220}, {']', 221}, {'\'', 222}};
       auto p = punctuation.find(char(ch));
       if (p != punctuation.end()) e.keyCode = p->second;
     } else if (const Json* n = key.get("Numpad"); n && !n->string.empty()) {
@@ -139,12 +154,12 @@ void keyOf(const Json& key, InputEvent& e) {
     return;
   }
   static const std::map<std::string, std::pair<int, uint32_t>> named = {
-      {"ArrowLeft", {37, 0}}, {"ArrowUp", {38, 0}}, {"ArrowRight", {39, 0}}, {"ArrowDown", {40, 0}},
-      {"Enter", {13, 13}},    {"Space", {32, 32}},  {"LeftShift", {16, 0}}, {"RightShift", {16, 0}},
+      {"ArrowLeft", {37, 0}}, {"ArrowUp", {38, 0}},     {"ArrowRight", {39, 0}},   {"ArrowDown", {40, 0}},
+      {"Enter", {13, 13}},    {"Space", {32, 32}},      {"LeftShift", {16, 0}},    {"RightShift", {16, 0}},
       {"Shift", {16, 0}},     {"LeftControl", {17, 0}}, {"RightControl", {17, 0}}, {"Control", {17, 0}},
-      {"LeftAlt", {18, 0}},   {"RightAlt", {18, 0}}, {"Alt", {18, 0}}, {"Tab", {9, 9}},
-      {"Backspace", {8, 8}},  {"Delete", {46, 127}}, {"Escape", {27, 27}}, {"CapsLock", {20, 0}},
-      {"Home", {36, 0}},      {"End", {35, 0}},     {"PageUp", {33, 0}},  {"PageDown", {34, 0}},
+      {"LeftAlt", {18, 0}},   {"RightAlt", {18, 0}},    {"Alt", {18, 0}},          {"Tab", {9, 9}},
+      {"Backspace", {8, 8}},  {"Delete", {46, 127}},    {"Escape", {27, 27}},      {"CapsLock", {20, 0}},
+      {"Home", {36, 0}},      {"End", {35, 0}},         {"PageUp", {33, 0}},       {"PageDown", {34, 0}},
       {"Insert", {45, 0}},
   };
   auto it = named.find(key.string);
@@ -170,13 +185,20 @@ bool parseInputEvents(const std::string& json, std::vector<InputEvent>& out, std
     if (!type) continue;
     InputEvent e;
     const std::string& t = type->string;
-    if (t == "Wait") e.kind = InputEvent::Kind::Wait;
-    else if (t == "MouseMove") e.kind = InputEvent::Kind::MouseMove;
-    else if (t == "MouseDown") e.kind = InputEvent::Kind::MouseDown;
-    else if (t == "MouseUp") e.kind = InputEvent::Kind::MouseUp;
-    else if (t == "KeyDown") e.kind = InputEvent::Kind::KeyDown;
-    else if (t == "KeyUp") e.kind = InputEvent::Kind::KeyUp;
-    else continue;
+    if (t == "Wait")
+      e.kind = InputEvent::Kind::Wait;
+    else if (t == "MouseMove")
+      e.kind = InputEvent::Kind::MouseMove;
+    else if (t == "MouseDown")
+      e.kind = InputEvent::Kind::MouseDown;
+    else if (t == "MouseUp")
+      e.kind = InputEvent::Kind::MouseUp;
+    else if (t == "KeyDown")
+      e.kind = InputEvent::Kind::KeyDown;
+    else if (t == "KeyUp")
+      e.kind = InputEvent::Kind::KeyUp;
+    else
+      continue;
     if (const Json* pos = item.get("pos"); pos && pos->items.size() == 2) {
       e.x = float(pos->items[0].number);
       e.y = float(pos->items[1].number);

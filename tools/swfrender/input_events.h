@@ -10,8 +10,8 @@ namespace swfrender {
 
 struct InputEvent {
   enum class Kind { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp } kind = Kind::Wait;
-  float x = 0, y = 0;    // stage pixels
-  int keyCode = 0;       // the player's key code
+  float x = 0, y = 0;     // stage pixels
+  int keyCode = 0;        // the player's key code
   uint32_t charCode = 0;  // the character a key types, 0 for none
 };
 

@@ -86,10 +86,14 @@ Approximations readApproximations(const toml_lite::Document& doc) {
   for (const auto& [path, value] : doc) {
     if (path.size() != 2 || path[0] != "approximations") continue;
     ap.present = true;
-    if (path[1] == "bare_numbers") ap.bareNumbers = value == "true";
-    else if (path[1] == "epsilon") ap.epsilon = std::strtod(value.c_str(), nullptr);
-    else if (path[1] == "max_relative") ap.maxRelative = std::strtod(value.c_str(), nullptr);
-    else if (path[1] == "number_patterns") ap.numberPatterns = stringsOf(value);
+    if (path[1] == "bare_numbers")
+      ap.bareNumbers = value == "true";
+    else if (path[1] == "epsilon")
+      ap.epsilon = std::strtod(value.c_str(), nullptr);
+    else if (path[1] == "max_relative")
+      ap.maxRelative = std::strtod(value.c_str(), nullptr);
+    else if (path[1] == "number_patterns")
+      ap.numberPatterns = stringsOf(value);
   }
   return ap;
 }
@@ -101,7 +105,8 @@ std::string compareTrace(const std::string& actual, const std::string& expected,
     if (i >= a.size()) return "line " + std::to_string(i + 1) + ": missing, expected \"" + e[i].substr(0, 60) + "\"";
     if (i >= e.size()) return "line " + std::to_string(i + 1) + ": extra \"" + a[i].substr(0, 60) + "\"";
     if (!lineMatches(a[i], e[i], ap))
-      return "line " + std::to_string(i + 1) + ": \"" + a[i].substr(0, 60) + "\" expected \"" + e[i].substr(0, 60) + "\"";
+      return "line " + std::to_string(i + 1) + ": \"" + a[i].substr(0, 60) + "\" expected \"" + e[i].substr(0, 60) +
+             "\"";
   }
   return {};
 }

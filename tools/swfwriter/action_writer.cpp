@@ -71,8 +71,10 @@ ActionWriter& ActionWriter::constantPool(const std::vector<std::string>& strings
 }
 
 ActionWriter& ActionWriter::pushConstant(uint16_t index) {
-  if (index < 256) record(0x96, {8, uint8_t(index)});
-  else record(0x96, {9, uint8_t(index), uint8_t(index >> 8)});
+  if (index < 256)
+    record(0x96, {8, uint8_t(index)});
+  else
+    record(0x96, {9, uint8_t(index), uint8_t(index >> 8)});
   return *this;
 }
 

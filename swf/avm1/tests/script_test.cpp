@@ -64,9 +64,7 @@ std::vector<uint8_t> framesMovie(const std::vector<ActionWriter>& scripts, int v
   return m.finish();
 }
 
-std::vector<uint8_t> oneFrame(const ActionWriter& script, int version = 8) {
-  return framesMovie({script}, version);
-}
+std::vector<uint8_t> oneFrame(const ActionWriter& script, int version = 8) { return framesMovie({script}, version); }
 
 TEST(Script, StopInTheFirstFrameHoldsTheMovieThere) {
   ActionWriter stop;
