@@ -117,9 +117,9 @@ Value asSetPropFlags(Machine& m, Object*, const Value&, Args& a) {
   Value o = arg(a, 0);
   if (!o.isObject()) return Value();
   Value names = arg(a, 1);
-  uint8_t set = uint8_t(toInt32(m.toNumber(arg(a, 2))) & 7);
-  uint8_t clear = a.size() > 3 ? uint8_t(toInt32(m.toNumber(a[3])) & 7) : 0;
-  auto apply = [&](Property& p) { p.flags = uint8_t((p.flags & ~clear) | set); };
+  uint16_t set = uint16_t(toInt32(m.toNumber(arg(a, 2))) & 0xFFFF);
+  uint16_t clear = a.size() > 3 ? uint16_t(toInt32(m.toNumber(a[3])) & 0xFFFF) : 0;
+  auto apply = [&](Property& p) { p.flags = uint16_t((p.flags & ~clear) | set); };
   if (names.isNull()) {
     for (auto& [k, p] : o.o->props) apply(p);
     return Value();

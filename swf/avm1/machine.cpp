@@ -87,7 +87,7 @@ Property* Machine::findOwnKey(Object* o, const std::string& k) {
 
 Property* Machine::findOwn(Object* o, const std::string& name) { return findOwnKey(o, key(name)); }
 
-void Machine::defineOwn(Object* o, const std::string& name, const Value& v, uint8_t flags) {
+void Machine::defineOwn(Object* o, const std::string& name, const Value& v, uint16_t flags) {
   std::string k = key(name);
   auto it = o->props.find(k);
   if (it == o->props.end()) {
@@ -173,7 +173,7 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       if (clipGet(*this, o, name, v)) return v;
     }
     auto it = o->props.find(k);
-    if (it != o->props.end()) {
+    if (it != o->props.end() && !hiddenFor(it->second.flags, version_)) {
       const Property& p = it->second;
       if (p.getter) return call(Value(p.getter), Value(self), {}, o);
       return p.value;
@@ -240,6 +240,11 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     value = call(Value(fn), Value(o), {Value(name), old, v, data});
   }
   auto it = o->props.find(k);
+  if (it != o->props.end() && hiddenFor(it->second.flags, version_)) {
+    // A property hidden from this version is replaced by a plain one.
+    it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
+    return;
+  }
   if (it != o->props.end()) {
     Property& p = it->second;
     if (p.setter) {

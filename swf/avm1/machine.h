@@ -110,7 +110,7 @@ class Machine : public ScriptMachine {
   bool hasOwn(Object* o, const std::string& name);
   Property* findOwn(Object* o, const std::string& name);
   Property* findOwnKey(Object* o, const std::string& key);
-  void defineOwn(Object* o, const std::string& name, const Value& v, uint8_t flags = 0);
+  void defineOwn(Object* o, const std::string& name, const Value& v, uint16_t flags = 0);
   bool deleteProperty(Object* o, const std::string& name);
   std::vector<std::string> enumerate(Object* o);
   std::string key(const std::string& name) const { return propertyKey(name, version_); }

@@ -66,14 +66,20 @@ struct Value {
 using Args = std::vector<Value>;
 using NativeFn = Value (*)(Machine& m, Object* self, const Value& thisv, Args& args);
 
-enum PropFlag : uint8_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+enum PropFlag : uint16_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+
+// ASSetPropFlags' version bits hide a property from movies of some SWF versions.
+inline bool hiddenFor(uint16_t flags, int version) {
+  return ((flags & 0x80) && version < 6) || ((flags & 0x100) && version == 6) || ((flags & 0x400) && version < 7) ||
+         ((flags & 0x1000) && version < 8) || ((flags & 0x2000) && version < 9) || ((flags & 0x4000) && version < 10);
+}
 
 struct Property {
   std::string name;  // as first written
   Value value;
   Object* getter = nullptr;  // addProperty
   Object* setter = nullptr;
-  uint8_t flags = 0;
+  uint16_t flags = 0;  // PropFlag bits, and ASSetPropFlags' version bits (hiddenFor)
   uint64_t order = 0;  // insertion order, for enumeration
 };
 
