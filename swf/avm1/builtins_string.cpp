@@ -95,14 +95,14 @@ Value toStringM(Machine& m, Object*, const Value& t, Args&) { return Value(self(
 
 Value charAt(Machine& m, Object*, const Value& t, Args& a) {
   Chars s = decode(self(m, t));
-  double i = toInteger(m.toNumber(arg(a, 0)));
+  double i = toInt32(m.toNumber(arg(a, 0)));
   if (i < 0 || i >= double(s.size())) return Value("");
   return Value(encode(Chars(1, s[size_t(i)])));
 }
 
 Value charCodeAt(Machine& m, Object*, const Value& t, Args& a) {
   Chars s = decode(self(m, t));
-  double i = toInteger(m.toNumber(arg(a, 0)));
+  double i = toInt32(m.toNumber(arg(a, 0)));
   if (i < 0 || i >= double(s.size())) return Value(NAN);
   return Value(double(s[size_t(i)]));
 }
@@ -115,7 +115,7 @@ Value concatS(Machine& m, Object*, const Value& t, Args& a) {
 
 Value indexOf(Machine& m, Object*, const Value& t, Args& a) {
   Chars s = decode(self(m, t)), n = decode(m.toString(arg(a, 0)));
-  double from = a.size() > 1 ? toInteger(m.toNumber(a[1])) : 0;
+  double from = a.size() > 1 ? toInt32(m.toNumber(a[1])) : 0;
   if (from < 0) from = 0;
   if (from > double(s.size())) return Value(n.empty() ? double(s.size()) : -1.0);
   size_t p = s.find(n, size_t(from));
@@ -226,6 +226,11 @@ Value fromCharCode(Machine& m, Object*, const Value&, Args& a) {
 }  // namespace
 
 size_t stringLength(const std::string& s) { return decode(s).size(); }
+
+uint32_t firstCharCode(const std::string& s) {
+  Chars c = decode(s);
+  return c.empty() ? 0 : c[0];
+}
 
 void installString(Machine& m) {
   m.stringProto = m.makeObject(Kind::Plain, m.objectProto);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "swf/avm1/builtins.h"
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/machine.h"
@@ -25,14 +26,6 @@ void push(Activation& a, Value v) {
 }
 
 bool isPath(const std::string& name) { return name.find_first_of("/:.") != std::string::npos; }
-
-// UTF-8 helpers for the multibyte string actions and String methods.
-size_t utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -506,10 +499,8 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x14:
-        avm1::push(a, Value(double(m.toString(pop(a)).size())));
-        break;
-      case 0x31:
-        avm1::push(a, Value(double(utf8Length(m.toString(pop(a))))));
+      case 0x31:  // both count UTF-16 units, as the player's strings are
+        avm1::push(a, Value(double(stringLength(m.toString(pop(a))))));
         break;
       case 0x15:
       case 0x35: {
@@ -614,7 +605,10 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x32:
       case 0x36: {
         std::string s = m.toString(pop(a));
-        avm1::push(a, Value(s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0]))));
+        double code = a.version >= 6 ? double(firstCharCode(s))
+                      : s.empty()    ? 0.0
+                                     : double(static_cast<unsigned char>(s[0]));
+        avm1::push(a, Value(code));
         break;
       }
       case 0x33:

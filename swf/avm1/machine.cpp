@@ -349,11 +349,10 @@ std::string Machine::toString(const Value& v) {
       return v.s;
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return targetPath(timelineOf(v), false);
+      // A toString that gives anything but a string stands for the object's type.
       Value r = callMethod(v, "toString", {});
-      if (r.isObject()) return v.o->isFunction() ? "[type Function]" : "[object Object]";
-      if (r.isUndefined() && !hasProperty(v.o, "toString"))
-        return v.o->isFunction() ? "[type Function]" : "[type Object]";
-      return toString(r);
+      if (r.isString()) return r.s;
+      return v.o->isFunction() ? "[type Function]" : "[type Object]";
     }
   }
   return "";
