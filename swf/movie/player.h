@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/format/types.h"
+#include "swf/host.h"
 #include "swf/render/renderer.h"
 
 namespace swf {
@@ -42,9 +43,11 @@ class Player {
  public:
   // Null with *error set ("not a movie: ...", "truncated header", ...) when the bytes are
   // not a movie at all; a movie with broken parts loads and reports them in problems().
-  // `mp3` decodes MP3 sounds (none: they stay silent); it must outlive the player.
+  // `ports` reach the outside world (trace output, time, getURL, MP3 decoding); null ports
+  // are stand-ins: no output, time that advances exactly one frame per tick, silent MP3.
+  // They must outlive the player.
   static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error,
-                                      audio::Mp3Port* mp3 = nullptr);
+                                      const HostPorts& ports = {});
   ~Player();
 
   // Advances one frame if playing (looping at the end when loop() is on, else stopping).
@@ -66,6 +69,9 @@ class Player {
   Rgba background() const;
   int version() const;
   const std::vector<LoadProblem>& problems() const;
+  // Script actions one tick may run before the movie's scripts stop for that tick (fuzzing
+  // lowers it).
+  void setScriptBudget(uint64_t actions);
   // The root frame (from 0) that carries a frame label, compared without regard to ASCII
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
@@ -80,6 +86,14 @@ class Player {
   void mixAudio(int16_t* out, size_t frames);
   // Sounds that could not be played, one line each.
   const std::vector<std::string>& soundProblems() const;
+
+  // Input, in stage pixels; scripts hear of it at once (Mouse and Key listeners, clip
+  // events). keyCode is the player's key code, charCode the character typed (0: none).
+  void mouseMove(float x, float y);
+  void mouseDown(float x, float y);
+  void mouseUp(float x, float y);
+  void keyDown(int keyCode, uint32_t charCode);
+  void keyUp(int keyCode, uint32_t charCode);
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.

@@ -1,7 +1,7 @@
 // swfrender: plays a movie headlessly and writes frames as PNG files.
 //
 //   swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]
-//             [--png-at TICK:OUT ...] [--wav OUT] [--trace]
+//             [--png-at TICK:OUT ...] [--wav OUT] [--trace] [--input FILE]
 //
 // Tick 1 shows the movie's first frame; each further tick advances the player once. The
 // picture is the stage at its own size (or WxH), fitted as the player shows it. The WAV is
@@ -17,6 +17,7 @@
 #include "swf/audio/host/mpg123_port.h"
 #include "swf/movie/player.h"
 #include "swf/text/freetype_device_fonts.h"
+#include "tools/swfrender/input_events.h"
 #include "tools/swfrender/png_writer.h"
 #include "tools/swfrender/wav_writer.h"
 
@@ -31,13 +32,14 @@ struct Options {
   std::map<int, std::vector<std::string>> pngAt;
   std::string wav;
   bool trace = false;
+  std::string input;  // input.json: events delivered after each tick
 };
 
 int usage(const char* why) {
   std::fprintf(stderr, "swfrender: %s\n", why);
   std::fprintf(stderr,
                "usage: swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]\n"
-               "                 [--png-at TICK:OUT ...] [--wav OUT] [--trace]\n");
+               "                 [--png-at TICK:OUT ...] [--wav OUT] [--trace] [--input FILE]\n");
   return 2;
 }
 
@@ -56,6 +58,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     bool hasValue = i + 1 < argc;
     if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--input" && hasValue) {
+      o.input = argv[++i];
     } else if (a == "--ticks" && hasValue) {
       if (!parseInt(argv[++i], o.ticks) || o.ticks < 1) return "--ticks needs a number of at least 1";
     } else if (a == "--quality" && hasValue) {
@@ -104,6 +108,53 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+
+// --trace: the movie's trace lines on stdout, one each; script errors on stderr.
+class TraceLog : public swf::LogPort {
+ public:
+  explicit TraceLog(bool on) : on_(on) {}
+  void trace(const std::string& line) override {
+    if (on_) std::printf("%s\n", line.c_str());
+  }
+  void scriptError(const std::string& message) override {
+    if (on_) std::fprintf(stderr, "swfrender: script error: %s\n", message.c_str());
+  }
+
+ private:
+  bool on_;
+};
+
+// Files a movie names, read beside the movie.
+class FileLoader : public swf::LoaderPort {
+ public:
+  explicit FileLoader(const std::string& movie) {
+    size_t slash = movie.find_last_of('/');
+    dir_ = slash == std::string::npos ? "" : movie.substr(0, slash + 1);
+  }
+  bool load(const std::string& url, std::vector<uint8_t>& out) override {
+    if (url.empty() || url.find("://") != std::string::npos || url[0] == '/') return false;
+    return readFile(dir_ + url, out);
+  }
+
+ private:
+  std::string dir_;
+};
+
+// The events after a tick: up to (and past) the next Wait.
+void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEvent>& events, size_t& next) {
+  using Kind = swfrender::InputEvent::Kind;
+  for (; next < events.size(); ++next) {
+    const auto& e = events[next];
+    switch (e.kind) {
+      case Kind::Wait: ++next; return;
+      case Kind::MouseMove: player.mouseMove(e.x, e.y); break;
+      case Kind::MouseDown: player.mouseMove(e.x, e.y); player.mouseDown(e.x, e.y); break;
+      case Kind::MouseUp: player.mouseMove(e.x, e.y); player.mouseUp(e.x, e.y); break;
+      case Kind::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
+      case Kind::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
+    }
+  }
 }
 
 class Frames {
@@ -184,7 +235,13 @@ int main(int argc, char** argv) {
   }
   std::string error;
   swf::audio::Mpg123Port mp3;
-  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, &mp3);
+  TraceLog log(o.trace);
+  swf::HostPorts ports;
+  ports.log = &log;
+  FileLoader loader(o.movie);
+  ports.loader = &loader;
+  ports.mp3 = &mp3;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
@@ -193,12 +250,24 @@ int main(int argc, char** argv) {
   player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
   Sound sound(*player);
   if (!o.wav.empty() && !sound.open(o.wav)) return 1;
+  std::vector<swfrender::InputEvent> events;
+  if (!o.input.empty()) {
+    std::vector<uint8_t> json;
+    std::string why;
+    if (!readFile(o.input, json) ||
+        !swfrender::parseInputEvents(std::string(json.begin(), json.end()), events, &why)) {
+      std::fprintf(stderr, "swfrender: %s: %s\n", o.input.c_str(), why.empty() ? "cannot read the file" : why.c_str());
+      return 1;
+    }
+  }
+  size_t nextEvent = 0;
 
   Frames frames(*player, o);
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
     if (tick > 1) player->tick();
     if (!o.wav.empty()) ok = sound.playTick(tick) && ok;
+    deliverUntilWait(*player, events, nextEvent);
     auto it = o.pngAt.find(tick);
     if (it == o.pngAt.end()) continue;
     for (const auto& path : it->second) ok = frames.write(path) && ok;
@@ -210,5 +279,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), what.c_str());
   }
   // Scripts are not run yet, so there is no trace output to print.
+  std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 
 #include "tools/swfscore/corpus_test.h"
 #include "tools/swfscore/image_compare.h"
+#include "tools/swfscore/trace_compare.h"
 
 namespace fs = std::filesystem;
 
@@ -94,14 +95,21 @@ struct Row {
   std::string detail;
 };
 
-// Renders every playable image of one test; returns false with `why` when swfrender failed.
-bool renderTest(const Options& o, const std::string& test, const swfscore::CorpusTest& t, std::string& why) {
+// Renders every playable image of one test (and its trace output into `tracePath` when
+// given); returns false with `why` when swfrender failed.
+bool renderTest(const Options& o, const std::string& test, const swfscore::CorpusTest& t, std::string& why,
+                const fs::path& tracePath = {}) {
   std::string cmd = "timeout " + std::to_string(o.timeout) + " " + quote(o.swfrender.string()) + " " +
                     quote((o.corpus / test / "test.swf").string()) + " --ticks " + std::to_string(t.ticks) +
                     " --quality " + t.quality;
+  if (!tracePath.empty()) {
+    cmd += " --trace";
+    if (fs::exists(o.corpus / test / "input.json")) cmd += " --input " + quote((o.corpus / test / "input.json").string());
+  }
   if (t.width > 0 && t.height > 0) cmd += " --size " + std::to_string(t.width) + "x" + std::to_string(t.height);
   for (const auto& img : t.images)
     if (img.tick > 0) cmd += " --png-at " + quote(std::to_string(img.tick) + ":" + (o.out / outputName(test, img.name)).string());
+  if (!tracePath.empty()) cmd += " > " + quote(tracePath.string());
   cmd += " 2>/dev/null";
   int status = std::system(cmd.c_str());
   if (status == 0) return true;
@@ -114,11 +122,26 @@ std::vector<Row> scoreTest(const Options& o, const std::string& test) {
   swfscore::CorpusTest t;
   if (!readText(o.corpus / test / "test.toml", text) || !swfscore::readCorpusTest(text, t, &error))
     return {{test, "-", false, error.empty() ? "no readable test.toml" : "test.toml: " + error}};
-  if (t.images.empty()) return {};
+  std::string expectedTrace;
+  bool hasTrace = readText(o.corpus / test / "output.txt", expectedTrace);
+  if (t.images.empty() && !hasTrace) return {};
   for (const auto& img : t.images) fs::remove(o.out / outputName(test, img.name));
+  fs::path tracePath = hasTrace ? o.out / outputName(test, "trace") : fs::path();
   std::string why;
-  bool rendered = renderTest(o, test, t, why);
+  bool rendered = renderTest(o, test, t, why, tracePath);
   std::vector<Row> rows;
+  if (hasTrace) {
+    Row row{test, "trace", false, ""};
+    std::string actual;
+    readText(tracePath, actual);
+    toml_lite::Document doc;
+    toml_lite::parse(text, doc, nullptr);
+    row.detail = swfscore::compareTrace(actual, expectedTrace, swfscore::readApproximations(doc));
+    row.pass = row.detail.empty();
+    if (!rendered && row.pass) row.detail = why;
+    if (!rendered) row.pass = false;
+    rows.push_back(row);
+  }
   for (const auto& img : t.images) {
     Row row{test, img.name, false, ""};
     swfscore::Image actual, expected;
@@ -177,15 +200,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> tests = listTests(o);
   if (tests.empty()) return usage("no tests found");
 
-  int passed = 0, failed = 0;
+  int passed = 0, failed = 0, tracePassed = 0, traceFailed = 0;
   std::printf("%-70s %-24s %-4s %s\n", "test", "image", "", "outliers");
   for (const auto& test : tests) {
     for (const Row& r : scoreTest(o, test)) {
       std::printf("%-70s %-24s %-4s %s\n", r.test.c_str(), r.image.c_str(), r.pass ? "pass" : "FAIL", r.detail.c_str());
       std::fflush(stdout);
       (r.pass ? passed : failed)++;
+      if (r.image == "trace") (r.pass ? tracePassed : traceFailed)++;
     }
   }
+  std::printf("images: %d passed, %d failed; traces: %d passed, %d failed\n", passed - tracePassed,
+              failed - traceFailed, tracePassed, traceFailed);
   std::printf("%d passed, %d failed\n", passed, failed);
   return 0;
 }

@@ -127,6 +127,9 @@ class TagStream {
   void placeObject(const Place& p, int version = 2);
   void removeObject(uint16_t depth, uint16_t character);  // RemoveObject (1)
   void removeObject2(uint16_t depth);
+  void doAction(const std::vector<uint8_t>& actions);  // ActionWriter::finish()
+  void doInitAction(uint16_t spriteId, const std::vector<uint8_t>& actions);
+  void exportAssets(const std::vector<std::pair<uint16_t, std::string>>& assets);
 
   uint16_t frames() const { return frames_; }
   const std::vector<uint8_t>& bytes() const { return out_; }

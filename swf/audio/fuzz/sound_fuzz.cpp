@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "swf/audio/host/mpg123_port.h"
+#include "swf/host.h"
 #include "swf/movie/player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   swf::audio::Mpg123Port mp3;
-  auto player = swf::Player::load(data, size, &error, &mp3);
+  swf::HostPorts ports;
+  ports.mp3 = &mp3;
+  auto player = swf::Player::load(data, size, &error, ports);
   if (!player) return 0;
   std::vector<int16_t> out(2 * 4096);
   const int frames = player->totalFrames();

@@ -9,6 +9,7 @@
 #include "swf/audio/sound_decode.h"
 #include "swf/audio/stream_source.h"
 #include "swf/audio/tests/lame_encode.h"
+#include "swf/host.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/bit_writer.h"
 #include "tools/swfwriter/movie_writer.h"
@@ -149,7 +150,9 @@ TEST(Mp3Stream, PlayerTicksAndGoto) {
   }
   auto file = m.finish();
   std::string error;
-  auto player = Player::load(file.data(), file.size(), &error, &port);
+  swf::HostPorts ports;
+  ports.mp3 = &port;
+  auto player = Player::load(file.data(), file.size(), &error, ports);
   ASSERT_TRUE(player) << error;
 
   Samples whole;
