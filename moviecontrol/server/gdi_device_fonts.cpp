@@ -135,8 +135,7 @@ class GdiDeviceFonts final : public swf::text::DeviceFonts {
     DWORD size = GetGlyphOutlineW(dc_, UINT(code), format, &gm, 0, nullptr, &identity);
     if (size == GDI_ERROR) return false;
     std::vector<uint8_t> data(size);
-    if (size && GetGlyphOutlineW(dc_, UINT(code), format, &gm, size, data.data(), &identity) == GDI_ERROR)
-      return false;
+    if (size && GetGlyphOutlineW(dc_, UINT(code), format, &gm, size, data.data(), &identity) == GDI_ERROR) return false;
     out.path = OutlineReader().Read(data.data(), size);
     out.advance = float(gm.gmCellIncX) / kEm;
     return true;

@@ -109,10 +109,12 @@ HRESULT MovieControl::put_Movie(BSTR bpath) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, failed + ": " + why);
-    std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why);
+    auto ports = std::make_unique<MoviePorts>(win::Narrow(path));
+    std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why, ports->Ports());
     if (!player) return Fail(E_FAIL, failed + ": it is not a movie (" + why + ")");
     player->setDeviceFonts(DeviceFonts());
     view_.Load(std::move(player), playing_, loop_);
+    ports_ = std::move(ports);  // the old movie's ports went with its player
     moviePath_ = path;
     return Succeed();
   });

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "moviecontrol/movie_control.h"
+#include "moviecontrol/server/host_ports.h"
 #include "moviecontrol/server/movie_view.h"
 #include "moviecontrol/server/settings.h"
 
@@ -74,6 +76,8 @@ class MovieControl final : public IMovieControl, public ISupportErrorInfo {
   bool playing_ = true;
   bool loop_ = true;
   Settings settings_;
+  // What the movie reaches outside itself; it outlives the player the view holds.
+  std::unique_ptr<MoviePorts> ports_;
   MovieView view_;
 };
 

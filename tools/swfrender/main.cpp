@@ -16,6 +16,7 @@
 
 #include "swf/audio/host/mpg123_port.h"
 #include "swf/movie/player.h"
+#include "swf/policy/local_paths.h"
 #include "swf/text/freetype_device_fonts.h"
 #include "tools/swfrender/input_events.h"
 #include "tools/swfrender/png_writer.h"
@@ -125,7 +126,9 @@ class TraceLog : public swf::LogPort {
   bool on_;
 };
 
-// Files a movie names, read beside the movie.
+// Files a movie names, read beside the movie or below it: the same reach rules as the
+// movie control's, applied to the request as if the movie's folder were a Windows one, then
+// the parts that lie below it joined to the real folder.
 class FileLoader : public swf::LoaderPort {
  public:
   explicit FileLoader(const std::string& movie) {
@@ -133,8 +136,16 @@ class FileLoader : public swf::LoaderPort {
     dir_ = slash == std::string::npos ? "" : movie.substr(0, slash + 1);
   }
   bool load(const std::string& url, std::vector<uint8_t>& out) override {
-    if (url.empty() || url.find("://") != std::string::npos || url[0] == '/') return false;
-    return readFile(dir_ + url, out);
+    static const std::string kStandIn = "C:\\movie";
+    swf::policy::LocalLoad resolved = swf::policy::ResolveLocalLoad(kStandIn, url);
+    if (!resolved.allowed) {
+      std::fprintf(stderr, "swfrender: load of %s refused: %s\n", url.c_str(), resolved.refusal.c_str());
+      return false;
+    }
+    std::string below = resolved.path.substr(kStandIn.size() + 1);
+    for (char& c : below)
+      if (c == '\\') c = '/';
+    return readFile(dir_ + below, out);
   }
 
  private:

@@ -1,0 +1,96 @@
+#include "moviecontrol/server/host_ports.h"
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include "swf/policy/local_paths.h"
+#include "swf/policy/navigation.h"
+#include "win/utf16.h"
+
+namespace moviecontrol {
+namespace {
+
+// A file a movie loads is read whole; none may be larger than this.
+constexpr LONGLONG kMaxLoadBytes = 256ll * 1024 * 1024;
+
+void Debug(const std::string& text) { OutputDebugStringW(win::Widen("Movie: " + text + "\n").c_str()); }
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+  HANDLE file = CreateFileW(win::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) && GetFileType(file) == FILE_TYPE_DISK && size.QuadPart <= kMaxLoadBytes;
+  if (ok) {
+    out.resize(size_t(size.QuadPart));
+    DWORD read = 0;
+    ok = out.empty() || (ReadFile(file, out.data(), DWORD(out.size()), &read, nullptr) && read == out.size());
+  }
+  CloseHandle(file);
+  if (!ok) out.clear();
+  return ok;
+}
+
+}  // namespace
+
+bool LoadForMovie(const std::string& movieFolder, const std::string& request, std::vector<uint8_t>& out,
+                  std::string* refusal) {
+  swf::policy::LocalLoad load = swf::policy::ResolveLocalLoad(movieFolder, request);
+  if (!load.allowed) {
+    if (refusal) *refusal = load.refusal;
+    return false;
+  }
+  return ReadWhole(load.path, out);
+}
+
+class MoviePorts::Loader final : public swf::LoaderPort {
+ public:
+  explicit Loader(std::string folder) : folder_(std::move(folder)) {}
+  bool load(const std::string& url, std::vector<uint8_t>& out) override {
+    std::string refusal;
+    if (LoadForMovie(folder_, url, out, &refusal)) return true;
+    if (!refusal.empty()) Debug("load of " + url + " refused: " + refusal);
+    return false;
+  }
+
+ private:
+  std::string folder_;
+};
+
+class MoviePorts::Navigator final : public swf::NavigatorPort {
+ public:
+  void getUrl(const std::string& url, const std::string&) override {
+    if (!swf::policy::NavigationAllowed(url)) {
+      Debug("getURL refused: " + url);
+      return;
+    }
+    ShellExecuteW(nullptr, L"open", win::Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+  void fsCommand(const std::string& command, const std::string& args) override {
+    Debug("fscommand " + command + " " + args);
+  }
+};
+
+class MoviePorts::Log final : public swf::LogPort {
+ public:
+  void trace(const std::string& line) override { Debug(line); }
+  void scriptError(const std::string& message) override { Debug("script error: " + message); }
+};
+
+MoviePorts::MoviePorts(const std::string& moviePath)
+    : loader_(std::make_unique<Loader>(FolderOf(moviePath))),
+      navigator_(std::make_unique<Navigator>()),
+      log_(std::make_unique<Log>()) {
+  ports_.loader = loader_.get();
+  ports_.navigator = navigator_.get();
+  ports_.log = log_.get();
+}
+
+MoviePorts::~MoviePorts() = default;
+
+}  // namespace moviecontrol

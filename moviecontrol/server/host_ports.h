@@ -1,0 +1,43 @@
+// What a movie in the control reaches outside itself, and nothing more:
+//   loader     files below the movie's own folder (the engine's reach rules decide; a
+//              refusal is logged and the load fails as in the player), read whole, capped;
+//   navigator  getURL to http:, https: and mailto: opens the user's browser or mail program;
+//              every other address (file:, javascript:, programs) is refused and logged;
+//              fscommand is logged for the host;
+//   log        trace output and script errors go to the debugger's output;
+//   mp3        not given yet: MP3 sounds stay silent;
+//   clock      the engine's own (one frame per tick).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/host.h"
+
+namespace moviecontrol {
+
+class MoviePorts {
+ public:
+  // `moviePath` is the movie file's full path (UTF-8).
+  explicit MoviePorts(const std::string& moviePath);
+  ~MoviePorts();
+  const swf::HostPorts& Ports() const { return ports_; }
+
+ private:
+  class Loader;
+  class Navigator;
+  class Log;
+  std::unique_ptr<Loader> loader_;
+  std::unique_ptr<Navigator> navigator_;
+  std::unique_ptr<Log> log_;
+  swf::HostPorts ports_;
+};
+
+// Reads a file a movie asked for, if the reach rules let it: the bytes, or false. Exposed for
+// tests.
+bool LoadForMovie(const std::string& movieFolder, const std::string& request, std::vector<uint8_t>& out,
+                  std::string* refusal = nullptr);
+
+}  // namespace moviecontrol
