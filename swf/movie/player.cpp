@@ -2,6 +2,7 @@
 // behind the narrow interface of player.h.
 #include "swf/movie/player.h"
 
+#include "swf/avm2/movie_scripts.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 #include "swf/movie/display_renderer.h"
@@ -17,12 +18,17 @@ struct Player::Impl {
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
   bool loop = true;
+  std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
 };
 
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
 std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error) {
+  return load(data, size, error, nullptr);
+}
+
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, TraceSink trace) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;
@@ -35,6 +41,10 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.ctx.library = m.library.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
   m.root->enter(m.ctx);
+  if (m.movie.fileAttributes && m.movie.fileAttributes->actionScript3()) {
+    m.scripts = std::make_unique<avm2::MovieScripts>(std::move(trace));
+    m.scripts->start(m.movie);
+  }
   return p;
 }
 
@@ -43,6 +53,10 @@ void Player::tick() {
   ++m.ctx.tick;
   m.ctx.tagsThisTick = 0;
   m.root->advance(m.ctx, m.loop);
+  if (m.scripts) {
+    float rate = m.movie.header.frameRate > 0 ? m.movie.header.frameRate : 12;
+    m.scripts->enterFrame(m.movie, size_t(m.root->current()), 1000.0 / rate);
+  }
 }
 
 void Player::play() { impl_->root->playing = true; }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class Player {
   // Null with *error set ("not a movie: ...", "truncated header", ...) when the bytes are
   // not a movie at all; a movie with broken parts loads and reports them in problems().
   static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error);
+  // The same, with a sink for the movie's trace output and uncaught script errors (one
+  // line a call). ActionScript 3 runs from load on.
+  using TraceSink = std::function<void(const std::string&)>;
+  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error, TraceSink trace);
   ~Player();
 
   // Advances one frame if playing (looping at the end when loop() is on, else stopping).

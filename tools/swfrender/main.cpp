@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  auto player = swf::Player::load(bytes.data(), bytes.size(), &error);
+  swf::Player::TraceSink sink;
+  if (o.trace) sink = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, sink);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
@@ -154,6 +156,5 @@ int main(int argc, char** argv) {
     for (const auto& path : it->second) ok = frames.write(path) && ok;
   }
   if (!o.png.empty()) ok = frames.write(o.png) && ok;
-  // Scripts are not run yet, so there is no trace output to print.
   return ok ? 0 : 1;
 }
