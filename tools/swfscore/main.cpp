@@ -1,7 +1,10 @@
 // swfscore: scores the engine against a corpus folder of reference movies.
 //
 //   swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff]
+//            [--trace]
 //
+// With --trace, each test that has an output.txt is scored on its trace output instead:
+// one row per test, passing when the lines match exactly.
 // Each test (a folder with test.swf and test.toml) is played once by swfrender, writing
 // every image the test compares at the tick its trigger names; each image is then compared
 // with NAME.expected.png. Prints one row per image and ends with "N passed, M failed".
@@ -21,6 +24,7 @@
 
 #include "tools/swfscore/corpus_test.h"
 #include "tools/swfscore/image_compare.h"
+#include "tools/swfscore/trace_compare.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +37,7 @@ struct Options {
   fs::path out = fs::temp_directory_path() / "swfscore";
   int timeout = 120;
   bool diff = false;
+  bool trace = false;  // score trace output (output.txt) instead of images
 };
 
 bool readText(const fs::path& p, std::string& out) {
@@ -109,11 +114,31 @@ bool renderTest(const Options& o, const std::string& test, const swfscore::Corpu
   return false;
 }
 
+// A test with an output.txt: its trace output, run for the test's ticks, must match.
+Row scoreTrace(const Options& o, const std::string& test, const swfscore::CorpusTest& t, const std::string& expected) {
+  std::string outPath = (o.out / outputName(test, "trace")).string() + ".txt";
+  std::string cmd = "timeout " + std::to_string(o.timeout) + " " + quote(o.swfrender.string()) + " " +
+                    quote((o.corpus / test / "test.swf").string()) + " --trace --ticks " + std::to_string(t.ticks) +
+                    " >" + quote(outPath) + " 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  std::string actual;
+  readText(outPath, actual);
+  swfscore::TraceVerdict v = swfscore::compareTrace(actual, expected);
+  if (!v.pass && status != 0)
+    v.detail = (WIFEXITED(status) && WEXITSTATUS(status) == 124 ? "timed out; " : "status " + std::to_string(status) + "; ") + v.detail;
+  return {test, "trace", v.pass, v.detail};
+}
+
 std::vector<Row> scoreTest(const Options& o, const std::string& test) {
   std::string text, error;
   swfscore::CorpusTest t;
   if (!readText(o.corpus / test / "test.toml", text) || !swfscore::readCorpusTest(text, t, &error))
     return {{test, "-", false, error.empty() ? "no readable test.toml" : "test.toml: " + error}};
+  if (o.trace) {
+    std::string expected;
+    if (!readText(o.corpus / test / "output.txt", expected)) return {};
+    return {scoreTrace(o, test, t, expected)};
+  }
   if (t.images.empty()) return {};
   for (const auto& img : t.images) fs::remove(o.out / outputName(test, img.name));
   std::string why;
@@ -150,7 +175,7 @@ fs::path defaultRenderer(const char* argv0) {
 }
 
 int usage(const std::string& why) {
-  std::fprintf(stderr, "swfscore: %s\nusage: swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff]\n",
+  std::fprintf(stderr, "swfscore: %s\nusage: swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff] [--trace]\n",
                why.c_str());
   return 2;
 }
@@ -168,6 +193,7 @@ int main(int argc, char** argv) {
     else if (a == "--out" && hasValue) o.out = argv[++i];
     else if (a == "--timeout" && hasValue) o.timeout = std::max(1, std::atoi(argv[++i]));
     else if (a == "--diff") o.diff = true;
+    else if (a == "--trace") o.trace = true;
     else if (a[0] == '-' || !o.corpus.empty()) return usage("unexpected argument " + a);
     else o.corpus = a;
   }
