@@ -1,6 +1,5 @@
 #include "swf/avm2/vm.h"
 namespace swf::avm2 {
-void installDateClass(Vm&) {}
 void installJsonClass(Vm&) {}
 void installDictionaryClass(Vm&) {}
 void installVectorClass(Vm&) {}

@@ -159,7 +159,9 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
   const AbcMethod& info = f.mod.abc.methods[f.m->index];
   const int params = int(info.paramTypes.size());
   const int required = params - int(info.optional.size());
-  if (argc < required || (argc > params && !(info.flags & (kNeedRest | kNeedArguments))))
+  // Function closures take any number of arguments; methods of classes are checked.
+  const bool checked = f.m->owner != nullptr;
+  if (checked && (argc < required || (argc > params && !(info.flags & (kNeedRest | kNeedArguments | 0x10)))))
     vm.throwError("ArgumentError", 1063,
                   "Argument count mismatch on " + (f.m->name.empty() ? std::string("Function/<anonymous>()") : f.m->name + "()") +
                       ". Expected " + std::to_string(argc < required ? required : params) + ", got " + std::to_string(argc) + ".");
@@ -175,7 +177,7 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
     p.typesResolved = true;
   }
   for (int i = 0; i < params; ++i) {
-    Value v = i < argc ? args[i] : vm.makeDefault(f.mod, info.optional[size_t(i - required)], 0);
+    Value v = i < argc ? args[i] : i >= required ? vm.makeDefault(f.mod, info.optional[size_t(i - required)], 0) : Value();
     if (ClassObject* c = p.paramClasses[size_t(i)]) v = vm.coerceToClass(v, c);
     else v = vm.coerceSlot(v, p.paramTypes[size_t(i)]);
     f.locals[size_t(i) + 1] = v;

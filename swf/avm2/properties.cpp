@@ -136,6 +136,9 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
   if (holder) {
     if (const Value* v = holder->dyn.find(name.local)) return *v;
   }
+  // A class object also has the traits every Class has (prototype).
+  if (holder && holder->kind == ObjKind::Class && classClass)
+    if (const Binding* b = classClass->instanceTraits.find(name.local, nullptr)) return lookupTrait(obj, holder, *b);
   for (Object* p = protoOf(*this, obj); p; p = p->proto)
     if (const Value* v = p->dyn.find(name.local)) return *v;
   if (holder && !holder->dynamic && !name.attr)
