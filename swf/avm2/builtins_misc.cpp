@@ -59,6 +59,8 @@ void fn(Vm& vm, const std::string& package, const std::string& name, NativeFn f,
 
 void installMiscClasses(Vm& vm) {
   fn(vm, "flash.utils", "getQualifiedClassName", getQualifiedClassName, 1);
+  fn(vm, "avmplus", "getQualifiedClassName", getQualifiedClassName, 1);
+  fn(vm, "avmplus", "getQualifiedSuperclassName", getQualifiedSuperclassName, 1);
   fn(vm, "flash.utils", "getQualifiedSuperclassName", getQualifiedSuperclassName, 1);
   fn(vm, "flash.utils", "getDefinitionByName", getDefinitionByName, 1);
   fn(vm, "flash.utils", "getTimer", getTimer, 0);

@@ -233,7 +233,7 @@ Value replace(Vm& vm, const Value& self, const Value* a, int c) {
 
 Value regexpArg(Vm& vm, const Value& v) {
   if (isRegExp(v)) return v;
-  Value src = v.isUndefined() ? Value::string("") : Value::string(vm.toStr(v));
+  Value src = Value::string(vm.toStr(v));
   return vm.construct(Value::object(vm.regexpClass), &src, 1);
 }
 
