@@ -8,8 +8,6 @@
 #include "swf/avm2/interpreter.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "swf/avm2/vm.h"
 
@@ -163,7 +161,6 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
   const int required = params - int(info.optional.size());
   // Function closures take any number of arguments; methods of classes are checked.
   const bool checked = f.m->owner != nullptr;
-  if (getenv("AVM2_DEBUG") && (argc < required || argc > params)) fprintf(stderr, "argmismatch %s flags=%x owner=%p argc=%d params=%d req=%d\n", f.m->name.c_str(), info.flags, (void*)f.m->owner, argc, params, required);
   if (checked && (argc < required || (argc > params && !(info.flags & (kNeedRest | kNeedArguments | 0x10)))))
     vm.throwError("ArgumentError", 1063,
                   "Argument count mismatch on " + (f.m->name.empty() ? std::string("Function/<anonymous>()") : f.m->name + "()") +
