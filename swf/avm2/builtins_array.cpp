@@ -249,6 +249,25 @@ Value forEach(Vm& vm, const Value& s, const Value* a, int c) { return iterate(vm
 Value map(Vm& vm, const Value& s, const Value* a, int c) { return iterate(vm, s, a, c, Iter::Map); }
 Value filter(Vm& vm, const Value& s, const Value* a, int c) { return iterate(vm, s, a, c, Iter::Filter); }
 
+Value insertAt(Vm& vm, const Value& self, const Value* a, int c) {
+  std::vector<Value> items = elementsOf(vm, self);
+  size_t at = relIndex(vm, arg(a, c, 0), items.size(), 0);
+  items.insert(items.begin() + long(at), arg(a, c, 1));
+  storeElements(vm, self, std::move(items));
+  return Value();
+}
+
+Value removeAt(Vm& vm, const Value& self, const Value* a, int c) {
+  std::vector<Value> items = elementsOf(vm, self);
+  double d = std::trunc(vm.toNumber(arg(a, c, 0)));
+  if (d < 0) d += double(items.size());
+  if (!(d >= 0 && d < double(items.size()))) return Value();
+  Value r = el(items[size_t(d)]);
+  items.erase(items.begin() + long(d));
+  storeElements(vm, self, std::move(items));
+  return r;
+}
+
 enum SortFlags { kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8, kNumeric = 16 };
 
 // The player's default order: undefined last, the rest by their strings (or numbers).
@@ -352,7 +371,7 @@ void installArrayClass(Vm& vm) {
       {"slice", slice, 2}, {"splice", splice, 2}, {"concat", concat, 1}, {"reverse", reverse, 0},
       {"indexOf", indexOf, 1}, {"lastIndexOf", lastIndexOf, 1}, {"every", every, 1},
       {"some", some, 1}, {"forEach", forEach, 1}, {"map", map, 1}, {"filter", filter, 1},
-      {"sort", sort, 0}, {"sortOn", sortOn, 2},
+      {"sort", sort, 0}, {"sortOn", sortOn, 2}, {"insertAt", insertAt, 2}, {"removeAt", removeAt, 1},
   };
   for (const auto& f : fns) vm.protoMethod(a, f.name, f.fn, f.len);
   vm.constant(a, "CASEINSENSITIVE", Value::integer(kCaseInsensitive));

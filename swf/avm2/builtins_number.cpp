@@ -44,7 +44,8 @@ Value numberToStringFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toString");
   int radix = argc && !args[0].isUndefined() ? vm.toInt(args[0]) : 10;
   if (radix < 2 || radix > 36) vm.throwError("RangeError", 1003, "The radix argument must be between 2 and 36; got " + std::to_string(radix) + ".");
-  return Value::string(numberToRadix(d, radix));
+  // Other radixes print the integer part only, as the player does.
+  return Value::string(numberToRadix(radix == 10 ? d : std::trunc(d), radix));
 }
 
 Value numberValueOf(Vm& vm, const Value& self, const Value*, int) {
@@ -216,15 +217,22 @@ void installNumberClasses(Vm& vm) {
       {"round", mathRound, 1}, {"atan2", mathAtan2, 2}, {"pow", mathPow, 2}, {"max", mathMax, 2},
       {"min", mathMin, 2}, {"random", mathRandom, 0},
   };
-  for (const auto& f : fns) vm.method(m, f.name, f.fn, f.len, true);
-  vm.constant(m, "E", Value::number(2.718281828459045));
-  vm.constant(m, "LN10", Value::number(2.302585092994046));
-  vm.constant(m, "LN2", Value::number(0.6931471805599453));
-  vm.constant(m, "LOG10E", Value::number(0.4342944819032518));
-  vm.constant(m, "LOG2E", Value::number(1.4426950408889634));
-  vm.constant(m, "PI", Value::number(3.141592653589793));
-  vm.constant(m, "SQRT1_2", Value::number(0.7071067811865476));
-  vm.constant(m, "SQRT2", Value::number(1.4142135623730951));
+  // Number carries Math's functions and constants too, as static members.
+  for (const auto& f : fns) {
+    vm.method(m, f.name, f.fn, f.len, true);
+    vm.method(vm.numberClass, f.name, f.fn, f.len, true);
+  }
+  const std::pair<const char*, double> constants[] = {
+      {"E", 2.718281828459045}, {"LN10", 2.302585092994046}, {"LN2", 0.6931471805599453},
+      {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.4426950408889634}, {"PI", 3.141592653589793},
+      {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
+  };
+  for (const auto& [name, value] : constants) {
+    vm.constant(m, name, Value::number(value));
+    vm.constant(vm.numberClass, name, Value::number(value));
+  }
+  m->callFn = [](Vm& vm, const Value&, const Value*, int) -> Value { vm.throwError("TypeError", 1075, "Math is not a function."); };
+  m->nativeCtor = [](Vm& vm, ClassObject*, const Value*, int) -> Value { vm.throwError("TypeError", 1076, "Math is not a constructor."); };
 }
 
 }  // namespace swf::avm2

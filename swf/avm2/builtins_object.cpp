@@ -417,6 +417,7 @@ void installObjectClasses(Vm& vm) {
   vm.globalObject = nullptr;  // defined once Class exists
   vm.objectClass = vm.defineClass("", "Object", nullptr, objectCtor);
   vm.objectClass->nativeInit = objectInit;
+  vm.objectClass->callFn = [](Vm& vm, const Value&, const Value* args, int argc) { return objectCtor(vm, nullptr, args, argc); };
   vm.classClass = vm.defineClass("", "Class", vm.objectClass, nullptr, ObjKind::Plain, true);
   vm.functionClass = vm.defineClass("", "Function", vm.objectClass, functionCtor, ObjKind::Function);
   vm.globalObject = saved;

@@ -86,9 +86,9 @@ struct Frame {
     if (m.runtimeNs()) {
       Value ns = pop();
       rtName.set = nullptr;
-      rtName.single = ns.isObject() && ns.o->kind == ObjKind::Namespace
-                          ? vm.internNs(kNsNamespace, static_cast<NamespaceObject*>(ns.o)->uri)
-                          : kPublicNs;
+      rtName.single = kPublicNs;
+      if (ns.isObject() && ns.o->kind == ObjKind::Namespace)
+        rtName.set = vm.nsWithUri(static_cast<NamespaceObject*>(ns.o)->uri);
     }
     return rtName;
   }

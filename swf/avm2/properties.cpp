@@ -4,6 +4,8 @@
 // Numbers, strings and booleans have no objects of their own: their class's traits and
 // prototype answer for them, with the value as the receiver.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "swf/avm2/vm.h"
 
@@ -40,9 +42,8 @@ Name Vm::nameFromValue(const Value& v, const Name* base) {
   if (v.isObject() && v.o->kind == ObjKind::QName) {
     auto* q = static_cast<QNameObject*>(v.o);
     n.local = q->local;
-    n.set = nullptr;
     n.anyNs = q->anyUri;
-    n.single = internNs(kNsNamespace, q->uri);
+    n.set = nsWithUri(q->uri);
     return n;
   }
   n.local = toString(v);
@@ -141,6 +142,13 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
     if (const Binding* b = classClass->instanceTraits.find(name.local, nullptr)) return lookupTrait(obj, holder, *b);
   for (Object* p = protoOf(*this, obj); p; p = p->proto)
     if (const Value* v = p->dyn.find(name.local)) return *v;
+  if (getenv("AVM2_DEBUG")) {
+    fprintf(stderr, "miss %s:", name.local.c_str());
+    if (name.set) for (NsId n : *name.set) fprintf(stderr, " [%d %s]", nsKind(n), nsUri(n).c_str());
+    else fprintf(stderr, " single [%d %s]", nsKind(name.single), nsUri(name.single).c_str());
+    if (traits) { auto it = traits->byName.find(name.local); if (it != traits->byName.end()) for (auto& b : it->second) fprintf(stderr, " have [%d %s]", nsKind(b.ns), nsUri(b.ns).c_str()); }
+    fprintf(stderr, "\n");
+  }
   if (holder && !holder->dynamic && !name.attr)
     throwError("ReferenceError", 1069,
                "Property " + name.local + " not found on " + className(obj) + " and there is no default value.");

@@ -9,6 +9,7 @@ Vm::Vm() {
   nsUris_.push_back("");
   nsKinds_.push_back(kNsPackage);
   nsIndex_["p:"] = kPublicNs;
+  nsByUri_[""].push_back(kPublicNs);
   as3Ns = internNs(kNsNamespace, "http://adobe.com/AS3/2006/builtin");
   installBuiltins();
 }
@@ -29,7 +30,13 @@ NsId Vm::internNs(uint8_t kind, const std::string& uri) {
   nsUris_.push_back(uri);
   nsKinds_.push_back(kind);
   nsIndex_[key] = id;
+  nsByUri_[uri].push_back(id);
   return id;
+}
+
+const std::vector<NsId>* Vm::nsWithUri(const std::string& uri) {
+  internNs(kNsNamespace, uri);
+  return &nsByUri_[uri];
 }
 
 NsId Vm::privateNs() {
@@ -349,8 +356,13 @@ ClassObject* Vm::newClass(AbcModule& m, uint32_t index, ClassObject* base, Scope
   }
   Scope* classScope = newScope(scope, Value::object(c), false);
   buildTraits(m, inst.traits, c->instanceTraits, classScope, c, nullptr);
-  // Interface methods are reached through the public name too.
-  for (ClassObject* ic : c->interfaces)
+  // Interface methods (of the interfaces and the ones they extend) are reached through
+  // the public name too.
+  std::vector<ClassObject*> all;
+  for (size_t i = 0; i < c->interfaces.size(); ++i) all.push_back(c->interfaces[i]);
+  for (size_t i = 0; i < all.size() && all.size() < 256; ++i)
+    for (ClassObject* more : all[i]->interfaces) all.push_back(more);
+  for (ClassObject* ic : all)
     for (const auto& kv : ic->instanceTraits.byName) {
       const Binding* pub = c->instanceTraits.find(kv.first, kPublicNs);
       if (!pub) continue;

@@ -87,6 +87,8 @@ class Vm {
   // Namespaces
   NsId internNs(uint8_t kind, const std::string& uri);
   NsId privateNs();
+  // Every namespace with this URI (a runtime Namespace value names them all).
+  const std::vector<NsId>* nsWithUri(const std::string& uri);
   const std::string& nsUri(NsId id) const { return nsUris_[id]; }
   uint8_t nsKind(NsId id) const { return nsKinds_[id]; }
   NsId as3Ns = 0;
@@ -210,6 +212,7 @@ class Vm {
   std::vector<std::string> nsUris_;
   std::vector<uint8_t> nsKinds_;
   std::unordered_map<std::string, NsId> nsIndex_;
+  std::unordered_map<std::string, std::vector<NsId>> nsByUri_;
   std::vector<std::unique_ptr<Method>> natives_;
   std::vector<std::unique_ptr<Traits>> ownedTraits_;
   Value rootObject_;
