@@ -11,6 +11,7 @@ void installRegExpClass(Vm& vm);
 void installDateClass(Vm& vm);
 void installJsonClass(Vm& vm);
 void installDictionaryClass(Vm& vm);
+void installXmlClasses(Vm& vm);
 
 namespace {
 
@@ -89,6 +90,7 @@ void installMiscClasses(Vm& vm) {
   installDateClass(vm);
   installJsonClass(vm);
   installDictionaryClass(vm);
+  installXmlClasses(vm);
 }
 
 }  // namespace swf::avm2

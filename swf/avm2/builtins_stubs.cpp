@@ -2,5 +2,4 @@
 namespace swf::avm2 {
 void installJsonClass(Vm&) {}
 void installDictionaryClass(Vm&) {}
-std::string xmlEscape(const std::string& s, bool) { return s; }
 }

@@ -392,9 +392,10 @@ void installVectorClass(Vm& vm) {
   };
   for (const auto& f : fns) vm.protoMethod(v, f.name, f.fn, f.len);
   vm.defineGlobal("", "Vector", Value::object(v));
-  vm.specialGet = vectorGet;
-  vm.specialSet = vectorSet;
-  vm.specialHas = vectorHas;
+  Vm::SpecialHooks& h = vm.special[size_t(ObjKind::Vector)];
+  h.get = vectorGet;
+  h.set = vectorSet;
+  h.has = vectorHas;
 }
 
 }  // namespace swf::avm2

@@ -50,6 +50,8 @@ std::string Vm::toString(const Value& v) {
 
 Value Vm::toPrimitive(const Value& v, bool stringHint) {
   if (v.type != Type::Object) return v;
+  // XML's properties are its children: its own toString is asked directly.
+  if (v.o->kind == ObjKind::XML || v.o->kind == ObjKind::XMLList) return callPublic(v, "toString", {});
   const char* order[2] = {stringHint ? "toString" : "valueOf", stringHint ? "valueOf" : "toString"};
   for (const char* name : order) {
     Value fn = getPublic(v, name);

@@ -18,10 +18,7 @@ size_t denseCount(Object* o) {
 }  // namespace
 
 uint32_t nextEnumIndex(Vm& vm, Object* o, uint32_t i) {
-  if (o->kind == ObjKind::Dictionary || o->kind == ObjKind::XML || o->kind == ObjKind::XMLList) {
-    Value r = vm.callPublic(Value::object(o), "__nextIndex", {Value::number(i)});
-    return vm.toUint(r);
-  }
+  if (auto count = vm.hooks(o).enumCount) return i < count(vm, o) ? i + 1 : 0;
   size_t dense = denseCount(o);
   for (size_t k = i; k < dense; ++k)
     if (o->kind == ObjKind::Vector || !static_cast<ArrayObject*>(o)->items[k].isHole()) return uint32_t(k + 1);
@@ -32,8 +29,7 @@ uint32_t nextEnumIndex(Vm& vm, Object* o, uint32_t i) {
 }
 
 Value enumName(Vm& vm, Object* o, uint32_t i) {
-  if (o->kind == ObjKind::Dictionary || o->kind == ObjKind::XML || o->kind == ObjKind::XMLList)
-    return vm.callPublic(Value::object(o), "__nameAt", {Value::number(i)});
+  if (auto name = vm.hooks(o).enumName) return name(vm, o, i);
   size_t dense = denseCount(o);
   if (i == 0) return Value();
   if (i <= dense) return o->kind == ObjKind::Vector ? Value::integer(int32_t(i - 1)) : Value::string(std::to_string(i - 1));
@@ -42,8 +38,7 @@ Value enumName(Vm& vm, Object* o, uint32_t i) {
 }
 
 Value enumValue(Vm& vm, Object* o, uint32_t i) {
-  if (o->kind == ObjKind::Dictionary || o->kind == ObjKind::XML || o->kind == ObjKind::XMLList)
-    return vm.callPublic(Value::object(o), "__valueAt", {Value::number(i)});
+  if (auto value = vm.hooks(o).enumValue) return value(vm, o, i);
   size_t dense = denseCount(o);
   if (i == 0) return Value();
   if (i <= dense) {

@@ -4,8 +4,6 @@
 // Numbers, strings and booleans have no objects of their own: their class's traits and
 // prototype answer for them, with the value as the receiver.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "swf/avm2/vm.h"
 
@@ -121,9 +119,9 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
         return v.isHole() ? Value() : v;
       }
     }
-    if ((o->kind == ObjKind::Vector || o->kind == ObjKind::XML || o->kind == ObjKind::XMLList || o->kind == ObjKind::Dictionary || o->kind == ObjKind::ByteArray) && !name.attr) {
+    if (auto get = hooks(o).get) {
       Value r;
-      if (specialGet && specialGet(*this, o, name, &r)) return r;
+      if (get(*this, o, name, &r)) return r;
     }
   }
   Object* holder = nullptr;
@@ -142,13 +140,6 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
     if (const Binding* b = classClass->instanceTraits.find(name.local, nullptr)) return lookupTrait(obj, holder, *b);
   for (Object* p = protoOf(*this, obj); p; p = p->proto)
     if (const Value* v = p->dyn.find(name.local)) return *v;
-  if (getenv("AVM2_DEBUG")) {
-    fprintf(stderr, "miss %s:", name.local.c_str());
-    if (name.set) for (NsId n : *name.set) fprintf(stderr, " [%d %s]", nsKind(n), nsUri(n).c_str());
-    else fprintf(stderr, " single [%d %s]", nsKind(name.single), nsUri(name.single).c_str());
-    if (traits) { auto it = traits->byName.find(name.local); if (it != traits->byName.end()) for (auto& b : it->second) fprintf(stderr, " have [%d %s]", nsKind(b.ns), nsUri(b.ns).c_str()); }
-    fprintf(stderr, "\n");
-  }
   if (holder && !holder->dynamic && !name.attr)
     throwError("ReferenceError", 1069,
                "Property " + name.local + " not found on " + className(obj) + " and there is no default value.");
@@ -174,9 +165,8 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
         return;
       }
     }
-    if (o->kind == ObjKind::Vector || o->kind == ObjKind::XML || o->kind == ObjKind::XMLList || o->kind == ObjKind::Dictionary || o->kind == ObjKind::ByteArray) {
-      if (specialSet && specialSet(*this, o, name, v)) return;
-    }
+    if (auto set = hooks(o).set)
+      if (set(*this, o, name, v)) return;
   }
   Object* holder = nullptr;
   const Traits* traits = traitsOf(obj, &holder);
@@ -245,11 +235,9 @@ bool Vm::deleteProperty(const Value& obj, const Name& name) {
       return true;
     }
   }
-  if (o->kind == ObjKind::Dictionary || o->kind == ObjKind::XML || o->kind == ObjKind::XMLList) {
-    if (specialDelete) {
-      int r = specialDelete(*this, o, name);
-      if (r >= 0) return r != 0;
-    }
+  if (auto del = hooks(o).del) {
+    int r = del(*this, o, name);
+    if (r >= 0) return r != 0;
   }
   if (o->traits && o->traits->find(name.local, name.set ? name.set : nullptr)) {
     if (!o->dynamic || true) return false;
@@ -264,13 +252,11 @@ bool Vm::hasOwnProperty(Object* o, const std::string& key) {
     auto* a = static_cast<ArrayObject*>(o);
     if (index < a->items.size()) return !a->items[index].isHole();
   }
-  if (o->kind == ObjKind::Vector || o->kind == ObjKind::Dictionary) {
+  if (auto has = hooks(o).has) {
     Name n = publicName(key);
     n.isIndex = isIndexKey(key, &n.index);
-    if (specialHas) {
-      int r = specialHas(*this, o, n);
-      if (r >= 0) return r != 0;
-    }
+    int r = has(*this, o, n);
+    if (r >= 0) return r != 0;
   }
   if (o->traits && o->traits->find(key, kPublicNs)) return true;
   return o->dyn.find(key) != nullptr;
@@ -279,6 +265,10 @@ bool Vm::hasOwnProperty(Object* o, const std::string& key) {
 bool Vm::hasProperty(const Value& obj, const Name& name) {
   if (obj.isNullish()) throwNull(obj, &name);
   if (obj.isObject()) {
+    if (auto has = hooks(obj.o).has) {
+      int r = has(*this, obj.o, name);
+      if (r >= 0) return r != 0;
+    }
     if (hasOwnProperty(obj.o, name.local)) return true;
     if (obj.o->traits && obj.o->traits->find(name.local, name.set ? name.set : nullptr)) return true;
   } else {

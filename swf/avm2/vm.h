@@ -191,12 +191,20 @@ class Vm {
   Object* globalObject = nullptr;  // the built-in definitions
   std::vector<std::unique_ptr<AbcModule>> modules;
   std::string lastErrorText;
-  // Property hooks of the special built-ins (vectors, XML, dictionaries, byte arrays):
-  // true / 1 when handled, -1 when the ordinary rules apply.
-  bool (*specialGet)(Vm&, Object*, const Name&, Value*) = nullptr;
-  bool (*specialSet)(Vm&, Object*, const Name&, const Value&) = nullptr;
-  int (*specialHas)(Vm&, Object*, const Name&) = nullptr;
-  int (*specialDelete)(Vm&, Object*, const Name&) = nullptr;
+  // Property hooks of the special built-ins (vectors, XML), by object kind: true / 1 when
+  // handled, false / -1 when the ordinary rules apply. Enumeration: the count of
+  // positions and the name and value at one (from 1).
+  struct SpecialHooks {
+    bool (*get)(Vm&, Object*, const Name&, Value*) = nullptr;
+    bool (*set)(Vm&, Object*, const Name&, const Value&) = nullptr;
+    int (*has)(Vm&, Object*, const Name&) = nullptr;
+    int (*del)(Vm&, Object*, const Name&) = nullptr;
+    uint32_t (*enumCount)(Vm&, Object*) = nullptr;
+    Value (*enumName)(Vm&, Object*, uint32_t) = nullptr;
+    Value (*enumValue)(Vm&, Object*, uint32_t) = nullptr;
+  };
+  SpecialHooks special[32];
+  const SpecialHooks& hooks(const Object* o) const { return special[size_t(o->kind) & 31]; }
   std::vector<Object*> pinned;  // built-in objects kept alive (prototypes, classes)
 
  Value lookupTrait(const Value& obj, Object* holder, const Binding& b);
