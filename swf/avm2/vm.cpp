@@ -413,6 +413,11 @@ bool Vm::guard(const std::function<void()>& fn) {
     }
     lastErrorText = text;
     if (traceSink) traceSink(text);
+  } catch (const std::exception&) {
+    // A host allocation failed (a script asked for too much): the script ends as the
+    // player's out-of-memory error, and the movie goes on.
+    lastErrorText = "Error: Error #1000: The system is out of memory.";
+    if (traceSink) traceSink(lastErrorText);
   }
   return false;
 }

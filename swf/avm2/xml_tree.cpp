@@ -335,9 +335,10 @@ std::string stringValue(const XmlNode* n) {
 
 std::string toXmlString(const XmlNode* n, const XmlSettings& st, int indent,
                         const std::vector<std::pair<std::string, std::string>>& inScope) {
-  std::string pad = st.prettyPrinting && indent > 0 ? std::string(size_t(std::min(indent, 4096)), ' ') : "";
+  const bool pretty = st.prettyPrinting && st.prettyIndent >= 0;
+  std::string pad = pretty && indent > 0 ? std::string(size_t(std::min(indent, 4096)), ' ') : "";
   switch (n->nodeKind) {
-    case XmlNode::Kind::Text: return pad + escapeText(st.prettyPrinting ? trim(n->text) : n->text);
+    case XmlNode::Kind::Text: return pad + escapeText(pretty ? trim(n->text) : n->text);
     case XmlNode::Kind::Attribute: return escapeAttribute(n->text);
     case XmlNode::Kind::Comment: return pad + "<!--" + n->text + "-->";
     case XmlNode::Kind::Instruction: return pad + "<?" + n->local + (n->text.empty() ? "" : " " + n->text) + "?>";
@@ -359,7 +360,7 @@ std::string toXmlString(const XmlNode* n, const XmlSettings& st, int indent,
   if (n->children.empty()) return s + "/>";
   s += ">";
   bool indentChildren = n->children.size() > 1 || n->children[0]->nodeKind != XmlNode::Kind::Text;
-  if (st.prettyPrinting && indentChildren) {
+  if (pretty && indentChildren) {
     for (const XmlNode* c : n->children) s += "\n" + toXmlString(c, st, indent + st.prettyIndent, scope);
     s += "\n" + pad;
   } else {
