@@ -4,6 +4,7 @@
 //
 // std::regex backtracks recursively, so a long subject could exhaust the stack: subjects
 // past kMaxSubject simply do not match.
+#include <algorithm>
 #include <regex>
 
 #include "swf/avm2/strings.h"
@@ -108,6 +109,14 @@ bool search(RegExpObject* r, const std::string& s, size_t from, std::smatch& m) 
   } catch (const std::regex_error&) {
     return false;
   }
+}
+
+// The byte offset after the character starting at `at`.
+size_t nextChar(const std::string& s, size_t at) {
+  if (at >= s.size()) return at + 1;
+  unsigned char c = static_cast<unsigned char>(s[at]);
+  size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return std::min(s.size(), at + len);
 }
 
 // UTF-16 index of a byte offset.
@@ -259,8 +268,9 @@ Value regexpReplace(Vm& vm, Object* o, const std::string& s, const Value& repl) 
     }
     size_t next = at + size_t(m.length(0));
     if (m.length(0) == 0) {
-      if (next < s.size()) out += s[next];
-      next++;
+      size_t after = nextChar(s, next);
+      if (next < s.size()) out += s.substr(next, after - next);
+      next = after;
     }
     pos = next;
     if (!r->global) break;
@@ -284,7 +294,7 @@ Value regexpMatch(Vm& vm, Object* o, const std::string& s) {
   while (pos <= s.size() && search(r, s, pos, m)) {
     found.push_back(Value::string(m[0].str()));
     size_t next = pos + size_t(m.position(0) + m.length(0));
-    pos = m.length(0) == 0 ? next + 1 : next;
+    pos = m.length(0) == 0 ? nextChar(s, next) : next;
   }
   r->lastIndex = 0;
   if (found.empty()) return Value::null();
@@ -312,7 +322,7 @@ Value regexpSplit(Vm& vm, Object* o, const std::string& s, uint32_t limit) {
     size_t at = pos + size_t(m.position(0));
     size_t end = at + size_t(m.length(0));
     if (end == at && (at >= s.size() || at == start)) {
-      pos = at + 1;
+      pos = nextChar(s, at);
       if (at >= s.size()) break;
       if (at == start && m.length(0) == 0) continue;
     }
@@ -320,7 +330,7 @@ Value regexpSplit(Vm& vm, Object* o, const std::string& s, uint32_t limit) {
     out.push_back(Value::string(s.substr(start, at - start)));
     for (size_t g = 1; g < m.size() && out.size() < limit; ++g) out.push_back(m[g].matched ? Value::string(m[g].str()) : Value());
     start = end;
-    pos = end == at ? end + 1 : end;
+    pos = end == at ? nextChar(s, end) : end;
   }
   if (out.size() < limit) out.push_back(Value::string(s.substr(start)));
   return Value::object(vm.newArray(std::move(out)));

@@ -138,22 +138,56 @@ Value substr(Vm& vm, const Value& self, const Value* a, int c) {
   return Value::string(fromUtf16(s.substr(start, n)));
 }
 
+// Case pairs beyond ASCII: Latin-1, Latin Extended-A, Greek, Cyrillic, Armenian and the
+// full-width forms, the scripts the language tests exercise.
+char16_t upperOf(char16_t c) {
+  if (c >= 'a' && c <= 'z') return char16_t(c - 32);
+  if (c < 0x80) return c;
+  if (c == 0xB5) return 0x39C;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return char16_t(c - 32);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x131) return 'I';
+    if (c == 0x17F) return 'S';
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 0) ? char16_t(c - 1) : c;
+    if (c == 0x138 || c == 0x149) return c;
+    return (c % 2 == 1) ? char16_t(c - 1) : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return char16_t(c - 32);
+  if (c == 0x3C2) return 0x3A3;
+  if (c >= 0x430 && c <= 0x44F) return char16_t(c - 32);
+  if (c >= 0x450 && c <= 0x45F) return char16_t(c - 80);
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return (c % 2 == 1) ? char16_t(c - 1) : c;
+  if (c >= 0x561 && c <= 0x586) return char16_t(c - 48);
+  if (c >= 0x1E00 && c <= 0x1EFF && !(c >= 0x1E96 && c <= 0x1E9F)) return (c % 2 == 1) ? char16_t(c - 1) : c;
+  if (c >= 0xFF41 && c <= 0xFF5A) return char16_t(c - 32);
+  return c;
+}
+
+char16_t lowerOf(char16_t c) {
+  if (c >= 'A' && c <= 'Z') return char16_t(c + 32);
+  if (c < 0x80) return c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130) return 'i';
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 1) ? char16_t(c + 1) : c;
+    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    return (c % 2 == 0) ? char16_t(c + 1) : c;
+  }
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return char16_t(c + 32);
+  if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
+  if (c >= 0x400 && c <= 0x40F) return char16_t(c + 80);
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return (c % 2 == 0) ? char16_t(c + 1) : c;
+  if (c >= 0x531 && c <= 0x556) return char16_t(c + 48);
+  if (c >= 0x1E00 && c <= 0x1EFF && !(c >= 0x1E96 && c <= 0x1E9F)) return (c % 2 == 0) ? char16_t(c + 1) : c;
+  if (c >= 0xFF21 && c <= 0xFF3A) return char16_t(c + 32);
+  return c;
+}
+
 std::u16string mapCase(const std::u16string& s, bool upper) {
   std::u16string out = s;
-  for (auto& ch : out) {
-    if (upper) {
-      if ((ch >= 'a' && ch <= 'z') || (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)) ch = char16_t(ch - 32);
-      else if (ch >= 0x3B1 && ch <= 0x3C9 && ch != 0x3C2) ch = char16_t(ch - 32);
-      else if (ch >= 0x430 && ch <= 0x44F) ch = char16_t(ch - 32);
-      else if (ch >= 0x450 && ch <= 0x45F) ch = char16_t(ch - 80);
-      else if (ch == 0xFF) ch = 0x178;
-    } else {
-      if ((ch >= 'A' && ch <= 'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)) ch = char16_t(ch + 32);
-      else if (ch >= 0x391 && ch <= 0x3A9) ch = char16_t(ch + 32);
-      else if (ch >= 0x410 && ch <= 0x42F) ch = char16_t(ch + 32);
-      else if (ch >= 0x400 && ch <= 0x40F) ch = char16_t(ch + 80);
-    }
-  }
+  for (auto& ch : out) ch = upper ? upperOf(ch) : lowerOf(ch);
   return out;
 }
 
@@ -289,7 +323,7 @@ void installStringClass(Vm& vm) {
       {"valueOf", valueOf, 0}, {"toString", toStringFn, 0},
   };
   for (const auto& f : fns) vm.protoMethod(s, f.name, f.fn, f.len);
-  vm.method(s, "fromCharCode", fromCharCode, 1, true);
+  vm.method(s, "fromCharCode", fromCharCode, 0, true);
   vm.constant(s, "length", Value::integer(1));
 }
 
