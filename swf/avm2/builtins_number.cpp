@@ -221,6 +221,9 @@ void installNumberClasses(Vm& vm) {
   for (const auto& f : fns) {
     vm.method(m, f.name, f.fn, f.len, true);
     vm.method(vm.numberClass, f.name, f.fn, f.len, true);
+    bool variadic = std::string(f.name) == "max" || std::string(f.name) == "min";
+    for (ClassObject* c : {m, vm.numberClass})
+      if (!variadic) c->classTraits.find(f.name, kPublicNs)->method->required = f.len;
   }
   const std::pair<const char*, double> constants[] = {
       {"E", 2.718281828459045}, {"LN10", 2.302585092994046}, {"LN2", 0.6931471805599453},

@@ -290,11 +290,13 @@ Value localeCompare(Vm& vm, const Value& self, const Value* a, int c) {
 }
 
 Value valueOf(Vm& vm, const Value& self, const Value*, int) {
+  if (self.isObject() && self.o == vm.stringClass->prototypeObj) return Value::string("");
   if (!self.isString()) vm.throwError("TypeError", 1004, "Method String.prototype.valueOf was invoked on an incompatible object.");
   return self;
 }
 
 Value toStringFn(Vm& vm, const Value& self, const Value*, int) {
+  if (self.isObject() && self.o == vm.stringClass->prototypeObj) return Value::string("");
   if (!self.isString()) vm.throwError("TypeError", 1004, "Method String.prototype.toString was invoked on an incompatible object.");
   return self;
 }

@@ -82,7 +82,12 @@ Value Vm::invoke(Method* m, Scope* scope, const Value& self, const Value* args, 
     int& d;
     ~Leave() { --d; }
   } leave{depth};
-  if (m->native) return m->native(*this, self, args, argc);
+  if (m->native) {
+    if (m->required >= 0 && (argc < m->required || argc > m->paramCount))
+      throwError("ArgumentError", 1063, "Argument count mismatch on " + m->name + "(). Expected " +
+                                            std::to_string(argc < m->required ? m->required : m->paramCount) + ", got " + std::to_string(argc) + ".");
+    return m->native(*this, self, args, argc);
+  }
   return interpret(m, scope ? scope : m->scope, self, args, argc);
 }
 
@@ -196,7 +201,9 @@ void Vm::method(ClassObject* cls, const std::string& name, NativeFn fn, int leng
 void Vm::protoMethod(ClassObject* cls, const std::string& name, NativeFn fn, int length) {
   cls->prototypeObj->dyn.set(name, Value::object(newNative(fn, name, length)));
   cls->prototypeObj->dyn.setDontEnum(name, true);
-  // The AS3 namespace reaches the same method as a fixed trait.
+  // The AS3 namespace reaches the same method as a fixed trait; the conversions stay
+  // prototype properties only, so scripts can replace them on dynamic objects.
+  if (name == "toString" || name == "toLocaleString" || name == "valueOf") return;
   Binding b;
   b.kind = Binding::Method;
   b.ns = as3Ns;

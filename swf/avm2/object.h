@@ -41,6 +41,7 @@ struct Method {
   ClassObject* owner = nullptr;      // the class whose traits hold it (for super)
   Prepared* prepared = nullptr;      // owned by the module
   int paramCount = 0;                // native: the declared count (Function.length)
+  int required = -1;                 // native: checked argument count from here to paramCount
 };
 
 // A fixed property of a sealed object.

@@ -175,7 +175,12 @@ bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code
   const char* badBranch = "At least one branch target was not on a valid instruction in the method.";
   for (size_t i = 0; i < out.code.size(); ++i)
     if (byteTargets[i] >= 0 || operandsOf(out.code[i].op) == Operands::S24)
-      if (!resolve(byteTargets[i], &out.code[i].target)) return fail(code, text, 1021, badBranch);
+      if (!resolve(byteTargets[i], &out.code[i].target)) {
+        // Compilers leave jumps past the end in unreachable code: taking one falls off the
+        // end of the method (an error then), but its presence is no fault.
+        if (byteTargets[i] < int64_t(n)) return fail(code, text, 1021, badBranch);
+        out.code[i].target = int32_t(out.code.size());
+      }
   for (const auto& sw : switchBytes) {
     std::vector<int32_t> t(sw.size());
     for (size_t i = 0; i < sw.size(); ++i)
