@@ -76,7 +76,10 @@ Value Vm::call(const Value& fn, const Value& self, const Value* args, int argc) 
 }
 
 Value Vm::invoke(Method* m, Scope* scope, const Value& self, const Value* args, int argc) {
-  if (depth >= maxCallDepth) throwError("Error", 1023, "Stack overflow occurred.");
+  char here;
+  uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+  if (depth >= maxCallDepth || (stackBase && stackBase > at && stackBase - at > maxStackBytes))
+    throwError("Error", 1023, "Stack overflow occurred.");
   ++depth;
   struct Leave {
     int& d;

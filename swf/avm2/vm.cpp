@@ -401,6 +401,14 @@ Scope* Vm::newScope(Scope* parent, const Value& v, bool with) {
 bool Vm::guard(const std::function<void()>& fn) {
   budgetLeft = instructionBudget;
   depth = 0;
+  char here;
+  uintptr_t savedBase = stackBase;
+  if (!stackBase) stackBase = reinterpret_cast<uintptr_t>(&here);
+  struct Restore {
+    uintptr_t& base;
+    uintptr_t saved;
+    ~Restore() { base = saved; }
+  } restore{stackBase, savedBase};
   try {
     fn();
     return true;

@@ -64,7 +64,10 @@ class Vm {
   std::function<void(const std::string&)> traceSink;
   // Work bounds: instructions for one entry from outside, and call depth.
   uint64_t instructionBudget = 200'000'000;
-  int maxCallDepth = 400;
+  int maxCallDepth = 1000;
+  // Native stack a script may use below its entry point: calls nest on the machine's own
+  // stack, so this bounds recursion whatever the frames' sizes (sanitizers make them large).
+  size_t maxStackBytes = 384 * 1024;
 
   // Loads an ABC; runs its last script unless `lazy`. False with *error for a malformed
   // file (reported as the player's VerifyError too).
@@ -81,6 +84,7 @@ class Vm {
   // ---- inside the machine ----
   Heap heap;
   uint64_t budgetLeft = 0;
+  uintptr_t stackBase = 0;  // address near the entry's frame; 0 outside an entry
   double clockMs = 0;  // getTimer: advanced by the host, one frame a tick
   int depth = 0;
 
