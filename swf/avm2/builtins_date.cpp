@@ -1,6 +1,6 @@
 // Date: a time value in milliseconds since 1970 (UTC), read and written in local time.
 //
-// Local time is US Pacific time with the US daylight-saving rules: the zone the reference
+// Local time is US Pacific time with today's US daylight-saving rules: the zone the reference
 // output was recorded in, kept fixed so a movie's dates print the same on every machine.
 // "Now" is a fixed instant advanced by the movie's clock, for the same reason.
 #include <cmath>
@@ -106,25 +106,14 @@ double sunday(double year, int month, int n) {
   return first + std::fmod(7 - w, 7) + 7 * (n - 1);
 }
 
-// Daylight saving by the US rules of the year (standard time before 1967 is ignored).
+// Daylight saving by today's US rules, applied to every year as the player does: from the
+// second Sunday in March, 2:00, to the first Sunday in November, 2:00.
 double daylight(double t) {
   if (!std::isfinite(t)) return 0;
-  double y = yearFromTime(t);
-  double start, end;
-  if (y >= 2007) {
-    start = sunday(y, 2, 2);
-    end = sunday(y, 10, 1);
-  } else if (y >= 1987) {
-    start = sunday(y, 3, 1);
-    end = sunday(y, 9, 0);
-  } else if (y >= 1967) {
-    start = sunday(y, 3, 0);
-    end = sunday(y, 9, 0);
-  } else {
-    return 0;
-  }
-  double startT = start * kMsPerDay + 2 * 3600000.0, endT = end * kMsPerDay + 1 * 3600000.0;
   double local = t + kLocalTza;
+  double y = yearFromTime(local);
+  double startT = sunday(y, 2, 2) * kMsPerDay + 2 * 3600000.0;
+  double endT = sunday(y, 10, 1) * kMsPerDay + 1 * 3600000.0;
   return local >= startT && local < endT ? 3600000.0 : 0;
 }
 

@@ -15,6 +15,7 @@ Value booleanCtor(Vm& vm, ClassObject*, const Value* args, int argc) {
 Value booleanCall(Vm& vm, const Value&, const Value* args, int argc) { return booleanCtor(vm, nullptr, args, argc); }
 
 Value checkBoolean(Vm& vm, const Value& self, const char* method) {
+  if (self.isObject() && self.o == vm.booleanClass->prototypeObj) return Value::boolean(false);
   if (self.type != Type::Boolean)
     vm.throwError("TypeError", 1004, std::string("Method Boolean.prototype.") + method + " was invoked on an incompatible object.");
   return self;
@@ -35,6 +36,9 @@ Value uintCtor(Vm& vm, ClassObject*, const Value* args, int argc) { return Value
 Value uintCall(Vm& vm, const Value&, const Value* args, int argc) { return uintCtor(vm, nullptr, args, argc); }
 
 double thisNumber(Vm& vm, const Value& self, const char* method) {
+  if (self.isObject() && (self.o == vm.numberClass->prototypeObj || self.o == vm.intClass->prototypeObj ||
+                          self.o == vm.uintClass->prototypeObj))
+    return 0;
   if (!self.isNumber())
     vm.throwError("TypeError", 1004, std::string("Method Number.prototype.") + method + " was invoked on an incompatible object.");
   return self.num();
@@ -180,6 +184,7 @@ void installNumberClasses(Vm& vm) {
   vm.booleanClass->isFinal = true;
   vm.protoMethod(vm.booleanClass, "toString", booleanToString, 0);
   vm.protoMethod(vm.booleanClass, "valueOf", booleanValueOf, 0);
+  vm.constant(vm.booleanClass, "length", Value::integer(1));
 
   vm.numberClass = vm.defineClass("", "Number", o, numberCtor, ObjKind::Plain, true);
   vm.intClass = vm.defineClass("", "int", o, intCtor, ObjKind::Plain, true);
@@ -197,6 +202,7 @@ void installNumberClasses(Vm& vm) {
     vm.protoMethod(c, "toPrecision", toPrecisionFn, 1);
   }
   ClassObject* n = vm.numberClass;
+  for (ClassObject* c : {vm.numberClass, vm.intClass, vm.uintClass}) vm.constant(c, "length", Value::integer(1));
   vm.constant(n, "NaN", Value::number(std::nan("")));
   vm.constant(n, "NEGATIVE_INFINITY", Value::number(-HUGE_VAL));
   vm.constant(n, "POSITIVE_INFINITY", Value::number(HUGE_VAL));
