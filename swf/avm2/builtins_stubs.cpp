@@ -1,5 +1,4 @@
 #include "swf/avm2/vm.h"
 namespace swf::avm2 {
-void installJsonClass(Vm&) {}
 void installDictionaryClass(Vm&) {}
 }
