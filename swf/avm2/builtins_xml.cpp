@@ -306,8 +306,9 @@ int xmlDelete(Vm& vm, Object* o, const Name& raw) {
   return 1;
 }
 
-uint32_t xmlEnumCount(Vm&, Object* o) {
-  return o->kind == ObjKind::XMLList ? uint32_t(static_cast<XmlList*>(o)->items.size()) : 1;
+uint32_t xmlEnumNext(Vm&, Object* o, uint32_t i) {
+  uint32_t count = o->kind == ObjKind::XMLList ? uint32_t(static_cast<XmlList*>(o)->items.size()) : 1;
+  return i < count ? i + 1 : 0;
 }
 Value xmlEnumName(Vm&, Object*, uint32_t i) { return Value::string(std::to_string(i - 1)); }
 Value xmlEnumValue(Vm&, Object* o, uint32_t i) {
@@ -703,7 +704,7 @@ void installXmlClasses(Vm& vm) {
     h.set = xmlSet;
     h.has = xmlHas;
     h.del = xmlDelete;
-    h.enumCount = xmlEnumCount;
+    h.enumNext = xmlEnumNext;
     h.enumName = xmlEnumName;
     h.enumValue = xmlEnumValue;
   }

@@ -110,11 +110,19 @@ Value Vm::construct(const Value& ctor, const Value* args, int argc) {
 }
 
 Object* Vm::newInstanceShell(ClassObject* cls) {
-  Object* o;
+  Object* o = nullptr;
   switch (cls->instanceKind) {
     case ObjKind::Array: o = heap.make<ArrayObject>(); break;
     case ObjKind::Error: o = heap.make<ErrorObject>(); break;
-    default: o = heap.make<Object>(); break;
+    case ObjKind::Plain: o = heap.make<Object>(); break;
+    default: {
+      // A subclass of a built-in with its own kind of object: the built-in makes it, so
+      // the object is what its kind says.
+      Value made = cls->nativeCtor ? cls->nativeCtor(*this, cls, nullptr, 0) : Value();
+      if (made.isObject() && made.o->kind == cls->instanceKind) o = made.o;
+      else throwError("TypeError", 1007, "Instantiation attempted on a non-constructor.");
+      break;
+    }
   }
   o->kind = cls->instanceKind;
   o->cls = cls;

@@ -18,7 +18,7 @@ size_t denseCount(Object* o) {
 }  // namespace
 
 uint32_t nextEnumIndex(Vm& vm, Object* o, uint32_t i) {
-  if (auto count = vm.hooks(o).enumCount) return i < count(vm, o) ? i + 1 : 0;
+  if (auto next = vm.hooks(o).enumNext) return next(vm, o, i);
   size_t dense = denseCount(o);
   for (size_t k = i; k < dense; ++k)
     if (o->kind == ObjKind::Vector || !static_cast<ArrayObject*>(o)->items[k].isHole()) return uint32_t(k + 1);

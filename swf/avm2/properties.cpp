@@ -44,6 +44,7 @@ Name Vm::nameFromValue(const Value& v, const Name* base) {
     n.set = nsWithUri(q->uri);
     return n;
   }
+  if (v.isObject()) n.key = v.o;
   n.local = toString(v);
   n.isIndex = isIndexKey(n.local, &n.index);
   return n;

@@ -35,6 +35,7 @@ struct Name {
   bool attr = false;
   bool isIndex = false;  // local is a canonical array index
   uint32_t index = 0;
+  Object* key = nullptr;  // a runtime name that was an object (Dictionary keys)
   bool hasNs(NsId ns) const;
   bool publicOnly() const;
 };
@@ -196,14 +197,14 @@ class Vm {
   std::vector<std::unique_ptr<AbcModule>> modules;
   std::string lastErrorText;
   // Property hooks of the special built-ins (vectors, XML), by object kind: true / 1 when
-  // handled, false / -1 when the ordinary rules apply. Enumeration: the count of
-  // positions and the name and value at one (from 1).
+  // handled, false / -1 when the ordinary rules apply. Enumeration: the next position and
+  // the name and value at one (from 1).
   struct SpecialHooks {
     bool (*get)(Vm&, Object*, const Name&, Value*) = nullptr;
     bool (*set)(Vm&, Object*, const Name&, const Value&) = nullptr;
     int (*has)(Vm&, Object*, const Name&) = nullptr;
     int (*del)(Vm&, Object*, const Name&) = nullptr;
-    uint32_t (*enumCount)(Vm&, Object*) = nullptr;
+    uint32_t (*enumNext)(Vm&, Object*, uint32_t) = nullptr;  // the position after i; 0 at the end
     Value (*enumName)(Vm&, Object*, uint32_t) = nullptr;
     Value (*enumValue)(Vm&, Object*, uint32_t) = nullptr;
   };
