@@ -48,6 +48,7 @@ std::vector<XmlNode*> parse(Vm& vm, const std::string& text) {
 }
 
 XmlNode* copyNode(Vm& vm, const XmlNode* n, XmlNode* parent) {
+  XmlDepthGuard guard;
   XmlNode* c = newNode(vm);
   c->nodeKind = n->nodeKind;
   c->uri = n->uri;
@@ -142,6 +143,7 @@ std::vector<XmlNode*> select(const XmlNode* n, const Name& name) {
 }
 
 void descendants(const XmlNode* n, const Name& name, std::vector<XmlNode*>& out) {
+  XmlDepthGuard guard;
   if (name.attr) {
     for (XmlNode* c : n->children) {
       for (XmlNode* a : c->attributes)

@@ -1,4 +1,5 @@
 // Conversions between values, comparison and the `+` operator, by the language's rules.
+#include <algorithm>
 #include <cmath>
 
 #include "swf/avm2/vm.h"
@@ -146,6 +147,9 @@ Value Vm::add(const Value& a, const Value& b) {
     std::string s = toString(pa);
     s += toString(pb);
     if (s.size() > (256u << 20)) throwError("RangeError", 1000, "The system is out of memory.");
+    // Copying is work too: long concatenations spend budget by their length.
+    uint64_t cost = s.size() / 8;
+    budgetLeft -= std::min(budgetLeft, cost);
     return Value::string(std::move(s));
   }
   return Value::number(toNumber(pa) + toNumber(pb));

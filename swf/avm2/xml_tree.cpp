@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace swf::avm2 {
 
@@ -18,6 +19,19 @@ void XmlList::trace(Heap& heap) {
   Object::trace(heap);
   for (XmlNode* n : items) heap.mark(n);
 }
+
+namespace {
+thread_local int walkDepth = 0;
+constexpr int kMaxWalkDepth = 1000;
+}  // namespace
+
+XmlDepthGuard::XmlDepthGuard() {
+  if (++walkDepth > kMaxWalkDepth) {
+    --walkDepth;
+    throw std::length_error("XML tree too deep");
+  }
+}
+XmlDepthGuard::~XmlDepthGuard() { --walkDepth; }
 
 std::string escapeText(const std::string& s) {
   std::string out;
@@ -325,6 +339,7 @@ bool hasSimpleContent(const XmlNode* n) {
 }
 
 std::string stringValue(const XmlNode* n) {
+  XmlDepthGuard guard;
   if (n->nodeKind != XmlNode::Kind::Element) return n->text;
   std::string s;
   for (const XmlNode* c : n->children)
@@ -335,6 +350,7 @@ std::string stringValue(const XmlNode* n) {
 
 std::string toXmlString(const XmlNode* n, const XmlSettings& st, int indent,
                         const std::vector<std::pair<std::string, std::string>>& inScope) {
+  XmlDepthGuard guard;
   const bool pretty = st.prettyPrinting && st.prettyIndent >= 0;
   std::string pad = pretty && indent > 0 ? std::string(size_t(std::min(indent, 4096)), ' ') : "";
   switch (n->nodeKind) {

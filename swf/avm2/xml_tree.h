@@ -25,6 +25,14 @@ struct XmlList : Object {
   void trace(Heap& heap) override;
 };
 
+// Bounds the recursion of the tree walks: trees built by appendChild can be any depth,
+// and a walk deeper than this ends the script (as an out-of-memory error) instead of
+// overflowing the native stack.
+struct XmlDepthGuard {
+  XmlDepthGuard();
+  ~XmlDepthGuard();
+};
+
 struct XmlSettings {
   bool ignoreComments = true, ignoreInstructions = true, ignoreWhitespace = true, prettyPrinting = true;
   int prettyIndent = 2;
