@@ -26,8 +26,24 @@ std::vector<uint8_t> loopAbc(int32_t n) {
   c.op(test::kPushByte).u8(0).op(test::kSetLocal).u30(4);
   int top = c.newLabel(), check = c.newLabel();
   c.branch(test::kJump, check).place(top).op(0x09);
-  c.op(test::kGetLocal1).op(test::kGetLocal1).op(test::kGetProperty).u30(x).op(test::kGetLocal).u30(2).op(test::kAdd).op(test::kSetProperty).u30(x);
-  c.op(test::kGetLocal).u30(3).op(test::kPushNull).op(test::kGetLocal).u30(4).op(test::kCall).u30(1).op(test::kSetLocal).u30(4);
+  c.op(test::kGetLocal1)
+      .op(test::kGetLocal1)
+      .op(test::kGetProperty)
+      .u30(x)
+      .op(test::kGetLocal)
+      .u30(2)
+      .op(test::kAdd)
+      .op(test::kSetProperty)
+      .u30(x);
+  c.op(test::kGetLocal)
+      .u30(3)
+      .op(test::kPushNull)
+      .op(test::kGetLocal)
+      .u30(4)
+      .op(test::kCall)
+      .u30(1)
+      .op(test::kSetLocal)
+      .u30(4);
   c.op(test::kIncLocalI).u30(2);
   c.place(check).op(test::kGetLocal).u30(2).op(test::kPushInt).u30(s.abc.integer(n)).branch(test::kIfLt, top);
   return s.build(8, 5);

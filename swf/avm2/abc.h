@@ -45,11 +45,11 @@ struct AbcNamespace {
 
 struct AbcMultiname {
   uint8_t kind = 0;
-  uint32_t ns = 0;     // namespace index (QName kinds)
-  uint32_t name = 0;   // string index; 0 = any
-  uint32_t nsSet = 0;  // namespace set index (Multiname kinds)
-  uint32_t typeBase = 0;                // TypeName: the generic's multiname
-  std::vector<uint32_t> typeParams;     // TypeName: parameter multinames
+  uint32_t ns = 0;                   // namespace index (QName kinds)
+  uint32_t name = 0;                 // string index; 0 = any
+  uint32_t nsSet = 0;                // namespace set index (Multiname kinds)
+  uint32_t typeBase = 0;             // TypeName: the generic's multiname
+  std::vector<uint32_t> typeParams;  // TypeName: parameter multinames
   bool runtimeNs() const { return kind == kRTQName || kind == kRTQNameA || kind == kRTQNameL || kind == kRTQNameLA; }
   bool runtimeName() const {
     return kind == kRTQNameL || kind == kRTQNameLA || kind == kMultinameL || kind == kMultinameLA;

@@ -4,11 +4,10 @@
 // anything is reserved: an entry takes at least one byte, and a count larger than the rest
 // of the file is a lie. That bounds the memory a hostile file can ask for to a small
 // multiple of its size.
-#include "swf/avm2/abc.h"
-
 #include <cmath>
 #include <cstring>
 
+#include "swf/avm2/abc.h"
 #include "swf/format/reader.h"
 
 namespace swf::avm2 {
@@ -147,26 +146,31 @@ class Decoder {
       AbcMultiname m;
       m.kind = in_.u8();
       switch (m.kind) {
-        case kQName: case kQNameA:
+        case kQName:
+        case kQNameA:
           m.ns = in_.u30();
           m.name = in_.u30();
           check(m.ns, f_.namespaces.size(), "namespace");
           checkString(m.name);
           break;
-        case kRTQName: case kRTQNameA:
+        case kRTQName:
+        case kRTQNameA:
           m.name = in_.u30();
           checkString(m.name);
           break;
-        case kRTQNameL: case kRTQNameLA:
+        case kRTQNameL:
+        case kRTQNameLA:
           break;
-        case kMultiname: case kMultinameA:
+        case kMultiname:
+        case kMultinameA:
           m.name = in_.u30();
           m.nsSet = in_.u30();
           checkString(m.name);
           check(m.nsSet, f_.nsSets.size(), "namespace set");
           if (m.nsSet == 0) in_.fail("multiname without a namespace set");
           break;
-        case kMultinameL: case kMultinameLA:
+        case kMultinameL:
+        case kMultinameLA:
           m.nsSet = in_.u30();
           check(m.nsSet, f_.nsSets.size(), "namespace set");
           if (m.nsSet == 0) in_.fail("multiname without a namespace set");
@@ -197,15 +201,34 @@ class Decoder {
       return c;
     }
     switch (kind) {
-      case 0x03: check(index, f_.ints.size(), "int"); break;
-      case 0x04: check(index, f_.uints.size(), "uint"); break;
-      case 0x06: check(index, f_.doubles.size(), "double"); break;
-      case 0x01: checkString(index); break;
-      case 0x08: case 0x16: case 0x17: case 0x18: case 0x19: case 0x1A: case 0x05:
+      case 0x03:
+        check(index, f_.ints.size(), "int");
+        break;
+      case 0x04:
+        check(index, f_.uints.size(), "uint");
+        break;
+      case 0x06:
+        check(index, f_.doubles.size(), "double");
+        break;
+      case 0x01:
+        checkString(index);
+        break;
+      case 0x08:
+      case 0x16:
+      case 0x17:
+      case 0x18:
+      case 0x19:
+      case 0x1A:
+      case 0x05:
         check(index, f_.namespaces.size(), "namespace");
         break;
-      case 0x0A: case 0x0B: case 0x0C: case 0x00: break;  // false, true, null, undefined
-      default: in_.fail("unknown constant kind " + std::to_string(kind));
+      case 0x0A:
+      case 0x0B:
+      case 0x0C:
+      case 0x00:
+        break;  // false, true, null, undefined
+      default:
+        in_.fail("unknown constant kind " + std::to_string(kind));
     }
     return c;
   }
@@ -269,7 +292,8 @@ class Decoder {
       t.kind = kindByte & 0x0F;
       t.attrs = kindByte >> 4;
       switch (t.kind) {
-        case kTraitSlot: case kTraitConst: {
+        case kTraitSlot:
+        case kTraitConst: {
           t.slotId = in_.u30();
           t.typeName = in_.u30();
           checkMultiname(t.typeName);
@@ -283,7 +307,10 @@ class Decoder {
           t.index = in_.u30();
           classIndices_.push_back(t.index);
           break;
-        case kTraitFunction: case kTraitMethod: case kTraitGetter: case kTraitSetter:
+        case kTraitFunction:
+        case kTraitMethod:
+        case kTraitGetter:
+        case kTraitSetter:
           t.slotId = in_.u30();  // disp_id for methods
           t.index = in_.u30();
           checkMethod(t.index);

@@ -178,8 +178,10 @@ Value splice(Vm& vm, const Value& self, const Value* a, int c) {
 Value concat(Vm& vm, const Value& self, const Value* a, int c) {
   std::vector<Value> items = elementsOf(vm, self);
   for (int i = 0; i < c; ++i) {
-    if (ArrayObject* arr = asArray(a[i])) items.insert(items.end(), arr->items.begin(), arr->items.end());
-    else items.push_back(a[i]);
+    if (ArrayObject* arr = asArray(a[i]))
+      items.insert(items.end(), arr->items.begin(), arr->items.end());
+    else
+      items.push_back(a[i]);
     if (items.size() > kMaxLength) vm.throwError("Error", 1000, "The system is out of memory.");
   }
   return Value::object(vm.newArray(std::move(items)));
@@ -230,11 +232,20 @@ Value iterate(Vm& vm, const Value& self, const Value* a, int c, Iter kind) {
     Value args[3] = {el(items[i]), Value::integer(int32_t(i)), self};
     Value r = vm.call(fn, thisArg, args, 3);
     switch (kind) {
-      case Iter::Every: if (!vm.toBoolean(r)) return Value::boolean(false); break;
-      case Iter::Some: if (vm.toBoolean(r)) return Value::boolean(true); break;
-      case Iter::ForEach: break;
-      case Iter::Map: out.push_back(r); break;
-      case Iter::Filter: if (vm.toBoolean(r)) out.push_back(args[0]); break;
+      case Iter::Every:
+        if (!vm.toBoolean(r)) return Value::boolean(false);
+        break;
+      case Iter::Some:
+        if (vm.toBoolean(r)) return Value::boolean(true);
+        break;
+      case Iter::ForEach:
+        break;
+      case Iter::Map:
+        out.push_back(r);
+        break;
+      case Iter::Filter:
+        if (vm.toBoolean(r)) out.push_back(args[0]);
+        break;
     }
   }
   if (kind == Iter::Every) return Value::boolean(true);
@@ -285,7 +296,8 @@ int compareValues(Vm& vm, const Value& x, const Value& y, int flags) {
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
-Value sortWith(Vm& vm, const Value& self, std::vector<Value> items, const std::function<int(const Value&, const Value&)>& cmp, int flags) {
+Value sortWith(Vm& vm, const Value& self, std::vector<Value> items,
+               const std::function<int(const Value&, const Value&)>& cmp, int flags) {
   std::vector<size_t> order(items.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   for (auto& v : items) v = el(v);
@@ -318,12 +330,17 @@ Value sort(Vm& vm, const Value& self, const Value* a, int c) {
     flags = vm.toInt(a[0]);
   }
   if (fn.isObject())
-    return sortWith(vm, self, std::move(items), [&](const Value& x, const Value& y) {
-      Value args[2] = {x, y};
-      double r = vm.toNumber(vm.call(fn, Value::null(), args, 2));
-      return r < 0 ? -1 : r > 0 ? 1 : 0;
-    }, flags);
-  return sortWith(vm, self, std::move(items), [&](const Value& x, const Value& y) { return compareValues(vm, x, y, flags); }, flags);
+    return sortWith(
+        vm, self, std::move(items),
+        [&](const Value& x, const Value& y) {
+          Value args[2] = {x, y};
+          double r = vm.toNumber(vm.call(fn, Value::null(), args, 2));
+          return r < 0 ? -1 : r > 0 ? 1 : 0;
+        },
+        flags);
+  return sortWith(
+      vm, self, std::move(items), [&](const Value& x, const Value& y) { return compareValues(vm, x, y, flags); },
+      flags);
 }
 
 Value sortOn(Vm& vm, const Value& self, const Value* a, int c) {
@@ -365,13 +382,33 @@ void installArrayClass(Vm& vm) {
   a->nativeInit = arrayInit;
   vm.getter(a, "length", lengthGet);
   vm.setter(a, "length", lengthSet);
-  struct { const char* name; NativeFn fn; int len; } fns[] = {
-      {"join", join, 1}, {"toString", toStringFn, 0}, {"toLocaleString", toStringFn, 0},
-      {"push", push, 1}, {"pop", pop, 0}, {"shift", shift, 0}, {"unshift", unshift, 1},
-      {"slice", slice, 2}, {"splice", splice, 2}, {"concat", concat, 1}, {"reverse", reverse, 0},
-      {"indexOf", indexOf, 1}, {"lastIndexOf", lastIndexOf, 1}, {"every", every, 1},
-      {"some", some, 1}, {"forEach", forEach, 1}, {"map", map, 1}, {"filter", filter, 1},
-      {"sort", sort, 0}, {"sortOn", sortOn, 2}, {"insertAt", insertAt, 2}, {"removeAt", removeAt, 1},
+  struct {
+    const char* name;
+    NativeFn fn;
+    int len;
+  } fns[] = {
+      {"join", join, 1},
+      {"toString", toStringFn, 0},
+      {"toLocaleString", toStringFn, 0},
+      {"push", push, 1},
+      {"pop", pop, 0},
+      {"shift", shift, 0},
+      {"unshift", unshift, 1},
+      {"slice", slice, 2},
+      {"splice", splice, 2},
+      {"concat", concat, 1},
+      {"reverse", reverse, 0},
+      {"indexOf", indexOf, 1},
+      {"lastIndexOf", lastIndexOf, 1},
+      {"every", every, 1},
+      {"some", some, 1},
+      {"forEach", forEach, 1},
+      {"map", map, 1},
+      {"filter", filter, 1},
+      {"sort", sort, 0},
+      {"sortOn", sortOn, 2},
+      {"insertAt", insertAt, 2},
+      {"removeAt", removeAt, 1},
   };
   for (const auto& f : fns) vm.protoMethod(a, f.name, f.fn, f.len);
   vm.constant(a, "CASEINSENSITIVE", Value::integer(kCaseInsensitive));

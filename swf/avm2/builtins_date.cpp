@@ -145,29 +145,35 @@ std::string format(double t, char kind) {
   char buf[128];
   switch (kind) {
     case 's':  // toString
-      std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d %s %s", kDays[weekDay(l)], kMonths[monthFromTime(l)], int(dateFromTime(l)),
-                    int(hourFromTime(l)), int(minFromTime(l)), int(secFromTime(l)), zone(t).c_str(), yearText(yearFromTime(l)).c_str());
+      std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d %s %s", kDays[weekDay(l)], kMonths[monthFromTime(l)],
+                    int(dateFromTime(l)), int(hourFromTime(l)), int(minFromTime(l)), int(secFromTime(l)),
+                    zone(t).c_str(), yearText(yearFromTime(l)).c_str());
       break;
     case 'd':  // toDateString, toLocaleDateString
-      std::snprintf(buf, sizeof buf, "%s %s %d %s", kDays[weekDay(l)], kMonths[monthFromTime(l)], int(dateFromTime(l)), yearText(yearFromTime(l)).c_str());
+      std::snprintf(buf, sizeof buf, "%s %s %d %s", kDays[weekDay(l)], kMonths[monthFromTime(l)], int(dateFromTime(l)),
+                    yearText(yearFromTime(l)).c_str());
       break;
     case 't':  // toTimeString
-      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %s", int(hourFromTime(l)), int(minFromTime(l)), int(secFromTime(l)), zone(t).c_str());
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %s", int(hourFromTime(l)), int(minFromTime(l)),
+                    int(secFromTime(l)), zone(t).c_str());
       break;
     case 'T': {  // toLocaleTimeString
       int h = int(hourFromTime(l));
-      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, int(minFromTime(l)), int(secFromTime(l)), h < 12 ? "AM" : "PM");
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, int(minFromTime(l)),
+                    int(secFromTime(l)), h < 12 ? "AM" : "PM");
       break;
     }
     case 'L': {  // toLocaleString
       int h = int(hourFromTime(l));
-      std::snprintf(buf, sizeof buf, "%s %s %d %s %02d:%02d:%02d %s", kDays[weekDay(l)], kMonths[monthFromTime(l)], int(dateFromTime(l)),
-                    yearText(yearFromTime(l)).c_str(), h % 12 == 0 ? 12 : h % 12, int(minFromTime(l)), int(secFromTime(l)), h < 12 ? "AM" : "PM");
+      std::snprintf(buf, sizeof buf, "%s %s %d %s %02d:%02d:%02d %s", kDays[weekDay(l)], kMonths[monthFromTime(l)],
+                    int(dateFromTime(l)), yearText(yearFromTime(l)).c_str(), h % 12 == 0 ? 12 : h % 12,
+                    int(minFromTime(l)), int(secFromTime(l)), h < 12 ? "AM" : "PM");
       break;
     }
     case 'U':  // toUTCString
-      std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d %s UTC", kDays[weekDay(t)], kMonths[monthFromTime(t)], int(dateFromTime(t)),
-                    int(hourFromTime(t)), int(minFromTime(t)), int(secFromTime(t)), yearText(yearFromTime(t)).c_str());
+      std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d %s UTC", kDays[weekDay(t)], kMonths[monthFromTime(t)],
+                    int(dateFromTime(t)), int(hourFromTime(t)), int(minFromTime(t)), int(secFromTime(t)),
+                    yearText(yearFromTime(t)).c_str());
       break;
   }
   return buf;
@@ -188,8 +194,10 @@ double parseDate(const std::string& s) {
       std::string w = s.substr(i, j - i);
       for (auto& ch : w) ch = char(tolower(static_cast<unsigned char>(ch)));
       i = j;
-      if (w == "am") am = true;
-      else if (w == "pm") pm = true;
+      if (w == "am")
+        am = true;
+      else if (w == "pm")
+        pm = true;
       else if (w == "gmt" || w == "utc" || w == "z") {
         offset = 0;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -264,9 +272,12 @@ double parseDate(const std::string& s) {
     ++i;
   }
   for (double v : loose) {
-    if (std::isnan(date) && v <= 31 && !std::isnan(month)) date = v;
-    else if (std::isnan(year)) year = v;
-    else if (std::isnan(date)) date = v;
+    if (std::isnan(date) && v <= 31 && !std::isnan(month))
+      date = v;
+    else if (std::isnan(year))
+      year = v;
+    else if (std::isnan(date))
+      date = v;
   }
   if (std::isnan(year) || std::isnan(month)) return NAN;
   if (std::isnan(date)) date = 1;
@@ -296,7 +307,8 @@ Value dateCtor(Vm& vm, ClassObject* cls, const Value* a, int c) {
     t = nowMs(vm);
   } else if (c == 1) {
     Value v = a[0];
-    if (v.isObject() && v.o->kind == ObjKind::Date) t = static_cast<DateObject*>(v.o)->t;
+    if (v.isObject() && v.o->kind == ObjKind::Date)
+      t = static_cast<DateObject*>(v.o)->t;
     else {
       Value p = vm.toPrimitive(v, false);
       t = p.isString() ? parseDate(p.str()) : timeClip(vm.toNumber(p));
@@ -313,7 +325,9 @@ Value dateCtor(Vm& vm, ClassObject* cls, const Value* a, int c) {
 
 Value dateCall(Vm& vm, const Value&, const Value*, int) { return Value::string(format(nowMs(vm), 's')); }
 
-Value parseFn(Vm& vm, const Value&, const Value* a, int c) { return Value::number(parseDate(vm.toString(arg(a, c, 0)))); }
+Value parseFn(Vm& vm, const Value&, const Value* a, int c) {
+  return Value::number(parseDate(vm.toString(arg(a, c, 0))));
+}
 
 Value utcFn(Vm& vm, const Value&, const Value* a, int c) {
   double f[7] = {NAN, 0, 1, 0, 0, 0, 0};
@@ -328,14 +342,22 @@ enum Field { kYear, kMonth, kDate, kDay, kHours, kMinutes, kSeconds, kMs };
 
 double field(double t, Field f) {
   switch (f) {
-    case kYear: return yearFromTime(t);
-    case kMonth: return monthFromTime(t);
-    case kDate: return dateFromTime(t);
-    case kDay: return weekDay(t);
-    case kHours: return hourFromTime(t);
-    case kMinutes: return minFromTime(t);
-    case kSeconds: return secFromTime(t);
-    case kMs: return msFromTime(t);
+    case kYear:
+      return yearFromTime(t);
+    case kMonth:
+      return monthFromTime(t);
+    case kDate:
+      return dateFromTime(t);
+    case kDay:
+      return weekDay(t);
+    case kHours:
+      return hourFromTime(t);
+    case kMinutes:
+      return minFromTime(t);
+    case kSeconds:
+      return secFromTime(t);
+    case kMs:
+      return msFromTime(t);
   }
   return NAN;
 }
@@ -359,7 +381,13 @@ Value setField(Vm& vm, const Value& self, const Value* a, int c) {
   double y = yearFromTime(t), mo = monthFromTime(t), dt = dateFromTime(t);
   double h = hourFromTime(t), mi = minFromTime(t), s = secFromTime(t), ms = msFromTime(t);
   double* order[] = {&y, &mo, &dt, nullptr, &h, &mi, &s, &ms};
-  int maxArgs = F == kYear ? 3 : F == kMonth ? 2 : F == kDate ? 1 : F == kHours ? 4 : F == kMinutes ? 3 : F == kSeconds ? 2 : 1;
+  int maxArgs = F == kYear      ? 3
+                : F == kMonth   ? 2
+                : F == kDate    ? 1
+                : F == kHours   ? 4
+                : F == kMinutes ? 3
+                : F == kSeconds ? 2
+                                : 1;
   if (c == 0) {
     d->t = NAN;
     return Value::number(NAN);

@@ -56,9 +56,9 @@ void installErrorClasses(Vm& vm) {
   vm.getter(e, "errorID", errorId);
   vm.method(e, "getStackTrace", getStackTrace, 0);
   vm.constant(e, "length", Value::integer(1));
-  const char* subs[] = {"DefinitionError", "EvalError", "RangeError", "ReferenceError", "SecurityError",
-                        "SyntaxError", "TypeError", "URIError", "VerifyError", "UninitializedError",
-                        "ArgumentError"};
+  const char* subs[] = {"DefinitionError", "EvalError",          "RangeError",   "ReferenceError",
+                        "SecurityError",   "SyntaxError",        "TypeError",    "URIError",
+                        "VerifyError",     "UninitializedError", "ArgumentError"};
   for (const char* name : subs) {
     ClassObject* c = vm.defineClass("", name, e, errorCtor, ObjKind::Error, false);
     c->callFn = errorCall;
@@ -66,9 +66,12 @@ void installErrorClasses(Vm& vm) {
     c->prototypeObj->dyn.setDontEnum("name", true);
     vm.constant(c, "length", Value::integer(1));
   }
-  const char* flashErrors[][2] = {{"flash.errors", "IOError"}, {"flash.errors", "EOFError"},
-                                  {"flash.errors", "IllegalOperationError"}, {"flash.errors", "MemoryError"},
-                                  {"flash.errors", "StackOverflowError"}, {"flash.errors", "ScriptTimeoutError"},
+  const char* flashErrors[][2] = {{"flash.errors", "IOError"},
+                                  {"flash.errors", "EOFError"},
+                                  {"flash.errors", "IllegalOperationError"},
+                                  {"flash.errors", "MemoryError"},
+                                  {"flash.errors", "StackOverflowError"},
+                                  {"flash.errors", "ScriptTimeoutError"},
                                   {"flash.errors", "InvalidSWFError"}};
   for (const auto& fe : flashErrors) {
     ClassObject* c = vm.defineClass(fe[0], fe[1], e, errorCtor, ObjKind::Error, false);

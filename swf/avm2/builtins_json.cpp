@@ -112,27 +112,47 @@ class JsonParser {
       if (++pos_ >= s_.size()) fail();
       char e = s_[pos_++];
       switch (e) {
-        case '"': out += u'"'; break;
-        case '\\': out += u'\\'; break;
-        case '/': out += u'/'; break;
-        case 'b': out += u'\b'; break;
-        case 'f': out += u'\f'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
+        case '"':
+          out += u'"';
+          break;
+        case '\\':
+          out += u'\\';
+          break;
+        case '/':
+          out += u'/';
+          break;
+        case 'b':
+          out += u'\b';
+          break;
+        case 'f':
+          out += u'\f';
+          break;
+        case 'n':
+          out += u'\n';
+          break;
+        case 'r':
+          out += u'\r';
+          break;
+        case 't':
+          out += u'\t';
+          break;
         case 'u': {
           if (pos_ + 4 > s_.size()) fail();
           unsigned v = 0;
           for (int i = 0; i < 4; ++i) {
             char h = s_[pos_++];
-            int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
             if (d < 0) fail();
             v = v * 16 + unsigned(d);
           }
           out += char16_t(v);
           break;
         }
-        default: fail();
+        default:
+          fail();
       }
     }
     if (pos_ >= s_.size()) fail();
@@ -144,8 +164,10 @@ class JsonParser {
     size_t start = pos_;
     if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
     if (pos_ >= s_.size() || !isdigit(static_cast<unsigned char>(s_[pos_]))) fail();
-    if (s_[pos_] == '0') ++pos_;
-    else while (pos_ < s_.size() && isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+    if (s_[pos_] == '0')
+      ++pos_;
+    else
+      while (pos_ < s_.size() && isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
     if (pos_ < s_.size() && s_[pos_] == '.') {
       ++pos_;
       if (pos_ >= s_.size() || !isdigit(static_cast<unsigned char>(s_[pos_]))) fail();
@@ -176,8 +198,10 @@ Value revive(Vm& vm, const Value& holder, const std::string& key, const Value& r
     });
     for (const auto& k : keys) {
       Value r = revive(vm, v, k, reviver);
-      if (r.isUndefined()) vm.deleteProperty(v, vm.publicName(k));
-      else vm.setPublic(v, k, r);
+      if (r.isUndefined())
+        vm.deleteProperty(v, vm.publicName(k));
+      else
+        vm.setPublic(v, k, r);
     }
   }
   Value args[2] = {Value::string(key), v};
@@ -202,13 +226,27 @@ std::string quote(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -246,17 +284,27 @@ class Stringifier {
       v = vm_.call(replacer_, holder, args, 2);
     }
     switch (v.type) {
-      case Type::Null: out += "null"; return true;
-      case Type::Boolean: out += v.b ? "true" : "false"; return true;
-      case Type::Int: case Type::Number:
+      case Type::Null:
+        out += "null";
+        return true;
+      case Type::Boolean:
+        out += v.b ? "true" : "false";
+        return true;
+      case Type::Int:
+      case Type::Number:
         out += std::isfinite(v.num()) ? numberToString(v.num()) : "null";
         return true;
-      case Type::String: out += quote(v.str()); return true;
-      case Type::Undefined: return false;
-      case Type::Object: break;
+      case Type::String:
+        out += quote(v.str());
+        return true;
+      case Type::Undefined:
+        return false;
+      case Type::Object:
+        break;
     }
     if (v.o->kind == ObjKind::Function) return false;
-    if (!active_.insert(v.o).second) vm_.throwError("TypeError", 1129, "Cyclic structure cannot be converted to JSON string.");
+    if (!active_.insert(v.o).second)
+      vm_.throwError("TypeError", 1129, "Cyclic structure cannot be converted to JSON string.");
     std::string inner = indent + gap_;
     if (v.o->kind == ObjKind::Array || v.o->kind == ObjKind::Vector) {
       auto& items = static_cast<ArrayObject*>(v.o)->items;
@@ -290,7 +338,8 @@ class Stringifier {
     else if (v.o->traits)
       for (const auto& kv : v.o->traits->byName)
         for (const auto& b : kv.second)
-          if (b.ns == kPublicNs && (b.kind == Binding::Slot || b.kind == Binding::Const || (b.kind == Binding::Accessor && b.getter)))
+          if (b.ns == kPublicNs &&
+              (b.kind == Binding::Slot || b.kind == Binding::Const || (b.kind == Binding::Accessor && b.getter)))
             keys.push_back(kv.first);
     v.o->dyn.each([&](const std::string& k, const Value&, bool dontEnum) {
       if (!dontEnum) keys.push_back(k);
@@ -298,7 +347,8 @@ class Stringifier {
     return keys;
   }
 
-  std::string join(const std::vector<std::string>& parts, char open, char close, const std::string& indent, const std::string& inner) {
+  std::string join(const std::vector<std::string>& parts, char open, char close, const std::string& indent,
+                   const std::string& inner) {
     if (parts.empty()) return std::string(1, open) + close;
     std::string s(1, open);
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -320,11 +370,15 @@ class Stringifier {
 
 Value stringifyFn(Vm& vm, const Value&, const Value* a, int c) {
   Value replacer = arg(a, c, 1), space = arg(a, c, 2);
-  if (!replacer.isNullish() && !(replacer.isObject() && (replacer.o->kind == ObjKind::Function || replacer.o->kind == ObjKind::Array)))
-    vm.throwError("TypeError", 1131, "Replacer argument to JSON stringifier must be an array or a two parameter function.");
+  if (!replacer.isNullish() &&
+      !(replacer.isObject() && (replacer.o->kind == ObjKind::Function || replacer.o->kind == ObjKind::Array)))
+    vm.throwError("TypeError", 1131,
+                  "Replacer argument to JSON stringifier must be an array or a two parameter function.");
   std::string gap;
-  if (space.isNumber()) gap = std::string(size_t(std::max(0.0, std::min(10.0, std::trunc(space.num())))), ' ');
-  else if (space.isString()) gap = space.str().substr(0, 10);
+  if (space.isNumber())
+    gap = std::string(size_t(std::max(0.0, std::min(10.0, std::trunc(space.num())))), ' ');
+  else if (space.isString())
+    gap = space.str().substr(0, 10);
   Object* root = vm.newObject();
   root->dyn.set("", arg(a, c, 0));
   std::string out;

@@ -68,15 +68,18 @@ void installMiscClasses(Vm& vm) {
   fn(vm, "flash.net", "navigateToURL", noop, 2);
   fn(vm, "flash.system", "fscommand", noop, 2);
 
-  ClassObject* dispatcher = vm.defineClass("flash.events", "EventDispatcher", vm.objectClass, nullptr, ObjKind::Plain, true);
+  ClassObject* dispatcher =
+      vm.defineClass("flash.events", "EventDispatcher", vm.objectClass, nullptr, ObjKind::Plain, true);
   dispatcher->nativeInit = noop;
   for (const char* m : {"addEventListener", "removeEventListener", "dispatchEvent", "hasEventListener", "willTrigger"})
     vm.protoMethod(dispatcher, m, noop, 1);
   ClassObject* event = vm.defineClass("flash.events", "Event", vm.objectClass, nullptr, ObjKind::Plain, true);
   event->nativeInit = noop;
   ClassObject* display = vm.defineClass("flash.display", "DisplayObject", dispatcher, nullptr, ObjKind::Plain, true);
-  ClassObject* interactive = vm.defineClass("flash.display", "InteractiveObject", display, nullptr, ObjKind::Plain, true);
-  ClassObject* container = vm.defineClass("flash.display", "DisplayObjectContainer", interactive, nullptr, ObjKind::Plain, true);
+  ClassObject* interactive =
+      vm.defineClass("flash.display", "InteractiveObject", display, nullptr, ObjKind::Plain, true);
+  ClassObject* container =
+      vm.defineClass("flash.display", "DisplayObjectContainer", interactive, nullptr, ObjKind::Plain, true);
   ClassObject* sprite = vm.defineClass("flash.display", "Sprite", container, nullptr, ObjKind::Plain, true);
   ClassObject* clip = vm.defineClass("flash.display", "MovieClip", sprite, nullptr, ObjKind::Plain, false);
   vm.defineClass("flash.display", "Shape", display, nullptr, ObjKind::Plain, true);

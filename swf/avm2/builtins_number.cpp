@@ -17,7 +17,8 @@ Value booleanCall(Vm& vm, const Value&, const Value* args, int argc) { return bo
 Value checkBoolean(Vm& vm, const Value& self, const char* method) {
   if (self.isObject() && self.o == vm.booleanClass->prototypeObj) return Value::boolean(false);
   if (self.type != Type::Boolean)
-    vm.throwError("TypeError", 1004, std::string("Method Boolean.prototype.") + method + " was invoked on an incompatible object.");
+    vm.throwError("TypeError", 1004,
+                  std::string("Method Boolean.prototype.") + method + " was invoked on an incompatible object.");
   return self;
 }
 
@@ -30,9 +31,13 @@ Value numberCtor(Vm& vm, ClassObject*, const Value* args, int argc) {
   return Value::number(argc ? vm.toNumber(args[0]) : 0);
 }
 Value numberCall(Vm& vm, const Value&, const Value* args, int argc) { return numberCtor(vm, nullptr, args, argc); }
-Value intCtor(Vm& vm, ClassObject*, const Value* args, int argc) { return Value::integer(argc ? vm.toInt(args[0]) : 0); }
+Value intCtor(Vm& vm, ClassObject*, const Value* args, int argc) {
+  return Value::integer(argc ? vm.toInt(args[0]) : 0);
+}
 Value intCall(Vm& vm, const Value&, const Value* args, int argc) { return intCtor(vm, nullptr, args, argc); }
-Value uintCtor(Vm& vm, ClassObject*, const Value* args, int argc) { return Value::number(argc ? vm.toUint(args[0]) : 0); }
+Value uintCtor(Vm& vm, ClassObject*, const Value* args, int argc) {
+  return Value::number(argc ? vm.toUint(args[0]) : 0);
+}
 Value uintCall(Vm& vm, const Value&, const Value* args, int argc) { return uintCtor(vm, nullptr, args, argc); }
 
 double thisNumber(Vm& vm, const Value& self, const char* method) {
@@ -40,14 +45,17 @@ double thisNumber(Vm& vm, const Value& self, const char* method) {
                           self.o == vm.uintClass->prototypeObj))
     return 0;
   if (!self.isNumber())
-    vm.throwError("TypeError", 1004, std::string("Method Number.prototype.") + method + " was invoked on an incompatible object.");
+    vm.throwError("TypeError", 1004,
+                  std::string("Method Number.prototype.") + method + " was invoked on an incompatible object.");
   return self.num();
 }
 
 Value numberToStringFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toString");
   int radix = argc && !args[0].isUndefined() ? vm.toInt(args[0]) : 10;
-  if (radix < 2 || radix > 36) vm.throwError("RangeError", 1003, "The radix argument must be between 2 and 36; got " + std::to_string(radix) + ".");
+  if (radix < 2 || radix > 36)
+    vm.throwError("RangeError", 1003,
+                  "The radix argument must be between 2 and 36; got " + std::to_string(radix) + ".");
   // Other radixes print the integer part only, as the player does.
   return Value::string(numberToRadix(radix == 10 ? d : std::trunc(d), radix));
 }
@@ -67,7 +75,9 @@ std::string fixed(double d, int frac) {
 Value toFixedFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toFixed");
   int digits = vm.toInt(arg(args, argc, 0));
-  if (digits < 0 || digits > 20) vm.throwError("RangeError", 1002, "Number.prototype.toFixed has a range of 0 to 20. " + std::to_string(digits) + " is out of range.");
+  if (digits < 0 || digits > 20)
+    vm.throwError("RangeError", 1002,
+                  "Number.prototype.toFixed has a range of 0 to 20. " + std::to_string(digits) + " is out of range.");
   if (std::isnan(d) || std::isinf(d) || std::fabs(d) >= 1e21) return Value::string(numberToString(d));
   std::string s = fixed(d, digits);
   if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
@@ -77,7 +87,10 @@ Value toFixedFn(Vm& vm, const Value& self, const Value* args, int argc) {
 Value toExponentialFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toExponential");
   int digits = vm.toInt(arg(args, argc, 0));
-  if (digits < 0 || digits > 20) vm.throwError("RangeError", 1002, "Number.prototype.toExponential has a range of 0 to 20. " + std::to_string(digits) + " is out of range.");
+  if (digits < 0 || digits > 20)
+    vm.throwError(
+        "RangeError", 1002,
+        "Number.prototype.toExponential has a range of 0 to 20. " + std::to_string(digits) + " is out of range.");
   if (std::isnan(d) || std::isinf(d)) return Value::string(numberToString(d));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", digits, d);
@@ -92,7 +105,9 @@ Value toPrecisionFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toPrecision");
   if (argc == 0 || args[0].isUndefined()) return Value::string(numberToString(d));
   int p = vm.toInt(args[0]);
-  if (p < 1 || p > 21) vm.throwError("RangeError", 1002, "Number.prototype.toPrecision has a range of 1 to 21. " + std::to_string(p) + " is out of range.");
+  if (p < 1 || p > 21)
+    vm.throwError("RangeError", 1002,
+                  "Number.prototype.toPrecision has a range of 1 to 21. " + std::to_string(p) + " is out of range.");
   if (std::isnan(d) || std::isinf(d)) return Value::string(numberToString(d));
   if (d == 0) return Value::string(p == 1 ? "0" : "0." + std::string(size_t(p - 1), '0'));
   int e = int(std::floor(std::log10(std::fabs(d))));
@@ -111,10 +126,10 @@ Value toPrecisionFn(Vm& vm, const Value& self, const Value* args, int argc) {
 
 double n0(Vm& vm, const Value* a, int c) { return vm.toNumber(arg(a, c, 0)); }
 
-#define MATH1(NAME, EXPR)                                          \
-  Value NAME(Vm& vm, const Value&, const Value* a, int c) {        \
-    double x = n0(vm, a, c);                                       \
-    return Value::number(EXPR);                                    \
+#define MATH1(NAME, EXPR)                                   \
+  Value NAME(Vm& vm, const Value&, const Value* a, int c) { \
+    double x = n0(vm, a, c);                                \
+    return Value::number(EXPR);                             \
   }
 MATH1(mathAbs, std::fabs(x))
 MATH1(mathAcos, std::acos(x))
@@ -154,8 +169,10 @@ Value mathMax(Vm& vm, const Value&, const Value* a, int c) {
   double r = -HUGE_VAL;
   for (int i = 0; i < c; ++i) {
     double x = vm.toNumber(a[i]);
-    if (std::isnan(x)) r = x;
-    else if (!std::isnan(r) && (x > r || (x == 0 && r == 0 && !std::signbit(x)))) r = x;
+    if (std::isnan(x))
+      r = x;
+    else if (!std::isnan(r) && (x > r || (x == 0 && r == 0 && !std::signbit(x))))
+      r = x;
   }
   return Value::number(r);
 }
@@ -164,8 +181,10 @@ Value mathMin(Vm& vm, const Value&, const Value* a, int c) {
   double r = HUGE_VAL;
   for (int i = 0; i < c; ++i) {
     double x = vm.toNumber(a[i]);
-    if (std::isnan(x)) r = x;
-    else if (!std::isnan(r) && (x < r || (x == 0 && r == 0 && std::signbit(x)))) r = x;
+    if (std::isnan(x))
+      r = x;
+    else if (!std::isnan(r) && (x < r || (x == 0 && r == 0 && std::signbit(x))))
+      r = x;
   }
   return Value::number(r);
 }
@@ -216,12 +235,16 @@ void installNumberClasses(Vm& vm) {
   ClassObject* m = vm.defineClass("", "Math", o, nullptr, ObjKind::Plain, true);
   vm.mathClass = m;
   m->isFinal = true;
-  struct { const char* name; NativeFn fn; int len; } fns[] = {
-      {"abs", mathAbs, 1}, {"acos", mathAcos, 1}, {"asin", mathAsin, 1}, {"atan", mathAtan, 1},
-      {"ceil", mathCeil, 1}, {"cos", mathCos, 1}, {"exp", mathExp, 1}, {"floor", mathFloor, 1},
-      {"log", mathLog, 1}, {"sin", mathSin, 1}, {"sqrt", mathSqrt, 1}, {"tan", mathTan, 1},
-      {"round", mathRound, 1}, {"atan2", mathAtan2, 2}, {"pow", mathPow, 2}, {"max", mathMax, 2},
-      {"min", mathMin, 2}, {"random", mathRandom, 0},
+  struct {
+    const char* name;
+    NativeFn fn;
+    int len;
+  } fns[] = {
+      {"abs", mathAbs, 1},     {"acos", mathAcos, 1},     {"asin", mathAsin, 1}, {"atan", mathAtan, 1},
+      {"ceil", mathCeil, 1},   {"cos", mathCos, 1},       {"exp", mathExp, 1},   {"floor", mathFloor, 1},
+      {"log", mathLog, 1},     {"sin", mathSin, 1},       {"sqrt", mathSqrt, 1}, {"tan", mathTan, 1},
+      {"round", mathRound, 1}, {"atan2", mathAtan2, 2},   {"pow", mathPow, 2},   {"max", mathMax, 2},
+      {"min", mathMin, 2},     {"random", mathRandom, 0},
   };
   // Number carries Math's functions and constants too, as static members.
   for (const auto& f : fns) {
@@ -232,16 +255,20 @@ void installNumberClasses(Vm& vm) {
       if (!variadic) c->classTraits.find(f.name, kPublicNs)->method->required = f.len;
   }
   const std::pair<const char*, double> constants[] = {
-      {"E", 2.718281828459045}, {"LN10", 2.302585092994046}, {"LN2", 0.6931471805599453},
-      {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.4426950408889634}, {"PI", 3.141592653589793},
+      {"E", 2.718281828459045},        {"LN10", 2.302585092994046},   {"LN2", 0.6931471805599453},
+      {"LOG10E", 0.4342944819032518},  {"LOG2E", 1.4426950408889634}, {"PI", 3.141592653589793},
       {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
   };
   for (const auto& [name, value] : constants) {
     vm.constant(m, name, Value::number(value));
     vm.constant(vm.numberClass, name, Value::number(value));
   }
-  m->callFn = [](Vm& vm, const Value&, const Value*, int) -> Value { vm.throwError("TypeError", 1075, "Math is not a function."); };
-  m->nativeCtor = [](Vm& vm, ClassObject*, const Value*, int) -> Value { vm.throwError("TypeError", 1076, "Math is not a constructor."); };
+  m->callFn = [](Vm& vm, const Value&, const Value*, int) -> Value {
+    vm.throwError("TypeError", 1075, "Math is not a function.");
+  };
+  m->nativeCtor = [](Vm& vm, ClassObject*, const Value*, int) -> Value {
+    vm.throwError("TypeError", 1076, "Math is not a constructor.");
+  };
 }
 
 }  // namespace swf::avm2

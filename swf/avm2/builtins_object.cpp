@@ -150,7 +150,8 @@ Value namespaceCtor(Vm& vm, ClassObject*, const Value* args, int argc) {
   Value p = args[0];
   if (p.isUndefined()) return Value::object(newNamespace(vm, "", false, uri));
   std::string prefix = vm.toString(p);
-  if (uri.empty() && !prefix.empty()) vm.throwError("TypeError", 1098, "Illegal prefix " + prefix + " for no namespace.");
+  if (uri.empty() && !prefix.empty())
+    vm.throwError("TypeError", 1098, "Illegal prefix " + prefix + " for no namespace.");
   return Value::object(newNamespace(vm, prefix, true, uri));
 }
 
@@ -184,9 +185,12 @@ Value qnameCtor(Vm& vm, ClassObject*, const Value* args, int argc) {
   }
   if (argc >= 2) {
     const Value& ns = args[0];
-    if (ns.isNull()) q->anyUri = true;
-    else if (ns.isObject() && ns.o->kind == ObjKind::Namespace) q->uri = static_cast<NamespaceObject*>(ns.o)->uri;
-    else if (!ns.isUndefined()) q->uri = vm.toString(ns);
+    if (ns.isNull())
+      q->anyUri = true;
+    else if (ns.isObject() && ns.o->kind == ObjKind::Namespace)
+      q->uri = static_cast<NamespaceObject*>(ns.o)->uri;
+    else if (!ns.isUndefined())
+      q->uri = vm.toString(ns);
   }
   if (q->local == "*") q->anyUri = argc < 2 ? true : q->anyUri;
   return Value::object(q);
@@ -291,7 +295,8 @@ Value escapeFn(Vm& vm, const Value&, const Value* args, int argc) {
   const char* safe = "@-_.*+/";
   char buf[8];
   for (uint32_t c : codePoints(s)) {
-    if (c < 128 && (isalnum(int(c)) || std::strchr(safe, int(c)))) out += char(c);
+    if (c < 128 && (isalnum(int(c)) || std::strchr(safe, int(c))))
+      out += char(c);
     else if (c < 256) {
       std::snprintf(buf, sizeof buf, "%%%02X", c);
       out += buf;
@@ -308,7 +313,8 @@ Value unescapeFn(Vm& vm, const Value&, const Value* args, int argc) {
   std::vector<uint32_t> in = codePoints(s), out;
   auto hex = [](uint32_t c) { return digitOf(char(c)) < 16 ? digitOf(char(c)) : -1; };
   for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '%' && i + 5 < in.size() + 0 && in[i + 1] == 'u' && hex(in[i + 2]) >= 0 && hex(in[i + 3]) >= 0 && hex(in[i + 4]) >= 0 && hex(in[i + 5]) >= 0) {
+    if (in[i] == '%' && i + 5 < in.size() + 0 && in[i + 1] == 'u' && hex(in[i + 2]) >= 0 && hex(in[i + 3]) >= 0 &&
+        hex(in[i + 4]) >= 0 && hex(in[i + 5]) >= 0) {
       out.push_back(uint32_t(hex(in[i + 2]) << 12 | hex(in[i + 3]) << 8 | hex(in[i + 4]) << 4 | hex(in[i + 5])));
       i += 5;
     } else if (in[i] == '%' && i + 2 < in.size() && hex(in[i + 1]) >= 0 && hex(in[i + 2]) >= 0) {
@@ -328,8 +334,10 @@ Value encodeWith(Vm& vm, const Value* args, int argc, bool component) {
   std::string s = vm.toString(arg(args, argc, 0)), out;
   char buf[8];
   for (unsigned char c : s) {
-    bool keep = c < 128 && (isalnum(c) || std::strchr(kUriUnescaped, c) || (!component && std::strchr(kUriReserved, c)));
-    if (keep && c) out += char(c);
+    bool keep =
+        c < 128 && (isalnum(c) || std::strchr(kUriUnescaped, c) || (!component && std::strchr(kUriReserved, c)));
+    if (keep && c)
+      out += char(c);
     else {
       std::snprintf(buf, sizeof buf, "%%%02X", c);
       out += buf;
@@ -346,10 +354,14 @@ Value decodeWith(Vm& vm, const Value* args, int argc, bool component) {
       continue;
     }
     if (i + 2 >= s.size() || digitOf(s[i + 1]) > 15 || digitOf(s[i + 2]) > 15)
-      vm.throwError("URIError", 1052, "Invalid URI passed to " + std::string(component ? "decodeURIComponent" : "decodeURI") + " function.");
+      vm.throwError(
+          "URIError", 1052,
+          "Invalid URI passed to " + std::string(component ? "decodeURIComponent" : "decodeURI") + " function.");
     char c = char(digitOf(s[i + 1]) * 16 + digitOf(s[i + 2]));
-    if (!component && c > 0 && std::strchr(kUriReserved, c)) out += s.substr(i, 3);
-    else out += c;
+    if (!component && c > 0 && std::strchr(kUriReserved, c))
+      out += s.substr(i, 3);
+    else
+      out += c;
     i += 2;
   }
   return Value::string(out);
@@ -384,7 +396,8 @@ std::vector<uint32_t> codePoints(const std::string& s) {
     int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     if (c >= 0x80 && c < 0xC0) len = 1;
     uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < len && i + size_t(k) < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+    for (int k = 1; k < len && i + size_t(k) < s.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
     out.push_back(cp);
     i += size_t(len);
   }
@@ -394,7 +407,8 @@ std::vector<uint32_t> codePoints(const std::string& s) {
 std::string fromCodePoints(const std::vector<uint32_t>& cps) {
   std::string out;
   for (uint32_t c : cps) {
-    if (c < 0x80) out += char(c);
+    if (c < 0x80)
+      out += char(c);
     else if (c < 0x800) {
       out += char(0xC0 | c >> 6);
       out += char(0x80 | (c & 0x3F));
@@ -417,7 +431,9 @@ void installObjectClasses(Vm& vm) {
   vm.globalObject = nullptr;  // defined once Class exists
   vm.objectClass = vm.defineClass("", "Object", nullptr, objectCtor);
   vm.objectClass->nativeInit = objectInit;
-  vm.objectClass->callFn = [](Vm& vm, const Value&, const Value* args, int argc) { return objectCtor(vm, nullptr, args, argc); };
+  vm.objectClass->callFn = [](Vm& vm, const Value&, const Value* args, int argc) {
+    return objectCtor(vm, nullptr, args, argc);
+  };
   vm.classClass = vm.defineClass("", "Class", vm.objectClass, nullptr, ObjKind::Plain, true);
   vm.functionClass = vm.defineClass("", "Function", vm.objectClass, functionCtor, ObjKind::Function);
   vm.globalObject = saved;
@@ -445,7 +461,8 @@ void installObjectClasses(Vm& vm) {
   vm.getter(f, "length", functionLength);
   vm.getter(f, "prototype", functionPrototypeGet);
   vm.setter(f, "prototype", functionPrototypeSet);
-  vm.protoMethod(f, "toString", [](Vm&, const Value&, const Value*, int) { return Value::string("function Function() {}"); }, 0);
+  vm.protoMethod(
+      f, "toString", [](Vm&, const Value&, const Value*, int) { return Value::string("function Function() {}"); }, 0);
   vm.constant(f, "length", Value::integer(1));
 
   vm.namespaceClass = vm.defineClass("", "Namespace", o, namespaceCtor, ObjKind::Namespace, true);
@@ -458,7 +475,8 @@ void installObjectClasses(Vm& vm) {
   vm.getter(vm.qnameClass, "localName", qnameLocal);
   vm.getter(vm.qnameClass, "uri", qnameUri);
   vm.protoMethod(vm.qnameClass, "toString", qnameToString, 0);
-  vm.protoMethod(vm.qnameClass, "valueOf", [](Vm&, const Value& self, const Value*, int) { return self; }, 0);
+  vm.protoMethod(
+      vm.qnameClass, "valueOf", [](Vm&, const Value& self, const Value*, int) { return self; }, 0);
   vm.constant(vm.qnameClass, "length", Value::integer(2));
 
   global(vm, "trace", traceFn, 1);

@@ -84,11 +84,16 @@ Value regexpCtor(Vm& vm, ClassObject* cls, const Value* args, int argc) {
     flags = argc > 1 && !args[1].isUndefined() ? vm.toString(args[1]) : "";
   }
   for (char f : flags) {
-    if (f == 'g') r->global = true;
-    else if (f == 'i') r->ignoreCase = true;
-    else if (f == 'm') r->multiline = true;
-    else if (f == 's') r->dotall = true;
-    else if (f == 'x') r->extended = true;
+    if (f == 'g')
+      r->global = true;
+    else if (f == 'i')
+      r->ignoreCase = true;
+    else if (f == 'm')
+      r->multiline = true;
+    else if (f == 's')
+      r->dotall = true;
+    else if (f == 'x')
+      r->extended = true;
   }
   auto opts = std::regex::ECMAScript;
   if (r->ignoreCase) opts |= std::regex::icase;
@@ -175,10 +180,10 @@ Value toStringFn(Vm& vm, const Value& self, const Value*, int) {
   return Value::string(s);
 }
 
-#define FLAG_GETTER(NAME, FIELD)                                             \
-  Value NAME(Vm&, const Value& self, const Value*, int) {                    \
-    RegExpObject* r = asRegExp(self);                                        \
-    return Value::boolean(r && r->FIELD);                                    \
+#define FLAG_GETTER(NAME, FIELD)                          \
+  Value NAME(Vm&, const Value& self, const Value*, int) { \
+    RegExpObject* r = asRegExp(self);                     \
+    return Value::boolean(r && r->FIELD);                 \
   }
 FLAG_GETTER(globalGet, global)
 FLAG_GETTER(ignoreCaseGet, ignoreCase)
@@ -226,7 +231,8 @@ std::string expand(const std::string& repl, const std::smatch& m, const std::str
     } else if (n >= '0' && n <= '9') {
       size_t g = size_t(n - '0');
       size_t used = 1;
-      if (i + 2 < repl.size() && repl[i + 2] >= '0' && repl[i + 2] <= '9' && g * 10 + size_t(repl[i + 2] - '0') < m.size()) {
+      if (i + 2 < repl.size() && repl[i + 2] >= '0' && repl[i + 2] <= '9' &&
+          g * 10 + size_t(repl[i + 2] - '0') < m.size()) {
         g = g * 10 + size_t(repl[i + 2] - '0');
         used = 2;
       }
@@ -259,7 +265,8 @@ Value regexpReplace(Vm& vm, Object* o, const std::string& s, const Value& repl) 
     out += s.substr(pos, at - pos);
     if (isFn) {
       std::vector<Value> args;
-      for (size_t i = 0; i < m.size(); ++i) args.push_back(m[i].matched ? Value::string(m[i].str()) : Value::string(""));
+      for (size_t i = 0; i < m.size(); ++i)
+        args.push_back(m[i].matched ? Value::string(m[i].str()) : Value::string(""));
       args.push_back(Value::integer(unitIndex(s, at)));
       args.push_back(Value::string(s));
       out += vm.toString(vm.call(repl, Value::null(), args.data(), int(args.size())));
@@ -328,7 +335,8 @@ Value regexpSplit(Vm& vm, Object* o, const std::string& s, uint32_t limit) {
     }
     if (at >= s.size()) break;
     out.push_back(Value::string(s.substr(start, at - start)));
-    for (size_t g = 1; g < m.size() && out.size() < limit; ++g) out.push_back(m[g].matched ? Value::string(m[g].str()) : Value());
+    for (size_t g = 1; g < m.size() && out.size() < limit; ++g)
+      out.push_back(m[g].matched ? Value::string(m[g].str()) : Value());
     start = end;
     pos = end == at ? nextChar(s, end) : end;
   }

@@ -157,7 +157,8 @@ char16_t upperOf(char16_t c) {
   if (c == 0x3C2) return 0x3A3;
   if (c >= 0x430 && c <= 0x44F) return char16_t(c - 32);
   if (c >= 0x450 && c <= 0x45F) return char16_t(c - 80);
-  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return (c % 2 == 1) ? char16_t(c - 1) : c;
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+    return (c % 2 == 1) ? char16_t(c - 1) : c;
   if (c >= 0x561 && c <= 0x586) return char16_t(c - 48);
   if (c >= 0x1E00 && c <= 0x1EFF && !(c >= 0x1E96 && c <= 0x1E9F)) return (c % 2 == 1) ? char16_t(c - 1) : c;
   if (c >= 0xFF41 && c <= 0xFF5A) return char16_t(c - 32);
@@ -178,7 +179,8 @@ char16_t lowerOf(char16_t c) {
   if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return char16_t(c + 32);
   if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
   if (c >= 0x400 && c <= 0x40F) return char16_t(c + 80);
-  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return (c % 2 == 0) ? char16_t(c + 1) : c;
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+    return (c % 2 == 0) ? char16_t(c + 1) : c;
   if (c >= 0x531 && c <= 0x556) return char16_t(c + 48);
   if (c >= 0x1E00 && c <= 0x1EFF && !(c >= 0x1E96 && c <= 0x1E9F)) return (c % 2 == 0) ? char16_t(c + 1) : c;
   if (c >= 0xFF21 && c <= 0xFF3A) return char16_t(c + 32);
@@ -235,10 +237,14 @@ std::string expandPlain(const std::string& repl, const std::string& s, size_t at
       continue;
     }
     char n = repl[i + 1];
-    if (n == '$') out += '$';
-    else if (n == '&') out += s.substr(at, len);
-    else if (n == '`') out += s.substr(0, at);
-    else if (n == '\'') out += s.substr(at + len);
+    if (n == '$')
+      out += '$';
+    else if (n == '&')
+      out += s.substr(at, len);
+    else if (n == '`')
+      out += s.substr(0, at);
+    else if (n == '\'')
+      out += s.substr(at + len);
     else {
       out += repl[i];
       continue;
@@ -291,13 +297,15 @@ Value localeCompare(Vm& vm, const Value& self, const Value* a, int c) {
 
 Value valueOf(Vm& vm, const Value& self, const Value*, int) {
   if (self.isObject() && self.o == vm.stringClass->prototypeObj) return Value::string("");
-  if (!self.isString()) vm.throwError("TypeError", 1004, "Method String.prototype.valueOf was invoked on an incompatible object.");
+  if (!self.isString())
+    vm.throwError("TypeError", 1004, "Method String.prototype.valueOf was invoked on an incompatible object.");
   return self;
 }
 
 Value toStringFn(Vm& vm, const Value& self, const Value*, int) {
   if (self.isObject() && self.o == vm.stringClass->prototypeObj) return Value::string("");
-  if (!self.isString()) vm.throwError("TypeError", 1004, "Method String.prototype.toString was invoked on an incompatible object.");
+  if (!self.isString())
+    vm.throwError("TypeError", 1004, "Method String.prototype.toString was invoked on an incompatible object.");
   return self;
 }
 
@@ -315,14 +323,30 @@ void installStringClass(Vm& vm) {
   s->isFinal = true;
   s->callFn = stringCall;
   vm.getter(s, "length", lengthFn);
-  struct { const char* name; NativeFn fn; int len; } fns[] = {
-      {"charAt", charAt, 1}, {"charCodeAt", charCodeAt, 1}, {"concat", concat, 1},
-      {"indexOf", indexOf, 1}, {"lastIndexOf", lastIndexOf, 1}, {"slice", slice, 2},
-      {"substring", substring, 2}, {"substr", substr, 2}, {"toLowerCase", toLowerCase, 0},
-      {"toUpperCase", toUpperCase, 0}, {"toLocaleLowerCase", toLowerCase, 0},
-      {"toLocaleUpperCase", toUpperCase, 0}, {"split", split, 2}, {"replace", replace, 2},
-      {"match", match, 1}, {"search", search, 1}, {"localeCompare", localeCompare, 1},
-      {"valueOf", valueOf, 0}, {"toString", toStringFn, 0},
+  struct {
+    const char* name;
+    NativeFn fn;
+    int len;
+  } fns[] = {
+      {"charAt", charAt, 1},
+      {"charCodeAt", charCodeAt, 1},
+      {"concat", concat, 1},
+      {"indexOf", indexOf, 1},
+      {"lastIndexOf", lastIndexOf, 1},
+      {"slice", slice, 2},
+      {"substring", substring, 2},
+      {"substr", substr, 2},
+      {"toLowerCase", toLowerCase, 0},
+      {"toUpperCase", toUpperCase, 0},
+      {"toLocaleLowerCase", toLowerCase, 0},
+      {"toLocaleUpperCase", toUpperCase, 0},
+      {"split", split, 2},
+      {"replace", replace, 2},
+      {"match", match, 1},
+      {"search", search, 1},
+      {"localeCompare", localeCompare, 1},
+      {"valueOf", valueOf, 0},
+      {"toString", toStringFn, 0},
   };
   for (const auto& f : fns) vm.protoMethod(s, f.name, f.fn, f.len);
   vm.method(s, "fromCharCode", fromCharCode, 0, true);

@@ -21,7 +21,8 @@ VectorObject* asVector(const Value& v) {
 
 VectorObject* thisVector(Vm& vm, const Value& self) {
   VectorObject* v = asVector(self);
-  if (!v) vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.className(self) + " to Vector.");
+  if (!v)
+    vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.className(self) + " to Vector.");
   return v;
 }
 
@@ -67,11 +68,14 @@ Value vectorCtor(Vm& vm, ClassObject* cls, const Value* a, int c) {
 // Vector.<T>(array): converts an Array or a Vector.
 Value vectorCall(Vm& vm, const Value& self, const Value* a, int c) {
   auto* cls = static_cast<ClassObject*>(self.o);
-  if (c != 1) vm.throwError("ArgumentError", 1112, "Argument count mismatch on class coercion.  Expected 1, got " + std::to_string(c) + ".");
+  if (c != 1)
+    vm.throwError("ArgumentError", 1112,
+                  "Argument count mismatch on class coercion.  Expected 1, got " + std::to_string(c) + ".");
   Value src = a[0];
   if (src.isObject() && src.o->cls == cls) return src;
   if (!src.isObject() || (src.o->kind != ObjKind::Array && src.o->kind != ObjKind::Vector))
-    vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.className(src) + " to " + cls->qualifiedName() + ".");
+    vm.throwError("TypeError", 1034,
+                  "Type Coercion failed: cannot convert " + vm.className(src) + " to " + cls->qualifiedName() + ".");
   auto& items = static_cast<ArrayObject*>(src.o)->items;
   VectorObject* v = newVector(vm, cls, 0);
   for (const auto& x : items) v->items.push_back(coerceElement(vm, cls, x.isHole() ? Value() : x));
@@ -86,7 +90,8 @@ Value lengthSet(Vm& vm, const Value& self, const Value* a, int c) {
   VectorObject* v = thisVector(vm, self);
   checkFixed(vm, v);
   double n = vm.toNumber(arg(a, c, 0));
-  if (n < 0 || n != std::floor(n) || n > kMaxLength) vm.throwError("RangeError", 1005, "Array index is not a positive integer (" + numberToString(n) + ").");
+  if (n < 0 || n != std::floor(n) || n > kMaxLength)
+    vm.throwError("RangeError", 1005, "Array index is not a positive integer (" + numberToString(n) + ").");
   v->items.resize(size_t(n), defaultElement(vm, v->cls));
   return Value();
 }
@@ -176,7 +181,10 @@ Value concat(Vm& vm, const Value& self, const Value* a, int c) {
   r->items = v->items;
   for (int i = 0; i < c; ++i) {
     VectorObject* o = asVector(a[i]);
-    if (!o) vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.className(a[i]) + " to " + v->cls->qualifiedName() + ".");
+    if (!o)
+      vm.throwError(
+          "TypeError", 1034,
+          "Type Coercion failed: cannot convert " + vm.className(a[i]) + " to " + v->cls->qualifiedName() + ".");
     for (const auto& x : o->items) r->items.push_back(coerceElement(vm, v->cls, x));
   }
   return Value::object(r);
@@ -226,7 +234,8 @@ enum class Iter { Every, Some, ForEach, Map, Filter };
 Value iterate(Vm& vm, const Value& self, const Value* a, int c, Iter kind) {
   VectorObject* v = thisVector(vm, self);
   Value fn = arg(a, c, 0), thisArg = arg(a, c, 1);
-  if (fn.isNullish()) vm.throwError("ArgumentError", 1063, "Argument count mismatch on Vector callback. Expected 1, got 0.");
+  if (fn.isNullish())
+    vm.throwError("ArgumentError", 1063, "Argument count mismatch on Vector callback. Expected 1, got 0.");
   if (!fn.isObject() || fn.o->kind != ObjKind::Function)
     vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.className(fn) + " to Function.");
   VectorObject* out = newVector(vm, v->cls, 0);
@@ -235,11 +244,20 @@ Value iterate(Vm& vm, const Value& self, const Value* a, int c, Iter kind) {
     Value args[3] = {items[i], Value::integer(int32_t(i)), self};
     Value r = vm.call(fn, thisArg, args, 3);
     switch (kind) {
-      case Iter::Every: if (!vm.toBoolean(r)) return Value::boolean(false); break;
-      case Iter::Some: if (vm.toBoolean(r)) return Value::boolean(true); break;
-      case Iter::ForEach: break;
-      case Iter::Map: out->items.push_back(coerceElement(vm, v->cls, r)); break;
-      case Iter::Filter: if (vm.toBoolean(r)) out->items.push_back(items[i]); break;
+      case Iter::Every:
+        if (!vm.toBoolean(r)) return Value::boolean(false);
+        break;
+      case Iter::Some:
+        if (vm.toBoolean(r)) return Value::boolean(true);
+        break;
+      case Iter::ForEach:
+        break;
+      case Iter::Map:
+        out->items.push_back(coerceElement(vm, v->cls, r));
+        break;
+      case Iter::Filter:
+        if (vm.toBoolean(r)) out->items.push_back(items[i]);
+        break;
     }
   }
   if (kind == Iter::Every) return Value::boolean(true);
@@ -287,7 +305,8 @@ Value removeAt(Vm& vm, const Value& self, const Value* a, int c) {
   double d = vm.toNumber(arg(a, c, 0));
   if (d < 0) d += double(v->items.size());
   if (!(d >= 0 && d < double(v->items.size())))
-    vm.throwError("RangeError", 1125, "The index " + numberToString(d) + " is out of range " + std::to_string(v->items.size()) + ".");
+    vm.throwError("RangeError", 1125,
+                  "The index " + numberToString(d) + " is out of range " + std::to_string(v->items.size()) + ".");
   Value r = v->items[size_t(d)];
   v->items.erase(v->items.begin() + long(d));
   return r;
@@ -314,7 +333,8 @@ bool vectorGet(Vm& vm, Object* o, const Name& n, Value* out) {
     *out = v->items[size_t(d)];
     return true;
   }
-  vm.throwError("RangeError", 1125, "The index " + n.local + " is out of range " + std::to_string(v->items.size()) + ".");
+  vm.throwError("RangeError", 1125,
+                "The index " + n.local + " is out of range " + std::to_string(v->items.size()) + ".");
 }
 
 bool vectorSet(Vm& vm, Object* o, const Name& n, const Value& val) {
@@ -325,14 +345,17 @@ bool vectorSet(Vm& vm, Object* o, const Name& n, const Value& val) {
   if (d >= 0 && d == std::floor(d) && d <= double(v->items.size())) {
     Value x = coerceElement(vm, v->cls, val);
     if (size_t(d) == v->items.size()) {
-      if (v->fixed) vm.throwError("RangeError", 1125, "The index " + n.local + " is out of range " + std::to_string(v->items.size()) + ".");
+      if (v->fixed)
+        vm.throwError("RangeError", 1125,
+                      "The index " + n.local + " is out of range " + std::to_string(v->items.size()) + ".");
       v->items.push_back(x);
     } else {
       v->items[size_t(d)] = x;
     }
     return true;
   }
-  vm.throwError("RangeError", 1125, "The index " + n.local + " is out of range " + std::to_string(v->items.size()) + ".");
+  vm.throwError("RangeError", 1125,
+                "The index " + n.local + " is out of range " + std::to_string(v->items.size()) + ".");
 }
 
 int vectorHas(Vm&, Object* o, const Name& n) {
@@ -382,13 +405,32 @@ void installVectorClass(Vm& vm) {
   vm.setter(v, "length", lengthSet);
   vm.getter(v, "fixed", fixedGet);
   vm.setter(v, "fixed", fixedSet);
-  struct { const char* name; NativeFn fn; int len; } fns[] = {
-      {"push", push, 1}, {"pop", pop, 0}, {"shift", shift, 0}, {"unshift", unshift, 1},
-      {"slice", slice, 2}, {"splice", splice, 2}, {"concat", concat, 1}, {"join", join, 1},
-      {"toString", toStringFn, 0}, {"toLocaleString", toStringFn, 0}, {"reverse", reverse, 0},
-      {"indexOf", indexOf, 1}, {"lastIndexOf", lastIndexOf, 1}, {"every", every, 1},
-      {"some", some, 1}, {"forEach", forEach, 1}, {"map", map, 1}, {"filter", filter, 1},
-      {"sort", sort, 1}, {"insertAt", insertAt, 2}, {"removeAt", removeAt, 1},
+  struct {
+    const char* name;
+    NativeFn fn;
+    int len;
+  } fns[] = {
+      {"push", push, 1},
+      {"pop", pop, 0},
+      {"shift", shift, 0},
+      {"unshift", unshift, 1},
+      {"slice", slice, 2},
+      {"splice", splice, 2},
+      {"concat", concat, 1},
+      {"join", join, 1},
+      {"toString", toStringFn, 0},
+      {"toLocaleString", toStringFn, 0},
+      {"reverse", reverse, 0},
+      {"indexOf", indexOf, 1},
+      {"lastIndexOf", lastIndexOf, 1},
+      {"every", every, 1},
+      {"some", some, 1},
+      {"forEach", forEach, 1},
+      {"map", map, 1},
+      {"filter", filter, 1},
+      {"sort", sort, 1},
+      {"insertAt", insertAt, 2},
+      {"removeAt", removeAt, 1},
   };
   for (const auto& f : fns) vm.protoMethod(v, f.name, f.fn, f.len);
   vm.defineGlobal("", "Vector", Value::object(v));

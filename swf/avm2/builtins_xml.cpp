@@ -36,8 +36,12 @@ XmlList* newList(Vm& vm, std::vector<XmlNode*> items = {}) {
   return l;
 }
 
-XmlNode* asNode(const Value& v) { return v.isObject() && v.o->kind == ObjKind::XML ? static_cast<XmlNode*>(v.o) : nullptr; }
-XmlList* asList(const Value& v) { return v.isObject() && v.o->kind == ObjKind::XMLList ? static_cast<XmlList*>(v.o) : nullptr; }
+XmlNode* asNode(const Value& v) {
+  return v.isObject() && v.o->kind == ObjKind::XML ? static_cast<XmlNode*>(v.o) : nullptr;
+}
+XmlList* asList(const Value& v) {
+  return v.isObject() && v.o->kind == ObjKind::XMLList ? static_cast<XmlList*>(v.o) : nullptr;
+}
 
 std::vector<XmlNode*> parse(Vm& vm, const std::string& text) {
   std::vector<XmlNode*> out;
@@ -84,11 +88,13 @@ XmlNode* toXml(Vm& vm, const Value& v) {
     if (l->items.size() == 1) return l->items[0];
     vm.throwError("TypeError", 1088, "The markup in the document following the root element must be well-formed.");
   }
-  if (v.isNullish()) vm.throwError("TypeError", 1088, "The markup in the document following the root element must be well-formed.");
+  if (v.isNullish())
+    vm.throwError("TypeError", 1088, "The markup in the document following the root element must be well-formed.");
   std::string s = vm.toString(v);
   std::vector<XmlNode*> nodes = parse(vm, s);
   if (nodes.empty()) return textNode(vm, "");
-  if (nodes.size() > 1) vm.throwError("TypeError", 1088, "The markup in the document following the root element must be well-formed.");
+  if (nodes.size() > 1)
+    vm.throwError("TypeError", 1088, "The markup in the document following the root element must be well-formed.");
   return nodes[0];
 }
 
@@ -138,7 +144,8 @@ std::vector<XmlNode*> select(const XmlNode* n, const Name& name) {
     return out;
   }
   for (XmlNode* c : n->children)
-    if ((name.anyName || name.local == "*") ? true : (c->nodeKind == Kind::Element && nameMatches(name, c))) out.push_back(c);
+    if ((name.anyName || name.local == "*") ? true : (c->nodeKind == Kind::Element && nameMatches(name, c)))
+      out.push_back(c);
   return out;
 }
 
@@ -220,7 +227,8 @@ bool xmlSet(Vm& vm, Object* o, const Name& raw, const Value& v) {
       }
       return true;
     }
-    if (l->items.size() != 1) vm.throwError("TypeError", 1089, "Assignment to lists with more than one item is not supported.");
+    if (l->items.size() != 1)
+      vm.throwError("TypeError", 1089, "Assignment to lists with more than one item is not supported.");
     return xmlSet(vm, l->items[0], raw, v);
   }
   auto* n = static_cast<XmlNode*>(o);
@@ -498,7 +506,9 @@ Value hasSimpleFn(Vm&, const Value& self, const Value*, int) {
   return Value::boolean(true);
 }
 
-Value hasComplexFn(Vm& vm, const Value& self, const Value* a, int c) { return Value::boolean(!hasSimpleFn(vm, self, a, c).b); }
+Value hasComplexFn(Vm& vm, const Value& self, const Value* a, int c) {
+  return Value::boolean(!hasSimpleFn(vm, self, a, c).b);
+}
 
 Value copyFn(Vm& vm, const Value& self, const Value*, int) {
   if (XmlList* l = asList(self)) {
@@ -511,7 +521,8 @@ Value copyFn(Vm& vm, const Value& self, const Value*, int) {
 
 void insertAt(Vm& vm, XmlNode* n, size_t at, const Value& v) {
   std::vector<XmlNode*> nodes;
-  if (asNode(v) || asList(v)) nodes = toNodes(vm, v);
+  if (asNode(v) || asList(v))
+    nodes = toNodes(vm, v);
   else {
     std::string s = vm.toString(v);
     nodes = s.find('<') != std::string::npos ? parse(vm, s) : std::vector<XmlNode*>{textNode(vm, s)};
@@ -569,8 +580,10 @@ Value childIndexFn(Vm& vm, const Value& self, const Value*, int) {
 Value setNameFn(Vm& vm, const Value& self, const Value* a, int c) {
   XmlNode* n = self1(vm, self, "setName");
   Value v = arg(a, c, 0);
-  if (v.isObject() && v.o->kind == ObjKind::QName) n->local = vm.toString(vm.getPublic(v, "localName"));
-  else n->local = vm.toString(v);
+  if (v.isObject() && v.o->kind == ObjKind::QName)
+    n->local = vm.toString(vm.getPublic(v, "localName"));
+  else
+    n->local = vm.toString(v);
   return Value();
 }
 
@@ -640,11 +653,12 @@ Value setSettingsFn(Vm& vm, const Value&, const Value* a, int c) {
   return Value();
 }
 
-#define SETTING(NAME, FIELD, CONVERT)                                                  \
-  Value get_##NAME(Vm&, const Value&, const Value*, int) { return CONVERT(settings.FIELD); } \
-  Value set_##NAME(Vm& vm, const Value&, const Value* a, int c) {                      \
-    settings.FIELD = decltype(settings.FIELD)(c > 0 ? (std::is_same<decltype(settings.FIELD), bool>::value ? vm.toBoolean(a[0]) : vm.toInt(a[0])) : 0); \
-    return Value();                                                                    \
+#define SETTING(NAME, FIELD, CONVERT)                                                                             \
+  Value get_##NAME(Vm&, const Value&, const Value*, int) { return CONVERT(settings.FIELD); }                      \
+  Value set_##NAME(Vm& vm, const Value&, const Value* a, int c) {                                                 \
+    settings.FIELD = decltype(settings.FIELD)(                                                                    \
+        c > 0 ? (std::is_same<decltype(settings.FIELD), bool>::value ? vm.toBoolean(a[0]) : vm.toInt(a[0])) : 0); \
+    return Value();                                                                                               \
   }
 SETTING(ignoreComments, ignoreComments, Value::boolean)
 SETTING(ignoreProcessingInstructions, ignoreInstructions, Value::boolean)
@@ -663,30 +677,58 @@ void installXmlClasses(Vm& vm) {
   x->callFn = xmlCall;
   l->callFn = listCall;
   x->isFinal = l->isFinal = true;
-  struct { const char* name; NativeFn fn; int len; } both[] = {
-      {"toString", toStringFn, 0}, {"toXMLString", toXMLStringFn, 0}, {"valueOf", valueOfFn, 0},
-      {"length", lengthFn, 0}, {"child", childFn, 1}, {"children", childrenFn, 0},
-      {"elements", elementsFn, 1}, {"text", kindFilter<Kind::Text>, 0},
-      {"comments", kindFilter<Kind::Comment>, 0}, {"processingInstructions", kindFilter<Kind::Instruction>, 1},
-      {"attributes", attributesFn, 0}, {"attribute", attributeFn, 1}, {"descendants", descendantsFn, 1},
-      {"name", nameFn, 0}, {"localName", localNameFn, 0}, {"nodeKind", nodeKindFn, 0},
-      {"parent", parentFn, 0}, {"hasSimpleContent", hasSimpleFn, 0}, {"hasComplexContent", hasComplexFn, 0},
-      {"copy", copyFn, 0}, {"appendChild", appendChildFn, 1}, {"prependChild", prependChildFn, 1},
-      {"insertChildAfter", insertAfterFn, 2}, {"insertChildBefore", insertBeforeFn, 2},
-      {"setChildren", setChildrenFn, 1}, {"childIndex", childIndexFn, 0}, {"setName", setNameFn, 1},
-      {"setLocalName", setNameFn, 1}, {"namespace", namespaceFn, 1}, {"hasOwnProperty", hasOwnPropertyFn, 1},
-      {"contains", containsFn, 1}, {"normalize", normalizeFn, 0}, {"__concat", concatFn, 1},
+  struct {
+    const char* name;
+    NativeFn fn;
+    int len;
+  } both[] = {
+      {"toString", toStringFn, 0},
+      {"toXMLString", toXMLStringFn, 0},
+      {"valueOf", valueOfFn, 0},
+      {"length", lengthFn, 0},
+      {"child", childFn, 1},
+      {"children", childrenFn, 0},
+      {"elements", elementsFn, 1},
+      {"text", kindFilter<Kind::Text>, 0},
+      {"comments", kindFilter<Kind::Comment>, 0},
+      {"processingInstructions", kindFilter<Kind::Instruction>, 1},
+      {"attributes", attributesFn, 0},
+      {"attribute", attributeFn, 1},
+      {"descendants", descendantsFn, 1},
+      {"name", nameFn, 0},
+      {"localName", localNameFn, 0},
+      {"nodeKind", nodeKindFn, 0},
+      {"parent", parentFn, 0},
+      {"hasSimpleContent", hasSimpleFn, 0},
+      {"hasComplexContent", hasComplexFn, 0},
+      {"copy", copyFn, 0},
+      {"appendChild", appendChildFn, 1},
+      {"prependChild", prependChildFn, 1},
+      {"insertChildAfter", insertAfterFn, 2},
+      {"insertChildBefore", insertBeforeFn, 2},
+      {"setChildren", setChildrenFn, 1},
+      {"childIndex", childIndexFn, 0},
+      {"setName", setNameFn, 1},
+      {"setLocalName", setNameFn, 1},
+      {"namespace", namespaceFn, 1},
+      {"hasOwnProperty", hasOwnPropertyFn, 1},
+      {"contains", containsFn, 1},
+      {"normalize", normalizeFn, 0},
+      {"__concat", concatFn, 1},
   };
   for (ClassObject* c : {x, l})
     for (const auto& f : both) vm.method(c, f.name, f.fn, f.len);
   vm.method(x, "settings", settingsFn, 0, true);
-  vm.method(x, "defaultSettings", [](Vm& v, const Value& s, const Value*, int) {
-    XmlSettings saved = settings;
-    settings = XmlSettings{};
-    Value r = settingsFn(v, s, nullptr, 0);
-    settings = saved;
-    return r;
-  }, 0, true);
+  vm.method(
+      x, "defaultSettings",
+      [](Vm& v, const Value& s, const Value*, int) {
+        XmlSettings saved = settings;
+        settings = XmlSettings{};
+        Value r = settingsFn(v, s, nullptr, 0);
+        settings = saved;
+        return r;
+      },
+      0, true);
   vm.method(x, "setSettings", setSettingsFn, 1, true);
   vm.getter(x, "ignoreComments", get_ignoreComments, true);
   vm.setter(x, "ignoreComments", set_ignoreComments, true);

@@ -69,7 +69,8 @@ Value Vm::call(const Value& fn, const Value& self, const Value* args, int argc) 
     auto* c = static_cast<ClassObject*>(fn.o);
     if (c->callFn) return c->callFn(*this, fn, args, argc);
     if (argc != 1)
-      throwError("ArgumentError", 1112, "Argument count mismatch on class coercion.  Expected 1, got " + std::to_string(argc) + ".");
+      throwError("ArgumentError", 1112,
+                 "Argument count mismatch on class coercion.  Expected 1, got " + std::to_string(argc) + ".");
     return coerceToClass(args[0], c);
   }
   throwError("TypeError", 1006, "value is not a function.");
@@ -87,8 +88,10 @@ Value Vm::invoke(Method* m, Scope* scope, const Value& self, const Value* args, 
   } leave{depth};
   if (m->native) {
     if (m->required >= 0 && (argc < m->required || argc > m->paramCount))
-      throwError("ArgumentError", 1063, "Argument count mismatch on " + m->name + "(). Expected " +
-                                            std::to_string(argc < m->required ? m->required : m->paramCount) + ", got " + std::to_string(argc) + ".");
+      throwError("ArgumentError", 1063,
+                 "Argument count mismatch on " + m->name + "(). Expected " +
+                     std::to_string(argc < m->required ? m->required : m->paramCount) + ", got " +
+                     std::to_string(argc) + ".");
     return m->native(*this, self, args, argc);
   }
   return interpret(m, scope ? scope : m->scope, self, args, argc);
@@ -99,7 +102,8 @@ Value Vm::construct(const Value& ctor, const Value* args, int argc) {
     return constructInstance(static_cast<ClassObject*>(ctor.o), args, argc);
   if (ctor.isObject() && ctor.o->kind == ObjKind::Function) {
     auto* f = static_cast<FunctionObject*>(ctor.o);
-    if (f->bound || f->method->native) throwError("TypeError", 1064, "Cannot call method " + f->method->name + " as constructor.");
+    if (f->bound || f->method->native)
+      throwError("TypeError", 1064, "Cannot call method " + f->method->name + " as constructor.");
     Object* o = newObject();
     Value proto = getPublic(ctor, "prototype");
     o->proto = proto.isObject() ? proto.o : objectClass->prototypeObj;
@@ -112,15 +116,23 @@ Value Vm::construct(const Value& ctor, const Value* args, int argc) {
 Object* Vm::newInstanceShell(ClassObject* cls) {
   Object* o = nullptr;
   switch (cls->instanceKind) {
-    case ObjKind::Array: o = heap.make<ArrayObject>(); break;
-    case ObjKind::Error: o = heap.make<ErrorObject>(); break;
-    case ObjKind::Plain: o = heap.make<Object>(); break;
+    case ObjKind::Array:
+      o = heap.make<ArrayObject>();
+      break;
+    case ObjKind::Error:
+      o = heap.make<ErrorObject>();
+      break;
+    case ObjKind::Plain:
+      o = heap.make<Object>();
+      break;
     default: {
       // A subclass of a built-in with its own kind of object: the built-in makes it, so
       // the object is what its kind says.
       Value made = cls->nativeCtor ? cls->nativeCtor(*this, cls, nullptr, 0) : Value();
-      if (made.isObject() && made.o->kind == cls->instanceKind) o = made.o;
-      else throwError("TypeError", 1007, "Instantiation attempted on a non-constructor.");
+      if (made.isObject() && made.o->kind == cls->instanceKind)
+        o = made.o;
+      else
+        throwError("TypeError", 1007, "Instantiation attempted on a non-constructor.");
       break;
     }
   }
@@ -168,8 +180,8 @@ void Vm::throwError(const std::string& clsName, int code, const std::string& tex
 
 // ---- defining built-ins ----
 
-ClassObject* Vm::defineClass(const std::string& package, const std::string& name, ClassObject* base,
-                             NativeCtor ctor, ObjKind kind, bool sealed) {
+ClassObject* Vm::defineClass(const std::string& package, const std::string& name, ClassObject* base, NativeCtor ctor,
+                             ObjKind kind, bool sealed) {
   auto* c = heap.make<ClassObject>();
   c->kind = ObjKind::Class;
   c->cls = classClass;

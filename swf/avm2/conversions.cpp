@@ -8,25 +8,39 @@ namespace swf::avm2 {
 
 bool Vm::toBoolean(const Value& v) const {
   switch (v.type) {
-    case Type::Undefined: case Type::Null: return false;
-    case Type::Boolean: return v.b;
-    case Type::Int: return v.i != 0;
-    case Type::Number: return !(v.d == 0 || std::isnan(v.d));
-    case Type::String: return !v.s->empty();
-    case Type::Object: return true;
+    case Type::Undefined:
+    case Type::Null:
+      return false;
+    case Type::Boolean:
+      return v.b;
+    case Type::Int:
+      return v.i != 0;
+    case Type::Number:
+      return !(v.d == 0 || std::isnan(v.d));
+    case Type::String:
+      return !v.s->empty();
+    case Type::Object:
+      return true;
   }
   return false;
 }
 
 double Vm::toNumber(const Value& v) {
   switch (v.type) {
-    case Type::Undefined: return std::nan("");
-    case Type::Null: return 0;
-    case Type::Boolean: return v.b ? 1 : 0;
-    case Type::Int: return v.i;
-    case Type::Number: return v.d;
-    case Type::String: return stringToNumber(*v.s);
-    case Type::Object: return toNumber(toPrimitive(v, false));
+    case Type::Undefined:
+      return std::nan("");
+    case Type::Null:
+      return 0;
+    case Type::Boolean:
+      return v.b ? 1 : 0;
+    case Type::Int:
+      return v.i;
+    case Type::Number:
+      return v.d;
+    case Type::String:
+      return stringToNumber(*v.s);
+    case Type::Object:
+      return toNumber(toPrimitive(v, false));
   }
   return 0;
 }
@@ -38,13 +52,20 @@ Str Vm::toStr(const Value& v) {
 
 std::string Vm::toString(const Value& v) {
   switch (v.type) {
-    case Type::Undefined: return "undefined";
-    case Type::Null: return "null";
-    case Type::Boolean: return v.b ? "true" : "false";
-    case Type::Int: return std::to_string(v.i);
-    case Type::Number: return numberToString(v.d);
-    case Type::String: return *v.s;
-    case Type::Object: return toString(toPrimitive(v, true));
+    case Type::Undefined:
+      return "undefined";
+    case Type::Null:
+      return "null";
+    case Type::Boolean:
+      return v.b ? "true" : "false";
+    case Type::Int:
+      return std::to_string(v.i);
+    case Type::Number:
+      return numberToString(v.d);
+    case Type::String:
+      return *v.s;
+    case Type::Object:
+      return toString(toPrimitive(v, true));
   }
   return "";
 }
@@ -66,11 +87,17 @@ Value Vm::toPrimitive(const Value& v, bool stringHint) {
 
 std::string Vm::typeOf(const Value& v) {
   switch (v.type) {
-    case Type::Undefined: return "undefined";
-    case Type::Null: return "object";
-    case Type::Boolean: return "boolean";
-    case Type::Int: case Type::Number: return "number";
-    case Type::String: return "string";
+    case Type::Undefined:
+      return "undefined";
+    case Type::Null:
+      return "object";
+    case Type::Boolean:
+      return "boolean";
+    case Type::Int:
+    case Type::Number:
+      return "number";
+    case Type::String:
+      return "string";
     case Type::Object:
       if (v.o->kind == ObjKind::Function) return "function";
       if (v.o->kind == ObjKind::XML || v.o->kind == ObjKind::XMLList) return "xml";
@@ -83,9 +110,13 @@ bool Vm::strictEquals(const Value& a, const Value& b) {
   if (a.isNumber() && b.isNumber()) return a.num() == b.num();
   if (a.type != b.type) return false;
   switch (a.type) {
-    case Type::Undefined: case Type::Null: return true;
-    case Type::Boolean: return a.b == b.b;
-    case Type::String: return *a.s == *b.s;
+    case Type::Undefined:
+    case Type::Null:
+      return true;
+    case Type::Boolean:
+      return a.b == b.b;
+    case Type::String:
+      return *a.s == *b.s;
     case Type::Object: {
       if (a.o == b.o) return true;
       // Method closures of one method on one receiver are equal.
@@ -103,7 +134,8 @@ bool Vm::strictEquals(const Value& a, const Value& b) {
       }
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

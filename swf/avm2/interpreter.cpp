@@ -21,8 +21,7 @@ Prepared* Vm::prepare(Method* m) {
   auto p = std::make_unique<Prepared>();
   int code = 0;
   std::string text;
-  if (!prepareBody(mod.abc, mod.abc.bodies[size_t(info.body)], *p, &code, &text))
-    throwError("VerifyError", code, text);
+  if (!prepareBody(mod.abc, mod.abc.bodies[size_t(info.body)], *p, &code, &text)) throwError("VerifyError", code, text);
   for (uint32_t t : info.paramTypes) p->paramTypes.push_back(t ? multinameText(mod, t) : "");
   p->returnType = info.returnType ? multinameText(mod, info.returnType) : "";
   m->prepared = p.get();
@@ -33,7 +32,8 @@ Prepared* Vm::prepare(Method* m) {
 namespace {
 
 bool isPrimitiveType(const std::string& t) {
-  return t == "int" || t == "uint" || t == "Number" || t == "Boolean" || t == "String" || t == "Object" || t == "*" || t.empty() || t == "void";
+  return t == "int" || t == "uint" || t == "Number" || t == "Boolean" || t == "String" || t == "Object" || t == "*" ||
+         t.empty() || t == "void";
 }
 
 struct Frame {
@@ -48,8 +48,7 @@ struct Frame {
   std::vector<Value> locals;
   Name rtName;  // a runtime name being built
 
-  Frame(Vm& v, Method* method, Prepared& prep, Scope* o)
-      : vm(v), m(method), mod(*method->module), p(prep), outer(o) {}
+  Frame(Vm& v, Method* method, Prepared& prep, Scope* o) : vm(v), m(method), mod(*method->module), p(prep), outer(o) {}
 
   void push(const Value& v) {
     if (stack.size() >= p.maxStack + 1) vm.throwError("VerifyError", 1023, "Stack overflow occurred.");
@@ -103,7 +102,9 @@ struct Frame {
     if (!v.isObject()) return false;
     Object* o = v.o;
     if (o->traits) {
-      const Binding* b = n.anyNs ? o->traits->find(n.local, nullptr) : n.set ? o->traits->find(n.local, n.set) : o->traits->find(n.local, n.single);
+      const Binding* b = n.anyNs ? o->traits->find(n.local, nullptr)
+                         : n.set ? o->traits->find(n.local, n.set)
+                                 : o->traits->find(n.local, n.single);
       if (b) return true;
     }
     if (with) return vm.hasProperty(v, n);
@@ -163,8 +164,9 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
   const bool checked = f.m->owner != nullptr;
   if (checked && (argc < required || (argc > params && !(info.flags & (kNeedRest | kNeedArguments | 0x10)))))
     vm.throwError("ArgumentError", 1063,
-                  "Argument count mismatch on " + (f.m->name.empty() ? std::string("Function/<anonymous>()") : f.m->name + "()") +
-                      ". Expected " + std::to_string(argc < required ? required : params) + ", got " + std::to_string(argc) + ".");
+                  "Argument count mismatch on " +
+                      (f.m->name.empty() ? std::string("Function/<anonymous>()") : f.m->name + "()") + ". Expected " +
+                      std::to_string(argc < required ? required : params) + ", got " + std::to_string(argc) + ".");
   size_t count = std::max<size_t>(f.p.localCount, size_t(params) + 2);
   f.locals.assign(count, Value());
   f.locals[0] = self;
@@ -177,9 +179,13 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
     p.typesResolved = true;
   }
   for (int i = 0; i < params; ++i) {
-    Value v = i < argc ? args[i] : i >= required ? vm.makeDefault(f.mod, info.optional[size_t(i - required)], 0) : Value();
-    if (ClassObject* c = p.paramClasses[size_t(i)]) v = vm.coerceToClass(v, c);
-    else v = vm.coerceSlot(v, p.paramTypes[size_t(i)]);
+    Value v = i < argc        ? args[i]
+              : i >= required ? vm.makeDefault(f.mod, info.optional[size_t(i - required)], 0)
+                              : Value();
+    if (ClassObject* c = p.paramClasses[size_t(i)])
+      v = vm.coerceToClass(v, c);
+    else
+      v = vm.coerceSlot(v, p.paramTypes[size_t(i)]);
     f.locals[size_t(i) + 1] = v;
   }
   if (info.flags & kNeedRest) {
@@ -214,7 +220,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
       for (;;) {
         if (pc >= code.size()) throwError("VerifyError", 1020, "Code cannot fall off the end of a method.");
         if (budgetLeft == 0) {
-          Value msg = Value::string("Error #1502: A script has executed for longer than the default timeout period of 15 seconds.");
+          Value msg = Value::string(
+              "Error #1502: A script has executed for longer than the default timeout period of 15 seconds.");
           ScriptThrow t{constructInstance(errorClass, &msg, 1)};
           t.uncatchable = true;
           throw t;
@@ -222,9 +229,21 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
         --budgetLeft;
         const Insn& in = code[pc++];
         switch (in.op) {
-          case 0x01: case 0x02: case 0x09: case 0xEF: case 0xF0: case 0xF1: case 0xF2: case 0xF3: case 0x06: break;
-          case 0x07: f.pop(); break;  // dxnslate
-          case 0x03: throw ScriptThrow{f.pop()};
+          case 0x01:
+          case 0x02:
+          case 0x09:
+          case 0xEF:
+          case 0xF0:
+          case 0xF1:
+          case 0xF2:
+          case 0xF3:
+          case 0x06:
+            break;
+          case 0x07:
+            f.pop();
+            break;  // dxnslate
+          case 0x03:
+            throw ScriptThrow{f.pop()};
           case 0x04: {  // getsuper
             const Name& n = f.name(in.a);
             Value obj = f.pop();
@@ -245,37 +264,99 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             Value obj = f.pop();
             if (obj.isNullish()) throwNull(obj);
             ClassObject* base = m->owner ? m->owner->base : nullptr;
-            const Binding* b = base ? (n.set ? base->instanceTraits.find(n.local, n.set) : base->instanceTraits.find(n.local, n.single)) : nullptr;
-            if (b && b->kind == Binding::Accessor && b->setter) invoke(b->setter, b->setter->scope, obj, &v, 1);
-            else setProperty(obj, n, v);
+            const Binding* b = base ? (n.set ? base->instanceTraits.find(n.local, n.set)
+                                             : base->instanceTraits.find(n.local, n.single))
+                                    : nullptr;
+            if (b && b->kind == Binding::Accessor && b->setter)
+              invoke(b->setter, b->setter->scope, obj, &v, 1);
+            else
+              setProperty(obj, n, v);
             break;
           }
-          case 0x08: f.locals[in.a] = Value(); break;
-          case 0x0C: { Value b = f.pop(), a = f.pop(); if (lessThan(a, b) != 1) pc = size_t(in.target); break; }
-          case 0x0D: { Value b = f.pop(), a = f.pop(); if (lessThan(b, a) != 0) pc = size_t(in.target); break; }
-          case 0x0E: { Value b = f.pop(), a = f.pop(); if (lessThan(b, a) != 1) pc = size_t(in.target); break; }
-          case 0x0F: { Value b = f.pop(), a = f.pop(); if (lessThan(a, b) != 0) pc = size_t(in.target); break; }
-          case 0x10: pc = size_t(in.target); break;
-          case 0x11: if (toBoolean(f.pop())) pc = size_t(in.target); break;
-          case 0x12: if (!toBoolean(f.pop())) pc = size_t(in.target); break;
-          case 0x13: { Value b = f.pop(), a = f.pop(); if (looseEquals(a, b)) pc = size_t(in.target); break; }
-          case 0x14: { Value b = f.pop(), a = f.pop(); if (!looseEquals(a, b)) pc = size_t(in.target); break; }
-          case 0x15: { Value b = f.pop(), a = f.pop(); if (lessThan(a, b) == 1) pc = size_t(in.target); break; }
-          case 0x16: { Value b = f.pop(), a = f.pop(); if (lessThan(b, a) == 0) pc = size_t(in.target); break; }
-          case 0x17: { Value b = f.pop(), a = f.pop(); if (lessThan(b, a) == 1) pc = size_t(in.target); break; }
-          case 0x18: { Value b = f.pop(), a = f.pop(); if (lessThan(a, b) == 0) pc = size_t(in.target); break; }
-          case 0x19: { Value b = f.pop(), a = f.pop(); if (strictEquals(a, b)) pc = size_t(in.target); break; }
-          case 0x1A: { Value b = f.pop(), a = f.pop(); if (!strictEquals(a, b)) pc = size_t(in.target); break; }
+          case 0x08:
+            f.locals[in.a] = Value();
+            break;
+          case 0x0C: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(a, b) != 1) pc = size_t(in.target);
+            break;
+          }
+          case 0x0D: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(b, a) != 0) pc = size_t(in.target);
+            break;
+          }
+          case 0x0E: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(b, a) != 1) pc = size_t(in.target);
+            break;
+          }
+          case 0x0F: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(a, b) != 0) pc = size_t(in.target);
+            break;
+          }
+          case 0x10:
+            pc = size_t(in.target);
+            break;
+          case 0x11:
+            if (toBoolean(f.pop())) pc = size_t(in.target);
+            break;
+          case 0x12:
+            if (!toBoolean(f.pop())) pc = size_t(in.target);
+            break;
+          case 0x13: {
+            Value b = f.pop(), a = f.pop();
+            if (looseEquals(a, b)) pc = size_t(in.target);
+            break;
+          }
+          case 0x14: {
+            Value b = f.pop(), a = f.pop();
+            if (!looseEquals(a, b)) pc = size_t(in.target);
+            break;
+          }
+          case 0x15: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(a, b) == 1) pc = size_t(in.target);
+            break;
+          }
+          case 0x16: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(b, a) == 0) pc = size_t(in.target);
+            break;
+          }
+          case 0x17: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(b, a) == 1) pc = size_t(in.target);
+            break;
+          }
+          case 0x18: {
+            Value b = f.pop(), a = f.pop();
+            if (lessThan(a, b) == 0) pc = size_t(in.target);
+            break;
+          }
+          case 0x19: {
+            Value b = f.pop(), a = f.pop();
+            if (strictEquals(a, b)) pc = size_t(in.target);
+            break;
+          }
+          case 0x1A: {
+            Value b = f.pop(), a = f.pop();
+            if (!strictEquals(a, b)) pc = size_t(in.target);
+            break;
+          }
           case 0x1B: {
             int32_t index = toInt(f.pop());
             const auto& t = p.switches[size_t(in.target)];
             pc = size_t(index >= 0 && size_t(index) + 1 < t.size() ? t[size_t(index) + 1] : t[0]);
             break;
           }
-          case 0x1C: case 0x30: {  // pushwith, pushscope
+          case 0x1C:
+          case 0x30: {  // pushwith, pushscope
             Value v = f.pop();
             if (v.isNullish()) throwNull(v);
-            if (f.scopes.size() >= std::max<uint32_t>(p.maxScope, 1) + 64) throwError("VerifyError", 1017, "Scope stack overflow occurred.");
+            if (f.scopes.size() >= std::max<uint32_t>(p.maxScope, 1) + 64)
+              throwError("VerifyError", 1017, "Scope stack overflow occurred.");
             f.scopes.push_back(v);
             f.withs.push_back(in.op == 0x1C);
             break;
@@ -321,26 +402,56 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(Value::boolean(found));
             break;
           }
-          case 0x20: f.push(Value::null()); break;
-          case 0x21: f.push(Value()); break;
-          case 0x24: f.push(Value::integer(int8_t(in.a))); break;
-          case 0x25: f.push(Value::integer(int16_t(in.a))); break;
-          case 0x26: f.push(Value::boolean(true)); break;
-          case 0x27: f.push(Value::boolean(false)); break;
-          case 0x28: f.push(Value::number(std::nan(""))); break;
-          case 0x29: f.pop(); break;
-          case 0x2A: { Value v = f.top(); f.push(v); break; }
+          case 0x20:
+            f.push(Value::null());
+            break;
+          case 0x21:
+            f.push(Value());
+            break;
+          case 0x24:
+            f.push(Value::integer(int8_t(in.a)));
+            break;
+          case 0x25:
+            f.push(Value::integer(int16_t(in.a)));
+            break;
+          case 0x26:
+            f.push(Value::boolean(true));
+            break;
+          case 0x27:
+            f.push(Value::boolean(false));
+            break;
+          case 0x28:
+            f.push(Value::number(std::nan("")));
+            break;
+          case 0x29:
+            f.pop();
+            break;
+          case 0x2A: {
+            Value v = f.top();
+            f.push(v);
+            break;
+          }
           case 0x2B: {
             Value b = f.pop(), a = f.pop();
             f.push(b);
             f.push(a);
             break;
           }
-          case 0x2C: f.push(Value::string(f.mod.strs[in.a])); break;
-          case 0x2D: f.push(Value::integer(abc.ints[in.a])); break;
-          case 0x2E: f.push(Value::number(abc.uints[in.a])); break;
-          case 0x2F: f.push(Value::number(abc.doubles[in.a])); break;
-          case 0x31: f.push(makeDefault(f.mod, AbcConstant{kNsNamespace, in.a}, 0)); break;
+          case 0x2C:
+            f.push(Value::string(f.mod.strs[in.a]));
+            break;
+          case 0x2D:
+            f.push(Value::integer(abc.ints[in.a]));
+            break;
+          case 0x2E:
+            f.push(Value::number(abc.uints[in.a]));
+            break;
+          case 0x2F:
+            f.push(Value::number(abc.doubles[in.a]));
+            break;
+          case 0x31:
+            f.push(makeDefault(f.mod, AbcConstant{kNsNamespace, in.a}, 0));
+            break;
           case 0x40: {
             Method* fm = methodOf(f.mod, in.a);
             f.push(Value::object(newFunction(fm, f.captureScope())));
@@ -358,7 +469,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(construct(ctor, args.data(), int(args.size())));
             break;
           }
-          case 0x43: case 0x44: {  // callmethod, callstatic
+          case 0x43:
+          case 0x44: {  // callmethod, callstatic
             auto args = f.popArgs(in.b);
             Value self = f.pop();
             Method* target = nullptr;
@@ -367,21 +479,31 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(invoke(target, target->scope, self, args.data(), int(args.size())));
             break;
           }
-          case 0x45: case 0x4E: {  // callsuper, callsupervoid
+          case 0x45:
+          case 0x4E: {  // callsuper, callsupervoid
             auto args = f.popArgs(in.b);
             const Name& n = f.name(in.a);
             Value self = f.pop();
             if (self.isNullish()) throwNull(self);
             ClassObject* base = m->owner ? m->owner->base : nullptr;
-            const Binding* b = base ? (n.set ? base->instanceTraits.find(n.local, n.set) : base->instanceTraits.find(n.local, n.single)) : nullptr;
+            const Binding* b = base ? (n.set ? base->instanceTraits.find(n.local, n.set)
+                                             : base->instanceTraits.find(n.local, n.single))
+                                    : nullptr;
             Value r;
-            if (b && b->kind == Binding::Method) r = invoke(b->method, b->method->scope, self, args.data(), int(args.size()));
-            else if (b) r = call(lookupTrait(self, self.isObject() ? self.o : nullptr, *b), self, args.data(), int(args.size()));
-            else throwError("ReferenceError", 1070, "Method " + n.local + " not found on " + (base ? base->qualifiedName() : std::string("Object")));
+            if (b && b->kind == Binding::Method)
+              r = invoke(b->method, b->method->scope, self, args.data(), int(args.size()));
+            else if (b)
+              r = call(lookupTrait(self, self.isObject() ? self.o : nullptr, *b), self, args.data(), int(args.size()));
+            else
+              throwError(
+                  "ReferenceError", 1070,
+                  "Method " + n.local + " not found on " + (base ? base->qualifiedName() : std::string("Object")));
             if (in.op == 0x45) f.push(r);
             break;
           }
-          case 0x46: case 0x4C: case 0x4F: {  // callproperty, callproplex, callpropvoid
+          case 0x46:
+          case 0x4C:
+          case 0x4F: {  // callproperty, callproplex, callpropvoid
             auto args = f.popArgs(in.b);
             Name n = f.name(in.a);
             Value obj = f.pop();
@@ -389,7 +511,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             if (in.op != 0x4F) f.push(r);
             break;
           }
-          case 0x47: return Value();
+          case 0x47:
+            return Value();
           case 0x48: {
             Value r = f.pop();
             if (!p.returnType.empty() && p.returnType != "*") r = coerceSlot(r, p.returnType);
@@ -413,7 +536,9 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             Value base = f.pop();
             if (!base.isObject() || base.o != vectorClass || params.size() != 1)
               throwError("TypeError", 1127, "Type application attempted on a non-parameterized type.");
-            ClassObject* elem = params[0].isObject() && params[0].o->kind == ObjKind::Class ? static_cast<ClassObject*>(params[0].o) : nullptr;
+            ClassObject* elem = params[0].isObject() && params[0].o->kind == ObjKind::Class
+                                    ? static_cast<ClassObject*>(params[0].o)
+                                    : nullptr;
             f.push(Value::object(specialiseVector(elem)));
             break;
           }
@@ -424,7 +549,9 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(Value::object(o));
             break;
           }
-          case 0x56: f.push(Value::object(newArray(f.popArgs(in.a)))); break;
+          case 0x56:
+            f.push(Value::object(newArray(f.popArgs(in.a))));
+            break;
           case 0x57: {  // newactivation
             if (!p.activationBuilt) {
               const AbcBody& body = abc.bodies[size_t(abc.methods[m->index].body)];
@@ -442,9 +569,15 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
           }
           case 0x58: {  // newclass
             Value base = f.pop();
-            ClassObject* bc = base.isObject() && base.o->kind == ObjKind::Class ? static_cast<ClassObject*>(base.o) : nullptr;
-            if (!base.isNull() && !bc) throwError("VerifyError", 1014, "Class " + multinameText(f.mod, abc.instances[in.a].name) + " could not be found.");
-            if (bc && bc->isFinal) throwError("VerifyError", 1103, "Class " + multinameText(f.mod, abc.instances[in.a].name) + " cannot extend final base class.");
+            ClassObject* bc =
+                base.isObject() && base.o->kind == ObjKind::Class ? static_cast<ClassObject*>(base.o) : nullptr;
+            if (!base.isNull() && !bc)
+              throwError("VerifyError", 1014,
+                         "Class " + multinameText(f.mod, abc.instances[in.a].name) + " could not be found.");
+            if (bc && bc->isFinal)
+              throwError(
+                  "VerifyError", 1103,
+                  "Class " + multinameText(f.mod, abc.instances[in.a].name) + " cannot extend final base class.");
             f.push(Value::object(newClass(f.mod, in.a, bc, f.captureScope())));
             break;
           }
@@ -474,8 +607,12 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(Value::object(c));
             break;
           }
-          case 0x5D: f.push(f.findProperty(f.name(in.a), true)); break;
-          case 0x5E: f.push(f.findProperty(f.name(in.a), false)); break;
+          case 0x5D:
+            f.push(f.findProperty(f.name(in.a), true));
+            break;
+          case 0x5E:
+            f.push(f.findProperty(f.name(in.a), false));
+            break;
           case 0x5F: {
             Value holder;
             if (!findGlobal(f.mod.names[in.a], &holder))
@@ -489,18 +626,26 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(getProperty(holder, n));
             break;
           }
-          case 0x61: case 0x68: {  // setproperty, initproperty
+          case 0x61:
+          case 0x68: {  // setproperty, initproperty
             Value v = f.pop();
             Name n = f.name(in.a);
             Value obj = f.pop();
             setProperty(obj, n, v, in.op == 0x68);
             break;
           }
-          case 0x62: f.push(f.locals[in.a]); break;
-          case 0x63: f.locals[in.a] = f.pop(); break;
-          case 0x64: f.push(f.globalScope()); break;
+          case 0x62:
+            f.push(f.locals[in.a]);
+            break;
+          case 0x63:
+            f.locals[in.a] = f.pop();
+            break;
+          case 0x64:
+            f.push(f.globalScope());
+            break;
           case 0x65:
-            if (in.a >= f.scopes.size()) throwError("VerifyError", 1019, "Getscopeobject " + std::to_string(in.a) + " is out of bounds.");
+            if (in.a >= f.scopes.size())
+              throwError("VerifyError", 1019, "Getscopeobject " + std::to_string(in.a) + " is out of bounds.");
             f.push(f.scopes[in.a]);
             break;
           case 0x66: {
@@ -518,7 +663,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
           case 0x6C: {  // getslot
             Value obj = f.pop();
             if (obj.isNullish()) throwNull(obj);
-            if (!obj.isObject() || in.a == 0 || in.a > obj.o->slots.size()) throwError("VerifyError", 1026, "Slot " + std::to_string(in.a) + " exceeds slotCount.");
+            if (!obj.isObject() || in.a == 0 || in.a > obj.o->slots.size())
+              throwError("VerifyError", 1026, "Slot " + std::to_string(in.a) + " exceeds slotCount.");
             f.push(obj.o->slots[in.a - 1]);
             break;
           }
@@ -526,30 +672,57 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             Value v = f.pop();
             Value obj = f.pop();
             if (obj.isNullish()) throwNull(obj);
-            if (!obj.isObject() || in.a == 0 || in.a > obj.o->slots.size()) throwError("VerifyError", 1026, "Slot " + std::to_string(in.a) + " exceeds slotCount.");
+            if (!obj.isObject() || in.a == 0 || in.a > obj.o->slots.size())
+              throwError("VerifyError", 1026, "Slot " + std::to_string(in.a) + " exceeds slotCount.");
             const Traits* t = obj.o->traits;
             obj.o->slots[in.a - 1] = t && in.a - 1 < t->slots.size() ? coerceSlot(v, t->slots[in.a - 1].typeName) : v;
             break;
           }
-          case 0x6E: case 0x6F: {  // getglobalslot, setglobalslot
+          case 0x6E:
+          case 0x6F: {  // getglobalslot, setglobalslot
             Value g = f.globalScope();
-            if (!g.isObject() || in.a == 0 || in.a > g.o->slots.size()) throwError("VerifyError", 1026, "Slot exceeds slotCount.");
-            if (in.op == 0x6E) f.push(g.o->slots[in.a - 1]);
-            else g.o->slots[in.a - 1] = f.pop();
+            if (!g.isObject() || in.a == 0 || in.a > g.o->slots.size())
+              throwError("VerifyError", 1026, "Slot exceeds slotCount.");
+            if (in.op == 0x6E)
+              f.push(g.o->slots[in.a - 1]);
+            else
+              g.o->slots[in.a - 1] = f.pop();
             break;
           }
-          case 0x70: case 0x85: {  // convert_s, coerce_s
+          case 0x70:
+          case 0x85: {  // convert_s, coerce_s
             Value v = f.pop();
             f.push(in.op == 0x85 && v.isNullish() ? Value::null() : Value::string(toStr(v)));
             break;
           }
-          case 0x71: case 0x72: f.push(Value::string(xmlEscape(toString(f.pop()), in.op == 0x72))); break;
-          case 0x73: case 0x83: f.push(Value::integer(toInt(f.pop()))); break;
-          case 0x74: case 0x88: f.push(Value::number(toUint(f.pop()))); break;
-          case 0x75: case 0x84: f.push(Value::number(toNumber(f.pop()))); break;
-          case 0x76: case 0x81: f.push(Value::boolean(toBoolean(f.pop()))); break;
-          case 0x77: { if (f.top().isNullish()) throwNull(f.top()); break; }
-          case 0x89: { if (f.top().isUndefined()) f.top() = Value::null(); break; }
+          case 0x71:
+          case 0x72:
+            f.push(Value::string(xmlEscape(toString(f.pop()), in.op == 0x72)));
+            break;
+          case 0x73:
+          case 0x83:
+            f.push(Value::integer(toInt(f.pop())));
+            break;
+          case 0x74:
+          case 0x88:
+            f.push(Value::number(toUint(f.pop())));
+            break;
+          case 0x75:
+          case 0x84:
+            f.push(Value::number(toNumber(f.pop())));
+            break;
+          case 0x76:
+          case 0x81:
+            f.push(Value::boolean(toBoolean(f.pop())));
+            break;
+          case 0x77: {
+            if (f.top().isNullish()) throwNull(f.top());
+            break;
+          }
+          case 0x89: {
+            if (f.top().isUndefined()) f.top() = Value::null();
+            break;
+          }
           case 0x78: {
             Value& v = f.top();
             if (!v.isObject() || (v.o->kind != ObjKind::XML && v.o->kind != ObjKind::XMLList))
@@ -561,13 +734,15 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             if (c) f.top() = coerceToClass(f.top(), c);
             break;
           }
-          case 0x82: break;
+          case 0x82:
+            break;
           case 0x86: {
             ClassObject* c = f.classAt(in.a);
             if (!isType(*this, f.top(), c)) f.top() = Value::null();
             break;
           }
-          case 0x87: case 0xB3: {  // astypelate, istypelate
+          case 0x87:
+          case 0xB3: {  // astypelate, istypelate
             Value t = f.pop();
             Value v = f.pop();
             if (!t.isObject() || t.o->kind != ObjKind::Class)
@@ -581,39 +756,158 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.top() = Value::boolean(isType(*this, f.top(), c));
             break;
           }
-          case 0x90: f.push(Value::number(-toNumber(f.pop()))); break;
-          case 0x91: f.push(Value::number(toNumber(f.pop()) + 1)); break;
-          case 0x93: f.push(Value::number(toNumber(f.pop()) - 1)); break;
-          case 0x92: f.locals[in.a] = Value::number(toNumber(f.locals[in.a]) + 1); break;
-          case 0x94: f.locals[in.a] = Value::number(toNumber(f.locals[in.a]) - 1); break;
-          case 0xC2: f.locals[in.a] = Value::integer(int32_t(uint32_t(toInt(f.locals[in.a])) + 1u)); break;
-          case 0xC3: f.locals[in.a] = Value::integer(int32_t(uint32_t(toInt(f.locals[in.a])) - 1u)); break;
-          case 0xC0: f.push(Value::integer(int32_t(uint32_t(toInt(f.pop())) + 1u))); break;
-          case 0xC1: f.push(Value::integer(int32_t(uint32_t(toInt(f.pop())) - 1u))); break;
-          case 0xC4: f.push(Value::integer(int32_t(0u - uint32_t(toInt(f.pop()))))); break;
-          case 0x95: f.push(Value::string(typeOf(f.pop()))); break;
-          case 0x96: f.push(Value::boolean(!toBoolean(f.pop()))); break;
-          case 0x97: f.push(Value::integer(~toInt(f.pop()))); break;
-          case 0xA0: { Value b = f.pop(), a = f.pop(); f.push(add(a, b)); break; }
-          case 0xA1: { Value b = f.pop(), a = f.pop(); double x = toNumber(a); f.push(Value::number(x - toNumber(b))); break; }
-          case 0xA2: { Value b = f.pop(), a = f.pop(); double x = toNumber(a); f.push(Value::number(x * toNumber(b))); break; }
-          case 0xA3: { Value b = f.pop(), a = f.pop(); double x = toNumber(a); f.push(Value::number(x / toNumber(b))); break; }
-          case 0xA4: { Value b = f.pop(), a = f.pop(); double x = toNumber(a); f.push(Value::number(std::fmod(x, toNumber(b)))); break; }
-          case 0xA5: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(int32_t(uint32_t(x) << (toUint(b) & 31)))); break; }
-          case 0xA6: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(x >> (toUint(b) & 31))); break; }
-          case 0xA7: { Value b = f.pop(), a = f.pop(); uint32_t x = toUint(a); f.push(Value::number(x >> (toUint(b) & 31))); break; }
-          case 0xA8: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(x & toInt(b))); break; }
-          case 0xA9: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(x | toInt(b))); break; }
-          case 0xAA: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(x ^ toInt(b))); break; }
-          case 0xAB: { Value b = f.pop(), a = f.pop(); f.push(Value::boolean(looseEquals(a, b))); break; }
-          case 0xAC: { Value b = f.pop(), a = f.pop(); f.push(Value::boolean(strictEquals(a, b))); break; }
-          case 0xAD: { Value b = f.pop(), a = f.pop(); f.push(Value::boolean(lessThan(a, b) == 1)); break; }
-          case 0xAE: { Value b = f.pop(), a = f.pop(); f.push(Value::boolean(lessThan(b, a) == 0)); break; }
-          case 0xAF: { Value b = f.pop(), a = f.pop(); f.push(Value::boolean(lessThan(b, a) == 1)); break; }
-          case 0xB0: { Value b = f.pop(), a = f.pop(); f.push(Value::boolean(lessThan(a, b) == 0)); break; }
-          case 0xC5: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(int32_t(uint32_t(x) + uint32_t(toInt(b))))); break; }
-          case 0xC6: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(int32_t(uint32_t(x) - uint32_t(toInt(b))))); break; }
-          case 0xC7: { Value b = f.pop(), a = f.pop(); int32_t x = toInt(a); f.push(Value::integer(int32_t(uint32_t(x) * uint32_t(toInt(b))))); break; }
+          case 0x90:
+            f.push(Value::number(-toNumber(f.pop())));
+            break;
+          case 0x91:
+            f.push(Value::number(toNumber(f.pop()) + 1));
+            break;
+          case 0x93:
+            f.push(Value::number(toNumber(f.pop()) - 1));
+            break;
+          case 0x92:
+            f.locals[in.a] = Value::number(toNumber(f.locals[in.a]) + 1);
+            break;
+          case 0x94:
+            f.locals[in.a] = Value::number(toNumber(f.locals[in.a]) - 1);
+            break;
+          case 0xC2:
+            f.locals[in.a] = Value::integer(int32_t(uint32_t(toInt(f.locals[in.a])) + 1u));
+            break;
+          case 0xC3:
+            f.locals[in.a] = Value::integer(int32_t(uint32_t(toInt(f.locals[in.a])) - 1u));
+            break;
+          case 0xC0:
+            f.push(Value::integer(int32_t(uint32_t(toInt(f.pop())) + 1u)));
+            break;
+          case 0xC1:
+            f.push(Value::integer(int32_t(uint32_t(toInt(f.pop())) - 1u)));
+            break;
+          case 0xC4:
+            f.push(Value::integer(int32_t(0u - uint32_t(toInt(f.pop())))));
+            break;
+          case 0x95:
+            f.push(Value::string(typeOf(f.pop())));
+            break;
+          case 0x96:
+            f.push(Value::boolean(!toBoolean(f.pop())));
+            break;
+          case 0x97:
+            f.push(Value::integer(~toInt(f.pop())));
+            break;
+          case 0xA0: {
+            Value b = f.pop(), a = f.pop();
+            f.push(add(a, b));
+            break;
+          }
+          case 0xA1: {
+            Value b = f.pop(), a = f.pop();
+            double x = toNumber(a);
+            f.push(Value::number(x - toNumber(b)));
+            break;
+          }
+          case 0xA2: {
+            Value b = f.pop(), a = f.pop();
+            double x = toNumber(a);
+            f.push(Value::number(x * toNumber(b)));
+            break;
+          }
+          case 0xA3: {
+            Value b = f.pop(), a = f.pop();
+            double x = toNumber(a);
+            f.push(Value::number(x / toNumber(b)));
+            break;
+          }
+          case 0xA4: {
+            Value b = f.pop(), a = f.pop();
+            double x = toNumber(a);
+            f.push(Value::number(std::fmod(x, toNumber(b))));
+            break;
+          }
+          case 0xA5: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(int32_t(uint32_t(x) << (toUint(b) & 31))));
+            break;
+          }
+          case 0xA6: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(x >> (toUint(b) & 31)));
+            break;
+          }
+          case 0xA7: {
+            Value b = f.pop(), a = f.pop();
+            uint32_t x = toUint(a);
+            f.push(Value::number(x >> (toUint(b) & 31)));
+            break;
+          }
+          case 0xA8: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(x & toInt(b)));
+            break;
+          }
+          case 0xA9: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(x | toInt(b)));
+            break;
+          }
+          case 0xAA: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(x ^ toInt(b)));
+            break;
+          }
+          case 0xAB: {
+            Value b = f.pop(), a = f.pop();
+            f.push(Value::boolean(looseEquals(a, b)));
+            break;
+          }
+          case 0xAC: {
+            Value b = f.pop(), a = f.pop();
+            f.push(Value::boolean(strictEquals(a, b)));
+            break;
+          }
+          case 0xAD: {
+            Value b = f.pop(), a = f.pop();
+            f.push(Value::boolean(lessThan(a, b) == 1));
+            break;
+          }
+          case 0xAE: {
+            Value b = f.pop(), a = f.pop();
+            f.push(Value::boolean(lessThan(b, a) == 0));
+            break;
+          }
+          case 0xAF: {
+            Value b = f.pop(), a = f.pop();
+            f.push(Value::boolean(lessThan(b, a) == 1));
+            break;
+          }
+          case 0xB0: {
+            Value b = f.pop(), a = f.pop();
+            f.push(Value::boolean(lessThan(a, b) == 0));
+            break;
+          }
+          case 0xC5: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(int32_t(uint32_t(x) + uint32_t(toInt(b)))));
+            break;
+          }
+          case 0xC6: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(int32_t(uint32_t(x) - uint32_t(toInt(b)))));
+            break;
+          }
+          case 0xC7: {
+            Value b = f.pop(), a = f.pop();
+            int32_t x = toInt(a);
+            f.push(Value::integer(int32_t(uint32_t(x) * uint32_t(toInt(b)))));
+            break;
+          }
           case 0xB1: {  // instanceof
             Value t = f.pop(), v = f.pop();
             if (!t.isObject() || (t.o->kind != ObjKind::Class && t.o->kind != ObjKind::Function))
@@ -642,10 +936,16 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(Value::boolean(hasProperty(obj, nameFromValue(n, nullptr))));
             break;
           }
-          case 0xD0: case 0xD1: case 0xD2: case 0xD3:
+          case 0xD0:
+          case 0xD1:
+          case 0xD2:
+          case 0xD3:
             f.push(f.locals[in.op - 0xD0u]);
             break;
-          case 0xD4: case 0xD5: case 0xD6: case 0xD7:
+          case 0xD4:
+          case 0xD5:
+          case 0xD6:
+          case 0xD7:
             f.locals[in.op - 0xD4u] = f.pop();
             break;
           default:

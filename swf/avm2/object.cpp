@@ -13,9 +13,7 @@ const Binding* Traits::find(const std::string& name, NsId ns) const {
   return nullptr;
 }
 
-Binding* Traits::findMutable(const std::string& name, NsId ns) {
-  return const_cast<Binding*>(find(name, ns));
-}
+Binding* Traits::findMutable(const std::string& name, NsId ns) { return const_cast<Binding*>(find(name, ns)); }
 
 const Binding* Traits::find(const std::string& name, const std::vector<NsId>* set) const {
   auto it = byName.find(name);

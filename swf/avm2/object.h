@@ -37,11 +37,11 @@ struct Method {
   uint32_t index = 0;
   NativeFn native = nullptr;
   std::string name;
-  Scope* scope = nullptr;            // the outer scope of class and script methods
-  ClassObject* owner = nullptr;      // the class whose traits hold it (for super)
-  Prepared* prepared = nullptr;      // owned by the module
-  int paramCount = 0;                // native: the declared count (Function.length)
-  int required = -1;                 // native: checked argument count from here to paramCount
+  Scope* scope = nullptr;        // the outer scope of class and script methods
+  ClassObject* owner = nullptr;  // the class whose traits hold it (for super)
+  Prepared* prepared = nullptr;  // owned by the module
+  int paramCount = 0;            // native: the declared count (Function.length)
+  int required = -1;             // native: checked argument count from here to paramCount
 };
 
 // A fixed property of a sealed object.
@@ -105,16 +105,32 @@ class PropMap {
 };
 
 enum class ObjKind : uint8_t {
-  Plain, Array, Function, Class, Scope, Activation, Global, Error, Namespace, QName, Date, RegExp,
-  Vector, ByteArray, Dictionary, XML, XMLList, Boxed,
+  Plain,
+  Array,
+  Function,
+  Class,
+  Scope,
+  Activation,
+  Global,
+  Error,
+  Namespace,
+  QName,
+  Date,
+  RegExp,
+  Vector,
+  ByteArray,
+  Dictionary,
+  XML,
+  XMLList,
+  Boxed,
 };
 
 struct Object {
   virtual ~Object() = default;
   ObjKind kind = ObjKind::Plain;
-  ClassObject* cls = nullptr;    // the class it is an instance of
+  ClassObject* cls = nullptr;  // the class it is an instance of
   const Traits* traits = nullptr;
-  Object* proto = nullptr;       // where dynamic lookups continue
+  Object* proto = nullptr;  // where dynamic lookups continue
   std::vector<Value> slots;
   PropMap dyn;
   bool dynamic = true;
@@ -129,8 +145,8 @@ struct ArrayObject : Object {
 
 struct FunctionObject : Object {
   swf::avm2::Method* method = nullptr;
-  Scope* scope = nullptr;   // closures' captured scope chain
-  Value boundThis;          // method closures: the receiver; undefined otherwise
+  Scope* scope = nullptr;  // closures' captured scope chain
+  Value boundThis;         // method closures: the receiver; undefined otherwise
   bool bound = false;
   Object* prototypeObj = nullptr;  // made on first use of .prototype / new
   void trace(Heap& heap) override;
@@ -147,8 +163,8 @@ struct Scope : Object {
 using NativeCtor = Value (*)(Vm& vm, ClassObject* cls, const Value* args, int argc);
 
 struct ClassObject : Object {
-  std::string name;      // local name
-  std::string package;   // package uri, for qualified names
+  std::string name;     // local name
+  std::string package;  // package uri, for qualified names
   NsId ns = kPublicNs;
   NsId protectedNs = 0;
   ClassObject* base = nullptr;
@@ -164,7 +180,7 @@ struct ClassObject : Object {
   bool isInterface = false;
   bool isFinal = false;
   ObjKind instanceKind = ObjKind::Plain;
-  ClassObject* vectorOf = nullptr;  // Vector.<T> specialisations: T (null for *)
+  ClassObject* vectorOf = nullptr;                   // Vector.<T> specialisations: T (null for *)
   std::map<ClassObject*, ClassObject*> vectorSpecs;  // Vector: its specialisations
   std::string qualifiedName() const { return package.empty() ? name : package + "::" + name; }
   bool isSubclassOf(const ClassObject* other) const;

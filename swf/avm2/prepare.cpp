@@ -4,9 +4,9 @@
 // every opcode is known, every operand names an entry of its pool, every register is
 // within the body's locals and every branch or handler lands on an instruction. A body
 // that fails is the player's VerifyError, raised when the method is first called.
-#include "swf/avm2/interpreter.h"
-
 #include <string>
+
+#include "swf/avm2/interpreter.h"
 
 namespace swf::avm2 {
 namespace {
@@ -15,32 +15,161 @@ enum class Operands : uint8_t { None, U30, U30U30, S24, U8, Switch, Debug, Bad }
 
 Operands operandsOf(uint8_t op) {
   switch (op) {
-    case 0x01: case 0x02: case 0x03: case 0x07: case 0x09: case 0x1C: case 0x1D: case 0x1E:
-    case 0x1F: case 0x20: case 0x21: case 0x23: case 0x26: case 0x27: case 0x28: case 0x29:
-    case 0x2A: case 0x2B: case 0x30: case 0x47: case 0x48: case 0x57: case 0x64: case 0x70:
-    case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77: case 0x78:
-    case 0x81: case 0x82: case 0x83: case 0x84: case 0x85: case 0x87: case 0x88: case 0x89:
-    case 0x90: case 0x91: case 0x93: case 0x95: case 0x96: case 0x97: case 0xA0: case 0xA1:
-    case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xA8: case 0xA9:
-    case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB0: case 0xB1:
-    case 0xB3: case 0xB4: case 0xC0: case 0xC1: case 0xC4: case 0xC5: case 0xC6: case 0xC7:
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x07:
+    case 0x09:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
+    case 0x20:
+    case 0x21:
+    case 0x23:
+    case 0x26:
+    case 0x27:
+    case 0x28:
+    case 0x29:
+    case 0x2A:
+    case 0x2B:
+    case 0x30:
+    case 0x47:
+    case 0x48:
+    case 0x57:
+    case 0x64:
+    case 0x70:
+    case 0x71:
+    case 0x72:
+    case 0x73:
+    case 0x74:
+    case 0x75:
+    case 0x76:
+    case 0x77:
+    case 0x78:
+    case 0x81:
+    case 0x82:
+    case 0x83:
+    case 0x84:
+    case 0x85:
+    case 0x87:
+    case 0x88:
+    case 0x89:
+    case 0x90:
+    case 0x91:
+    case 0x93:
+    case 0x95:
+    case 0x96:
+    case 0x97:
+    case 0xA0:
+    case 0xA1:
+    case 0xA2:
+    case 0xA3:
+    case 0xA4:
+    case 0xA5:
+    case 0xA6:
+    case 0xA7:
+    case 0xA8:
+    case 0xA9:
+    case 0xAA:
+    case 0xAB:
+    case 0xAC:
+    case 0xAD:
+    case 0xAE:
+    case 0xAF:
+    case 0xB0:
+    case 0xB1:
+    case 0xB3:
+    case 0xB4:
+    case 0xC0:
+    case 0xC1:
+    case 0xC4:
+    case 0xC5:
+    case 0xC6:
+    case 0xC7:
+    case 0xD0:
+    case 0xD1:
+    case 0xD2:
+    case 0xD3:
+    case 0xD4:
+    case 0xD5:
+    case 0xD6:
+    case 0xD7:
     case 0xF3:
       return Operands::None;
-    case 0x04: case 0x05: case 0x06: case 0x08: case 0x25: case 0x2C: case 0x2D: case 0x2E:
-    case 0x2F: case 0x31: case 0x40: case 0x41: case 0x42: case 0x49: case 0x53: case 0x55:
-    case 0x56: case 0x58: case 0x59: case 0x5A: case 0x5D: case 0x5E: case 0x5F: case 0x60:
-    case 0x61: case 0x62: case 0x63: case 0x66: case 0x68: case 0x6A: case 0x6C: case 0x6D:
-    case 0x6E: case 0x6F: case 0x80: case 0x86: case 0x92: case 0x94: case 0xB2: case 0xC2:
-    case 0xC3: case 0xF0: case 0xF1: case 0xF2:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x08:
+    case 0x25:
+    case 0x2C:
+    case 0x2D:
+    case 0x2E:
+    case 0x2F:
+    case 0x31:
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x49:
+    case 0x53:
+    case 0x55:
+    case 0x56:
+    case 0x58:
+    case 0x59:
+    case 0x5A:
+    case 0x5D:
+    case 0x5E:
+    case 0x5F:
+    case 0x60:
+    case 0x61:
+    case 0x62:
+    case 0x63:
+    case 0x66:
+    case 0x68:
+    case 0x6A:
+    case 0x6C:
+    case 0x6D:
+    case 0x6E:
+    case 0x6F:
+    case 0x80:
+    case 0x86:
+    case 0x92:
+    case 0x94:
+    case 0xB2:
+    case 0xC2:
+    case 0xC3:
+    case 0xF0:
+    case 0xF1:
+    case 0xF2:
       return Operands::U30;
-    case 0x43: case 0x44: case 0x45: case 0x46: case 0x4A: case 0x4C: case 0x4E: case 0x4F:
+    case 0x43:
+    case 0x44:
+    case 0x45:
+    case 0x46:
+    case 0x4A:
+    case 0x4C:
+    case 0x4E:
+    case 0x4F:
     case 0x32:
       return Operands::U30U30;
-    case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x11: case 0x12: case 0x13:
-    case 0x14: case 0x15: case 0x16: case 0x17: case 0x18: case 0x19: case 0x1A:
+    case 0x0C:
+    case 0x0D:
+    case 0x0E:
+    case 0x0F:
+    case 0x10:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x14:
+    case 0x15:
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x19:
+    case 0x1A:
       return Operands::S24;
-    case 0x24: case 0x65:
+    case 0x24:
+    case 0x65:
       return Operands::U8;
     case 0x1B:
       return Operands::Switch;
@@ -96,18 +225,46 @@ bool fail(int* code, std::string* text, int c, const std::string& t) {
 // Which pool an instruction's first operand indexes, for the range check.
 bool operandInRange(const AbcFile& f, uint8_t op, uint32_t a) {
   switch (op) {
-    case 0x04: case 0x05: case 0x59: case 0x5D: case 0x5E: case 0x5F: case 0x60: case 0x61:
-    case 0x66: case 0x68: case 0x6A: case 0x80: case 0x86: case 0xB2: case 0x45: case 0x46:
-    case 0x4A: case 0x4C: case 0x4E: case 0x4F:
+    case 0x04:
+    case 0x05:
+    case 0x59:
+    case 0x5D:
+    case 0x5E:
+    case 0x5F:
+    case 0x60:
+    case 0x61:
+    case 0x66:
+    case 0x68:
+    case 0x6A:
+    case 0x80:
+    case 0x86:
+    case 0xB2:
+    case 0x45:
+    case 0x46:
+    case 0x4A:
+    case 0x4C:
+    case 0x4E:
+    case 0x4F:
       return a > 0 && a < f.multinames.size();
-    case 0x2C: case 0x06: case 0xF1: return a > 0 && a < f.strings.size();
-    case 0x2D: return a > 0 && a < f.ints.size();
-    case 0x2E: return a > 0 && a < f.uints.size();
-    case 0x2F: return a > 0 && a < f.doubles.size();
-    case 0x31: return a > 0 && a < f.namespaces.size();
-    case 0x40: case 0x44: return a < f.methods.size();
-    case 0x58: return a < f.classes.size();
-    default: return true;
+    case 0x2C:
+    case 0x06:
+    case 0xF1:
+      return a > 0 && a < f.strings.size();
+    case 0x2D:
+      return a > 0 && a < f.ints.size();
+    case 0x2E:
+      return a > 0 && a < f.uints.size();
+    case 0x2F:
+      return a > 0 && a < f.doubles.size();
+    case 0x31:
+      return a > 0 && a < f.namespaces.size();
+    case 0x40:
+    case 0x44:
+      return a < f.methods.size();
+    case 0x58:
+      return a < f.classes.size();
+    default:
+      return true;
   }
 }
 
@@ -134,31 +291,48 @@ bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code
     in.op = r.u8();
     int64_t target = -1;
     switch (operandsOf(in.op)) {
-      case Operands::None: break;
-      case Operands::U30: in.a = r.u30(); break;
-      case Operands::U30U30: in.a = r.u30(); in.b = r.u30(); break;
+      case Operands::None:
+        break;
+      case Operands::U30:
+        in.a = r.u30();
+        break;
+      case Operands::U30U30:
+        in.a = r.u30();
+        in.b = r.u30();
+        break;
       case Operands::S24: {
         int32_t off = r.s24();
         target = int64_t(r.pos()) + off;
         break;
       }
-      case Operands::U8: in.a = r.u8(); break;
+      case Operands::U8:
+        in.a = r.u8();
+        break;
       case Operands::Switch: {
         std::vector<int64_t> targets;
         targets.push_back(int64_t(start) + r.s24());
         uint32_t cases = r.u30();
-        if (cases > n) return fail(code, text, 1021, "At least one branch target was not on a valid instruction in the method.");
+        if (cases > n)
+          return fail(code, text, 1021, "At least one branch target was not on a valid instruction in the method.");
         for (uint32_t i = 0; i <= cases && r.ok(); ++i) targets.push_back(int64_t(start) + r.s24());
         in.target = int32_t(switchBytes.size());
         switchBytes.push_back(std::move(targets));
         break;
       }
-      case Operands::Debug: r.u8(); r.u30(); r.u8(); r.u30(); break;
+      case Operands::Debug:
+        r.u8();
+        r.u30();
+        r.u8();
+        r.u30();
+        break;
       case Operands::Bad:
-        return fail(code, text, 1011, "Method contained illegal opcode " + std::to_string(in.op) + " at offset " + std::to_string(start) + ".");
+        return fail(
+            code, text, 1011,
+            "Method contained illegal opcode " + std::to_string(in.op) + " at offset " + std::to_string(start) + ".");
     }
     if (!r.ok()) return fail(code, text, 1020, "Code cannot fall off the end of a method.");
-    if (!operandInRange(f, in.op, in.a)) return fail(code, text, 1032, "Cpool index " + std::to_string(in.a) + " is out of range.");
+    if (!operandInRange(f, in.op, in.a))
+      return fail(code, text, 1032, "Cpool index " + std::to_string(in.a) + " is out of range.");
     if (in.op == 0x44 && in.a >= f.methods.size()) return fail(code, text, 1032, "Cpool index out of range.");
     if ((usesRegister(in.op) && in.a >= body.localCount) ||
         (in.op == 0x32 && (in.a >= body.localCount || in.b >= body.localCount)))
@@ -195,7 +369,8 @@ bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code
   };
   for (const auto& e : body.exceptions) {
     Handler h;
-    if (e.from > e.to || e.to > n) return fail(code, text, 1054, "Illegal range or target offsets in exception handler.");
+    if (e.from > e.to || e.to > n)
+      return fail(code, text, 1054, "Illegal range or target offsets in exception handler.");
     h.from = firstAtOrAfter(e.from);
     h.to = firstAtOrAfter(e.to);
     int32_t t;

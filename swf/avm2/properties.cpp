@@ -52,16 +52,21 @@ Name Vm::nameFromValue(const Value& v, const Name* base) {
 
 ClassObject* Vm::classOf(const Value& v) {
   switch (v.type) {
-    case Type::Int: return intClass;
+    case Type::Int:
+      return intClass;
     case Type::Number: {
       double d = v.d;
       if (d >= 0 && d <= 4294967295.0 && std::floor(d) == d) return uintClass;
       return numberClass;
     }
-    case Type::String: return stringClass;
-    case Type::Boolean: return booleanClass;
-    case Type::Object: return v.o->cls ? v.o->cls : objectClass;
-    default: return nullptr;
+    case Type::String:
+      return stringClass;
+    case Type::Boolean:
+      return booleanClass;
+    case Type::Object:
+      return v.o->cls ? v.o->cls : objectClass;
+    default:
+      return nullptr;
   }
 }
 
@@ -77,14 +82,14 @@ const Traits* Vm::traitsOf(const Value& v, Object** holder) {
 }
 
 [[noreturn]] void Vm::throwNull(const Value& v, const Name* name) {
-  if (v.isUndefined() && name)
-    throwError("TypeError", 1010, "A term is undefined and has no properties.");
+  if (v.isUndefined() && name) throwError("TypeError", 1010, "A term is undefined and has no properties.");
   throwError("TypeError", 1009, "Cannot access a property or method of a null object reference.");
 }
 
 Value Vm::lookupTrait(const Value& obj, Object* holder, const Binding& b) {
   switch (b.kind) {
-    case Binding::Slot: case Binding::Const:
+    case Binding::Slot:
+    case Binding::Const:
       return holder && b.slot < holder->slots.size() ? holder->slots[b.slot] : Value();
     case Binding::Method:
       return Value::object(newMethodClosure(b.method, obj));
@@ -172,12 +177,16 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
   Object* holder = nullptr;
   const Traits* traits = traitsOf(obj, &holder);
   const Binding* b = nullptr;
-  if (traits) b = name.anyNs ? traits->find(name.local, nullptr) : name.set ? traits->find(name.local, name.set) : traits->find(name.local, name.single);
+  if (traits)
+    b = name.anyNs ? traits->find(name.local, nullptr)
+        : name.set ? traits->find(name.local, name.set)
+                   : traits->find(name.local, name.single);
   if (b) {
     switch (b->kind) {
       case Binding::Const:
         if (!init)
-          throwError("ReferenceError", 1074, "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
+          throwError("ReferenceError", 1074,
+                     "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
         [[fallthrough]];
       case Binding::Slot:
         if (holder && b->slot < holder->slots.size())
@@ -187,7 +196,8 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
         throwError("ReferenceError", 1037, "Cannot assign to a method " + name.local + " on " + className(obj) + ".");
       case Binding::Accessor:
         if (!b->setter)
-          throwError("ReferenceError", 1074, "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
+          throwError("ReferenceError", 1074,
+                     "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
         invoke(b->setter, b->setter->scope, obj, &v, 1);
         return;
     }
@@ -205,13 +215,26 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
 Value Vm::coerceSlot(const Value& v, const std::string& type) {
   if (type.empty()) return v;
   switch (type[0]) {
-    case 'i': if (type == "int") return Value::integer(toInt(v)); break;
-    case 'u': if (type == "uint") return Value::number(toUint(v)); break;
-    case 'N': if (type == "Number") return Value::number(toNumber(v)); break;
-    case 'B': if (type == "Boolean") return Value::boolean(toBoolean(v)); break;
-    case 'S': if (type == "String") return v.isNullish() ? Value::null() : Value::string(toStr(v)); break;
-    case 'O': if (type == "Object") return v.isUndefined() ? Value::null() : v; break;
-    default: break;
+    case 'i':
+      if (type == "int") return Value::integer(toInt(v));
+      break;
+    case 'u':
+      if (type == "uint") return Value::number(toUint(v));
+      break;
+    case 'N':
+      if (type == "Number") return Value::number(toNumber(v));
+      break;
+    case 'B':
+      if (type == "Boolean") return Value::boolean(toBoolean(v));
+      break;
+    case 'S':
+      if (type == "String") return v.isNullish() ? Value::null() : Value::string(toStr(v));
+      break;
+    case 'O':
+      if (type == "Object") return v.isUndefined() ? Value::null() : v;
+      break;
+    default:
+      break;
   }
   if (v.isUndefined()) return Value::null();
   return v;
@@ -287,20 +310,20 @@ Value Vm::callProperty(const Value& obj, const Name& name, const Value* args, in
   Object* holder = nullptr;
   const Traits* traits = traitsOf(obj, &holder);
   if (traits && !(obj.isObject() && obj.o->kind == ObjKind::Vector && name.isIndex)) {
-    const Binding* b = name.anyNs ? traits->find(name.local, nullptr) : name.set ? traits->find(name.local, name.set) : traits->find(name.local, name.single);
+    const Binding* b = name.anyNs ? traits->find(name.local, nullptr)
+                       : name.set ? traits->find(name.local, name.set)
+                                  : traits->find(name.local, name.single);
     if (b && b->kind == Binding::Method) return invoke(b->method, b->method->scope, obj, args, argc);
   }
   Value fn;
   try {
     fn = getProperty(obj, name);
   } catch (const ScriptThrow&) {
-    if (holder && !holder->dynamic)
-      throwError("TypeError", 1006, name.local + " is not a function.");
+    if (holder && !holder->dynamic) throwError("TypeError", 1006, name.local + " is not a function.");
     throw;
   }
   if (!fn.isObject() || (fn.o->kind != ObjKind::Function && fn.o->kind != ObjKind::Class)) {
-    if (!holder && fn.isUndefined())
-      throwError("TypeError", 1006, name.local + " is not a function.");
+    if (!holder && fn.isUndefined()) throwError("TypeError", 1006, name.local + " is not a function.");
     throwError("TypeError", 1006, name.local + " is not a function.");
   }
   return call(fn, lex ? Value::null() : obj, args, argc);

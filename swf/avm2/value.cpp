@@ -86,7 +86,10 @@ double stringToNumber(const std::string& in) {
     double v = 0;
     for (size_t i = 2; i < s.size(); ++i) {
       char c = s[i];
-      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
       if (digit < 0) return std::nan("");
       v = v * 16 + digit;
     }

@@ -19,10 +19,14 @@ Vm::~Vm() = default;
 NsId Vm::internNs(uint8_t kind, const std::string& uri) {
   // Public-like namespaces compare by URI alone; the others also by their kind.
   char group = 'p';
-  if (kind == kNsPackageInternal) group = 'i';
-  else if (kind == kNsProtected) group = 't';
-  else if (kind == kNsStaticProtected) group = 's';
-  else if (kind == kNsPrivate) return privateNs();
+  if (kind == kNsPackageInternal)
+    group = 'i';
+  else if (kind == kNsProtected)
+    group = 't';
+  else if (kind == kNsStaticProtected)
+    group = 's';
+  else if (kind == kNsPrivate)
+    return privateNs();
   std::string key = std::string(1, group) + ":" + uri;
   auto it = nsIndex_.find(key);
   if (it != nsIndex_.end()) return it->second;
@@ -213,8 +217,10 @@ ClassObject* Vm::findClassByMultiname(AbcModule& m, uint32_t mn) {
   if (name.runtimeName() || name.runtimeNs()) return nullptr;
   Name n;
   n.local = m.abc.strings[name.name];
-  if (name.kind == kQName || name.kind == kQNameA) n.single = m.ns[name.ns];
-  else n.set = &m.nsSets[name.nsSet];
+  if (name.kind == kQName || name.kind == kQNameA)
+    n.single = m.ns[name.ns];
+  else
+    n.set = &m.nsSets[name.nsSet];
   Value holder;
   if (!findGlobal(n, &holder)) return nullptr;
   Value v = getProperty(holder, n);
@@ -235,14 +241,27 @@ std::string Vm::multinameText(AbcModule& m, uint32_t mn) {
 Value Vm::makeDefault(AbcModule& m, const AbcConstant& c, uint8_t) {
   const AbcFile& f = m.abc;
   switch (c.kind) {
-    case 0x03: return Value::integer(f.ints[c.index]);
-    case 0x04: return Value::number(f.uints[c.index]);
-    case 0x06: return Value::number(f.doubles[c.index]);
-    case 0x01: return Value::string(f.strings[c.index]);
-    case 0x0A: return Value::boolean(false);
-    case 0x0B: return Value::boolean(true);
-    case 0x0C: return Value::null();
-    case 0x08: case 0x16: case 0x17: case 0x18: case 0x19: case 0x1A: case 0x05: {
+    case 0x03:
+      return Value::integer(f.ints[c.index]);
+    case 0x04:
+      return Value::number(f.uints[c.index]);
+    case 0x06:
+      return Value::number(f.doubles[c.index]);
+    case 0x01:
+      return Value::string(f.strings[c.index]);
+    case 0x0A:
+      return Value::boolean(false);
+    case 0x0B:
+      return Value::boolean(true);
+    case 0x0C:
+      return Value::null();
+    case 0x08:
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x19:
+    case 0x1A:
+    case 0x05: {
       auto* ns = heap.make<NamespaceObject>();
       ns->kind = ObjKind::Namespace;
       ns->cls = namespaceClass;
@@ -250,20 +269,22 @@ Value Vm::makeDefault(AbcModule& m, const AbcConstant& c, uint8_t) {
       ns->uri = f.strings[f.namespaces[c.index].name];
       return Value::object(ns);
     }
-    default: return Value();
+    default:
+      return Value();
   }
 }
 
 // The default of a typed slot without an initial value.
 static Value slotDefault(const std::string& type) {
-  if (type == "int" || type == "uint" || type == "Number") return type == "Number" ? Value::number(std::nan("")) : Value::integer(0);
+  if (type == "int" || type == "uint" || type == "Number")
+    return type == "Number" ? Value::number(std::nan("")) : Value::integer(0);
   if (type == "Boolean") return Value::boolean(false);
   if (type.empty() || type == "*") return Value();
   return Value::null();
 }
 
-void Vm::buildTraits(AbcModule& m, const std::vector<AbcTrait>& traits, Traits& out, Scope* scope,
-                     ClassObject* owner, std::vector<Value>* initialSlots) {
+void Vm::buildTraits(AbcModule& m, const std::vector<AbcTrait>& traits, Traits& out, Scope* scope, ClassObject* owner,
+                     std::vector<Value>* initialSlots) {
   const AbcFile& f = m.abc;
   for (const auto& t : traits) {
     const AbcMultiname& mn = f.multinames[t.name];
@@ -271,7 +292,10 @@ void Vm::buildTraits(AbcModule& m, const std::vector<AbcTrait>& traits, Traits& 
     Binding b;
     b.ns = m.ns[mn.ns];
     switch (t.kind) {
-      case kTraitSlot: case kTraitConst: case kTraitClass: case kTraitFunction: {
+      case kTraitSlot:
+      case kTraitConst:
+      case kTraitClass:
+      case kTraitFunction: {
         b.kind = t.kind == kTraitConst ? Binding::Const : Binding::Slot;
         uint32_t slot = t.slotId ? t.slotId - 1 : uint32_t(out.slots.size());
         if (slot > 65535) slot = uint32_t(out.slots.size());
@@ -291,7 +315,9 @@ void Vm::buildTraits(AbcModule& m, const std::vector<AbcTrait>& traits, Traits& 
         }
         break;
       }
-      case kTraitMethod: case kTraitGetter: case kTraitSetter: {
+      case kTraitMethod:
+      case kTraitGetter:
+      case kTraitSetter: {
         Method* meth = methodOf(m, t.index);
         meth->scope = scope;
         meth->owner = owner;
@@ -445,7 +471,8 @@ void Vm::constructRoot(const std::string& qualifiedName) {
     if (!cls) return;
     ClassObject* sprite = findClass("flash.display.Sprite");
     if (sprite && !cls->isSubclassOf(sprite))
-      throwError("TypeError", 2023, "Class " + cls->qualifiedName() + "$ must inherit from Sprite to link to the root.");
+      throwError("TypeError", 2023,
+                 "Class " + cls->qualifiedName() + "$ must inherit from Sprite to link to the root.");
     rootObject_ = constructInstance(cls, nullptr, 0);
   });
 }

@@ -86,7 +86,7 @@ class Vm {
   Heap heap;
   uint64_t budgetLeft = 0;
   uintptr_t stackBase = 0;  // address near the entry's frame; 0 outside an entry
-  double clockMs = 0;  // getTimer: advanced by the host, one frame a tick
+  double clockMs = 0;       // getTimer: advanced by the host, one frame a tick
   int depth = 0;
 
   // Namespaces
@@ -134,9 +134,7 @@ class Vm {
   Value getDyn(Object* o, const std::string& key);  // own or prototype chain, public
   Name publicName(const std::string& local);
   Value getPublic(const Value& obj, const std::string& local) { return getProperty(obj, publicName(local)); }
-  void setPublic(const Value& obj, const std::string& local, const Value& v) {
-    setProperty(obj, publicName(local), v);
-  }
+  void setPublic(const Value& obj, const std::string& local, const Value& v) { setProperty(obj, publicName(local), v); }
   Value callPublic(const Value& obj, const std::string& local, std::initializer_list<Value> args);
 
   // Calls
@@ -174,20 +172,19 @@ class Vm {
   Value makeDefault(AbcModule& m, const AbcConstant& c, uint8_t kindHint);
   std::string multinameText(AbcModule& m, uint32_t mn);
   ClassObject* newClass(AbcModule& m, uint32_t classIndex, ClassObject* base, Scope* scope);
-  void buildTraits(AbcModule& m, const std::vector<AbcTrait>& traits, Traits& out, Scope* scope,
-                   ClassObject* owner, std::vector<Value>* initialSlots);
+  void buildTraits(AbcModule& m, const std::vector<AbcTrait>& traits, Traits& out, Scope* scope, ClassObject* owner,
+                   std::vector<Value>* initialSlots);
   Method* methodOf(AbcModule& m, uint32_t index);
   Prepared* prepare(Method* m);
 
   // Built-in classes
-  ClassObject *objectClass = nullptr, *classClass = nullptr, *functionClass = nullptr,
-              *arrayClass = nullptr, *stringClass = nullptr, *numberClass = nullptr,
-              *intClass = nullptr, *uintClass = nullptr, *booleanClass = nullptr,
-              *errorClass = nullptr, *namespaceClass = nullptr, *qnameClass = nullptr,
-              *vectorClass = nullptr, *dateClass = nullptr, *regexpClass = nullptr,
-              *xmlClass = nullptr, *xmlListClass = nullptr, *mathClass = nullptr;
-  ClassObject* defineClass(const std::string& package, const std::string& name, ClassObject* base,
-                           NativeCtor ctor, ObjKind kind = ObjKind::Plain, bool sealed = false);
+  ClassObject *objectClass = nullptr, *classClass = nullptr, *functionClass = nullptr, *arrayClass = nullptr,
+              *stringClass = nullptr, *numberClass = nullptr, *intClass = nullptr, *uintClass = nullptr,
+              *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *qnameClass = nullptr,
+              *vectorClass = nullptr, *dateClass = nullptr, *regexpClass = nullptr, *xmlClass = nullptr,
+              *xmlListClass = nullptr, *mathClass = nullptr;
+  ClassObject* defineClass(const std::string& package, const std::string& name, ClassObject* base, NativeCtor ctor,
+                           ObjKind kind = ObjKind::Plain, bool sealed = false);
   void method(ClassObject* cls, const std::string& name, NativeFn fn, int length, bool isStatic = false);
   void protoMethod(ClassObject* cls, const std::string& name, NativeFn fn, int length);
   void getter(ClassObject* cls, const std::string& name, NativeFn fn, bool isStatic = false);
@@ -212,7 +209,7 @@ class Vm {
   const SpecialHooks& hooks(const Object* o) const { return special[size_t(o->kind) & 31]; }
   std::vector<Object*> pinned;  // built-in objects kept alive (prototypes, classes)
 
- Value lookupTrait(const Value& obj, Object* holder, const Binding& b);
+  Value lookupTrait(const Value& obj, Object* holder, const Binding& b);
 
  private:
   void installBuiltins();
@@ -240,12 +237,12 @@ Value enumValue(Vm& vm, Object* o, uint32_t i);
 inline Value arg(const Value* args, int argc, int i) { return i < argc ? args[i] : Value(); }
 
 // The built-in libraries, each in its own file.
-void installObjectClasses(Vm& vm);    // Object, Class, Function, Namespace, QName, global functions
-void installNumberClasses(Vm& vm);    // Boolean, Number, int, uint, Math
+void installObjectClasses(Vm& vm);  // Object, Class, Function, Namespace, QName, global functions
+void installNumberClasses(Vm& vm);  // Boolean, Number, int, uint, Math
 void installStringClass(Vm& vm);
 void installArrayClass(Vm& vm);
 void installErrorClasses(Vm& vm);
 void installVectorClass(Vm& vm);
-void installMiscClasses(Vm& vm);      // Date, RegExp, JSON, flash.utils, flash.display stand-ins
+void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils, flash.display stand-ins
 
 }  // namespace swf::avm2

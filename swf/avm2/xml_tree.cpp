@@ -36,10 +36,14 @@ XmlDepthGuard::~XmlDepthGuard() { --walkDepth; }
 std::string escapeText(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -47,13 +51,20 @@ std::string escapeText(const std::string& s) {
 std::string escapeAttribute(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '\n') out += "&#xA;";
-    else if (c == '\r') out += "&#xD;";
-    else if (c == '\t') out += "&#x9;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else if (c == '\n')
+      out += "&#xA;";
+    else if (c == '\r')
+      out += "&#xD;";
+    else if (c == '\t')
+      out += "&#x9;";
+    else
+      out += c;
   }
   return out;
 }
@@ -72,7 +83,8 @@ std::string trim(const std::string& s) {
 }
 
 void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) out += char(c);
+  if (c < 0x80)
+    out += char(c);
   else if (c < 0x800) {
     out += char(0xC0 | c >> 6);
     out += char(0x80 | (c & 0x3F));
@@ -90,7 +102,8 @@ void appendUtf8(std::string& out, uint32_t c) {
 
 class Parser {
  public:
-  Parser(const std::string& s, const XmlSettings& st, MakeNode make, void* ctx) : s_(s), st_(st), make_(make), ctx_(ctx) {}
+  Parser(const std::string& s, const XmlSettings& st, MakeNode make, void* ctx)
+      : s_(s), st_(st), make_(make), ctx_(ctx) {}
 
   bool run(std::vector<XmlNode*>& out) {
     std::vector<XmlNode*> stack;
@@ -137,7 +150,9 @@ class Parser {
         if (end == std::string::npos) return fail(1090, "XML parser failure: element is malformed.");
         std::string name = trim(s_.substr(pos_ + 2, end - pos_ - 2));
         if (stack.empty() || qualified(stack.back()) != name)
-          return fail(1085, "The element type \"" + (stack.empty() ? name : qualified(stack.back())) + "\" must be terminated by the matching end-tag \"</" + (stack.empty() ? name : qualified(stack.back())) + ">\".");
+          return fail(1085, "The element type \"" + (stack.empty() ? name : qualified(stack.back())) +
+                                "\" must be terminated by the matching end-tag \"</" +
+                                (stack.empty() ? name : qualified(stack.back())) + ">\".");
         stack.pop_back();
         scopes.pop_back();
         pos_ = end + 1;
@@ -147,7 +162,8 @@ class Parser {
     }
     if (failed()) return false;
     if (!stack.empty())
-      return fail(1085, "The element type \"" + qualified(stack.back()) + "\" must be terminated by the matching end-tag \"</" + qualified(stack.back()) + ">\".");
+      return fail(1085, "The element type \"" + qualified(stack.back()) +
+                            "\" must be terminated by the matching end-tag \"</" + qualified(stack.back()) + ">\".");
     return true;
   }
 
@@ -202,14 +218,20 @@ class Parser {
         continue;
       }
       std::string ent = raw.substr(i + 1, semi - i - 1);
-      if (ent == "lt") out += '<';
-      else if (ent == "gt") out += '>';
-      else if (ent == "amp") out += '&';
-      else if (ent == "quot") out += '"';
-      else if (ent == "apos") out += '\'';
+      if (ent == "lt")
+        out += '<';
+      else if (ent == "gt")
+        out += '>';
+      else if (ent == "amp")
+        out += '&';
+      else if (ent == "quot")
+        out += '"';
+      else if (ent == "apos")
+        out += '\'';
       else if (!ent.empty() && ent[0] == '#') {
-        uint32_t c = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X') ? uint32_t(std::strtoul(ent.c_str() + 2, nullptr, 16))
-                                                                       : uint32_t(std::strtoul(ent.c_str() + 1, nullptr, 10));
+        uint32_t c = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
+                         ? uint32_t(std::strtoul(ent.c_str() + 2, nullptr, 16))
+                         : uint32_t(std::strtoul(ent.c_str() + 1, nullptr, 10));
         appendUtf8(out, c);
       } else {
         out += raw.substr(i, semi - i + 1);
@@ -219,7 +241,9 @@ class Parser {
     return out;
   }
 
-  static bool nameChar(char c) { return !isSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\''; }
+  static bool nameChar(char c) {
+    return !isSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
+  }
 
   std::string readName() {
     size_t a = pos_;
@@ -239,7 +263,8 @@ class Parser {
   }
 
   static bool lookup(const std::vector<std::vector<std::pair<std::string, std::string>>>& scopes,
-                     const std::vector<std::pair<std::string, std::string>>& own, const std::string& prefix, std::string& uri) {
+                     const std::vector<std::pair<std::string, std::string>>& own, const std::string& prefix,
+                     std::string& uri) {
     for (const auto& d : own)
       if (d.first == prefix) {
         uri = d.second;
@@ -276,20 +301,26 @@ class Parser {
       if (s_[pos_] == '>' || s_.compare(pos_, 2, "/>") == 0) break;
       std::string an = readName();
       while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
-      if (an.empty() || pos_ >= s_.size() || s_[pos_] != '=') return fail(1090, "XML parser failure: element is malformed.");
+      if (an.empty() || pos_ >= s_.size() || s_[pos_] != '=')
+        return fail(1090, "XML parser failure: element is malformed.");
       ++pos_;
       while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
-      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) return fail(1090, "XML parser failure: element is malformed.");
+      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
+        return fail(1090, "XML parser failure: element is malformed.");
       char quote = s_[pos_++];
       size_t end = s_.find(quote, pos_);
       if (end == std::string::npos) return fail(1095, "Unterminated attribute.");
       std::string value = decode(s_.substr(pos_, end - pos_));
       pos_ = end + 1;
       for (const auto& a : rawAttrs)
-        if (a.first == an) return fail(1104, "Attribute \"" + an + "\" was already specified for element \"" + qname + "\".");
-      if (an == "xmlns") e->declarations.push_back({"", value});
-      else if (an.compare(0, 6, "xmlns:") == 0) e->declarations.push_back({an.substr(6), value});
-      else rawAttrs.push_back({an, value});
+        if (a.first == an)
+          return fail(1104, "Attribute \"" + an + "\" was already specified for element \"" + qname + "\".");
+      if (an == "xmlns")
+        e->declarations.push_back({"", value});
+      else if (an.compare(0, 6, "xmlns:") == 0)
+        e->declarations.push_back({an.substr(6), value});
+      else
+        rawAttrs.push_back({an, value});
     }
     if (!lookup(scopes, e->declarations, e->prefix, e->uri))
       return fail(1083, "The prefix \"" + e->prefix + "\" for element \"" + e->local + "\" is not bound.");
@@ -343,8 +374,10 @@ std::string stringValue(const XmlNode* n) {
   if (n->nodeKind != XmlNode::Kind::Element) return n->text;
   std::string s;
   for (const XmlNode* c : n->children)
-    if (c->nodeKind == XmlNode::Kind::Text) s += c->text;
-    else if (c->nodeKind == XmlNode::Kind::Element) s += stringValue(c);
+    if (c->nodeKind == XmlNode::Kind::Text)
+      s += c->text;
+    else if (c->nodeKind == XmlNode::Kind::Element)
+      s += stringValue(c);
   return s;
 }
 
@@ -354,11 +387,16 @@ std::string toXmlString(const XmlNode* n, const XmlSettings& st, int indent,
   const bool pretty = st.prettyPrinting && st.prettyIndent >= 0;
   std::string pad = pretty && indent > 0 ? std::string(size_t(std::min(indent, 4096)), ' ') : "";
   switch (n->nodeKind) {
-    case XmlNode::Kind::Text: return pad + escapeText(pretty ? trim(n->text) : n->text);
-    case XmlNode::Kind::Attribute: return escapeAttribute(n->text);
-    case XmlNode::Kind::Comment: return pad + "<!--" + n->text + "-->";
-    case XmlNode::Kind::Instruction: return pad + "<?" + n->local + (n->text.empty() ? "" : " " + n->text) + "?>";
-    case XmlNode::Kind::Element: break;
+    case XmlNode::Kind::Text:
+      return pad + escapeText(pretty ? trim(n->text) : n->text);
+    case XmlNode::Kind::Attribute:
+      return escapeAttribute(n->text);
+    case XmlNode::Kind::Comment:
+      return pad + "<!--" + n->text + "-->";
+    case XmlNode::Kind::Instruction:
+      return pad + "<?" + n->local + (n->text.empty() ? "" : " " + n->text) + "?>";
+    case XmlNode::Kind::Element:
+      break;
   }
   std::string name = n->prefix.empty() ? n->local : n->prefix + ":" + n->local;
   std::string s = pad + "<" + name;
@@ -368,7 +406,8 @@ std::string toXmlString(const XmlNode* n, const XmlSettings& st, int indent,
     for (const auto& o : inScope)
       if (o == d) known = true;
     if (known) continue;
-    s += d.first.empty() ? " xmlns=\"" + escapeAttribute(d.second) + "\"" : " xmlns:" + d.first + "=\"" + escapeAttribute(d.second) + "\"";
+    s += d.first.empty() ? " xmlns=\"" + escapeAttribute(d.second) + "\""
+                         : " xmlns:" + d.first + "=\"" + escapeAttribute(d.second) + "\"";
     scope.push_back(d);
   }
   for (const XmlNode* a : n->attributes)

@@ -226,7 +226,7 @@ std::vector<uint8_t> abcMovie(const std::vector<uint8_t>& abc, const std::string
   Header h;
   h.version = 10;
   MovieWriter m(h);
-  m.rawTag(69, {0x08, 0, 0, 0});  // FileAttributes: ActionScript 3
+  m.rawTag(69, {0x08, 0, 0, 0});                  // FileAttributes: ActionScript 3
   std::vector<uint8_t> doAbc(6 + abc.size(), 0);  // flags 0, name "t", then the ABC
   doAbc[4] = 't';
   std::copy(abc.begin(), abc.end(), doAbc.begin() + 6);

@@ -26,8 +26,8 @@ class Code {
 
  private:
   std::vector<uint8_t> bytes_;
-  std::vector<long> labels_;                     // byte offset of each label, -1 unplaced
-  std::vector<std::pair<size_t, int>> fixups_;   // offset of an s24, label
+  std::vector<long> labels_;                    // byte offset of each label, -1 unplaced
+  std::vector<std::pair<size_t, int>> fixups_;  // offset of an s24, label
 };
 
 struct AbcTraitSpec {
@@ -62,8 +62,8 @@ class AbcWriter {
   void body(uint32_t method, const Code& code, uint32_t maxStack, uint32_t locals, uint32_t maxScope = 1,
             const std::vector<AbcExceptionSpec>& exceptions = {});
   uint32_t addClass(uint32_t name, uint32_t superName, uint32_t iinit, uint32_t cinit,
-                    const std::vector<AbcTraitSpec>& instanceTraits = {}, const std::vector<AbcTraitSpec>& classTraits = {},
-                    uint8_t flags = 0x01);
+                    const std::vector<AbcTraitSpec>& instanceTraits = {},
+                    const std::vector<AbcTraitSpec>& classTraits = {}, uint8_t flags = 0x01);
   void script(uint32_t init, const std::vector<AbcTraitSpec>& traits = {});
   std::vector<uint8_t> finish() const;
 

@@ -59,10 +59,8 @@ TEST(AbcDecode, RejectsBadReferences) {
     const char* what;
     std::vector<uint8_t> multiname;
   } cases[] = {
-      {"namespace index", {0x07, 0x40, 0x01}},
-      {"string index", {0x07, 0x00, 0x7F}},
-      {"namespace set index", {0x09, 0x01, 0x33}},
-      {"multiname kind", {0x44}},
+      {"namespace index", {0x07, 0x40, 0x01}},      {"string index", {0x07, 0x00, 0x7F}},
+      {"namespace set index", {0x09, 0x01, 0x33}},  {"multiname kind", {0x44}},
       {"type name base", {0x1D, 0x50, 0x01, 0x00}},
   };
   for (const auto& c : cases) {

@@ -19,7 +19,9 @@ TEST(Interpreter, ArithmeticWrapsAndConcatenates) {
   s.traceOf([&](Code& c) { c.op(test::kPushInt).u30(max).op(test::kPushByte).u8(1).op(test::kAddI); });
   s.traceOf([&](Code& c) { c.op(test::kPushInt).u30(max).op(test::kPushByte).u8(1).op(test::kAdd); });
   s.traceOf([&](Code& c) { c.op(test::kPushString).u30(a).op(test::kPushDouble).u30(half).op(test::kAdd); });
-  s.traceOf([&](Code& c) { c.op(test::kPushDouble).u30(half).op(test::kPushByte).u8(3).op(test::kMultiply).op(test::kConvertI); });
+  s.traceOf([&](Code& c) {
+    c.op(test::kPushDouble).u30(half).op(test::kPushByte).u8(3).op(test::kMultiply).op(test::kConvertI);
+  });
   EXPECT_EQ(test::run(s.build()), (Lines{"-2147483648", "2147483648", "a1.5", "4"}));
 }
 
@@ -57,13 +59,14 @@ TEST(Interpreter, UncaughtErrorsPrintThePlayersText) {
     std::function<void(Script&)> emit;
     const char* text;
   } cases[] = {
-      {"property of null", [](Script& s) { s.code.op(test::kPushNull).op(test::kGetProperty).u30(s.abc.publicName("x")); },
+      {"property of null",
+       [](Script& s) { s.code.op(test::kPushNull).op(test::kGetProperty).u30(s.abc.publicName("x")); },
        "TypeError: Error #1009: Cannot access a property or method of a null object reference."},
       {"undefined variable", [](Script& s) { s.code.op(test::kGetLex).u30(s.abc.publicName("nowhere")); },
        "ReferenceError: Error #1065: Variable nowhere is not defined."},
-      {"call of a non-function", [](Script& s) {
-         s.code.op(test::kPushByte).u8(1).op(test::kPushNull).op(test::kCall).u30(0);
-       }, "TypeError: Error #1006: value is not a function."},
+      {"call of a non-function",
+       [](Script& s) { s.code.op(test::kPushByte).u8(1).op(test::kPushNull).op(test::kCall).u30(0); },
+       "TypeError: Error #1006: value is not a function."},
   };
   for (const auto& c : cases) {
     Script s;
@@ -81,7 +84,8 @@ TEST(Interpreter, EndlessLoopEndsWithTheTimeoutError) {
   r.vm.instructionBudget = 100000;
   Lines lines = r.run(s.build());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "Error: Error #1502: A script has executed for longer than the default timeout period of 15 seconds.");
+  EXPECT_EQ(lines[0],
+            "Error: Error #1502: A script has executed for longer than the default timeout period of 15 seconds.");
 }
 
 TEST(Interpreter, TimeoutCannotBeCaught) {
@@ -105,7 +109,14 @@ TEST(Interpreter, RunawayRecursionIsAStackOverflowError) {
   uint32_t f = s.abc.publicName("f");
   uint32_t inner = s.abc.method();
   Code body;
-  body.op(test::kGetLocal0).op(test::kPushScope).op(test::kFindPropStrict).u30(f).op(test::kCallPropVoid).u30(f).u30(0).op(test::kReturnVoid);
+  body.op(test::kGetLocal0)
+      .op(test::kPushScope)
+      .op(test::kFindPropStrict)
+      .u30(f)
+      .op(test::kCallPropVoid)
+      .u30(f)
+      .u30(0)
+      .op(test::kReturnVoid);
   s.abc.body(inner, body, 4, 1, 2);
   s.code.op(test::kGetLocal0).op(test::kNewFunction).u30(inner).op(test::kSetProperty).u30(f);
   s.code.op(test::kFindPropStrict).u30(f).op(test::kCallPropVoid).u30(f).u30(0);
@@ -131,7 +142,16 @@ TEST(Interpreter, ObjectsArraysAndProperties) {
     c.op(test::kPushString).u30(xs).op(test::kPushByte).u8(7).op(test::kNewObject).u30(1).op(test::kGetProperty).u30(x);
   });
   s.traceOf([&](Code& c) {
-    c.op(test::kPushByte).u8(1).op(test::kPushByte).u8(2).op(test::kPushByte).u8(3).op(test::kNewArray).u30(3).op(test::kGetProperty).u30(len);
+    c.op(test::kPushByte)
+        .u8(1)
+        .op(test::kPushByte)
+        .u8(2)
+        .op(test::kPushByte)
+        .u8(3)
+        .op(test::kNewArray)
+        .u30(3)
+        .op(test::kGetProperty)
+        .u30(len);
   });
   EXPECT_EQ(test::run(s.build()), (Lines{"7", "3"}));
 }
@@ -161,7 +181,13 @@ TEST(MovieScripts, ConstructsTheDocumentClass) {
   uint32_t iinit = abc.method(0, 0, "Test");
   Code ctor;
   ctor.op(test::kGetLocal0).op(test::kPushScope).op(test::kGetLocal0).op(0x49).u30(0);
-  ctor.op(test::kFindPropStrict).u30(traceName).op(test::kPushString).u30(made).op(test::kCallPropVoid).u30(traceName).u30(1);
+  ctor.op(test::kFindPropStrict)
+      .u30(traceName)
+      .op(test::kPushString)
+      .u30(made)
+      .op(test::kCallPropVoid)
+      .u30(traceName)
+      .u30(1);
   ctor.op(test::kReturnVoid);
   abc.body(iinit, ctor, 4, 1, 2);
   uint32_t cinit = abc.method();

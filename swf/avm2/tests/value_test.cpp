@@ -1,8 +1,8 @@
+#include "swf/avm2/value.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "swf/avm2/value.h"
 
 namespace swf::avm2 {
 namespace {
@@ -12,10 +12,23 @@ TEST(NumberToString, PrintsAsThePlayer) {
     double value;
     const char* text;
   } cases[] = {
-      {0, "0"}, {-0.0, "0"}, {1, "1"}, {-1.5, "-1.5"}, {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"},
-      {1e21, "1e+21"}, {1e20, "100000000000000000000"}, {1.5e-7, "1.5e-7"}, {0.000001, "0.000001"},
-      {123456789012, "123456789012"}, {4294967295.0, "4294967295"}, {NAN, "NaN"}, {INFINITY, "Infinity"},
-      {-INFINITY, "-Infinity"}, {1e-7, "1e-7"}, {2.5e-10, "2.5e-10"},
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-1.5, "-1.5"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {1.5e-7, "1.5e-7"},
+      {0.000001, "0.000001"},
+      {123456789012, "123456789012"},
+      {4294967295.0, "4294967295"},
+      {NAN, "NaN"},
+      {INFINITY, "Infinity"},
+      {-INFINITY, "-Infinity"},
+      {1e-7, "1e-7"},
+      {2.5e-10, "2.5e-10"},
   };
   for (const auto& c : cases) EXPECT_EQ(numberToString(c.value), c.text) << c.value;
 }
