@@ -21,6 +21,7 @@ std::string qualifiedClassName(Vm& vm, const Value& v) {
   if (v.isNull()) return "null";
   if (v.isUndefined()) return "void";
   if (v.isObject() && v.o->kind == ObjKind::Class) return static_cast<ClassObject*>(v.o)->qualifiedName();
+  if (v.isObject() && v.o->kind == ObjKind::Global) return "global";
   if (v.type == Type::Int) return "int";
   if (v.type == Type::Number) {
     ClassObject* c = vm.classOf(v);

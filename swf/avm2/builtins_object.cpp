@@ -19,6 +19,7 @@ Value objectToString(Vm& vm, const Value& self, const Value*, int) {
   if (self.isObject() && self.o->kind == ObjKind::Class)
     return Value::string("[class " + static_cast<ClassObject*>(self.o)->name + "]");
   if (self.isObject() && self.o->kind == ObjKind::Function) return Value::string("function Function() {}");
+  if (self.isObject() && self.o->kind == ObjKind::Global) return Value::string("[object global]");
   ClassObject* c = vm.classOf(self);
   return Value::string("[object " + (c ? c->name : std::string("Object")) + "]");
 }
@@ -291,6 +292,7 @@ Value isFiniteFn(Vm& vm, const Value&, const Value* args, int argc) {
 
 Value escapeFn(Vm& vm, const Value&, const Value* args, int argc) {
   if (argc == 0) return Value::string("undefined");
+  if (args[0].isUndefined()) return Value::null();
   std::string s = vm.toString(args[0]), out;
   const char* safe = "@-_.*+/";
   char buf[8];
@@ -309,6 +311,7 @@ Value escapeFn(Vm& vm, const Value&, const Value* args, int argc) {
 }
 
 Value unescapeFn(Vm& vm, const Value&, const Value* args, int argc) {
+  if (argc > 0 && args[0].isUndefined()) return Value::null();
   std::string s = vm.toString(arg(args, argc, 0));
   std::vector<uint32_t> in = codePoints(s), out;
   auto hex = [](uint32_t c) { return digitOf(char(c)) < 16 ? digitOf(char(c)) : -1; };
@@ -456,6 +459,11 @@ void installObjectClasses(Vm& vm) {
   vm.constant(o, "length", Value::integer(1));
   vm.getter(vm.classClass, "prototype", classPrototype);
   ClassObject* f = vm.functionClass;
+  // Function.prototype is itself a function (that does nothing).
+  FunctionObject* fp = vm.newNative([](Vm&, const Value&, const Value*, int) { return Value(); }, "", 0);
+  fp->proto = vm.objectClass->prototypeObj;
+  fp->dyn = f->prototypeObj->dyn;
+  f->prototypeObj = fp;
   vm.protoMethod(f, "call", functionCall, 1);
   vm.protoMethod(f, "apply", functionApply, 2);
   vm.getter(f, "length", functionLength);

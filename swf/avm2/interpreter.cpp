@@ -99,7 +99,7 @@ struct Frame {
   }
 
   static bool scopeHas(Vm& vm, const Value& v, bool with, const Name& n) {
-    if (!v.isObject()) return false;
+    if (!v.isObject()) return with && !v.isNullish() && vm.hasProperty(v, n);
     Object* o = v.o;
     if (o->traits) {
       const Binding* b = n.anyNs ? o->traits->find(n.local, nullptr)
