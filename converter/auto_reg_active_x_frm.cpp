@@ -2,6 +2,7 @@
 
 #include "forms/application.h"
 #include "forms/dialogs.h"
+#include "forms/named_font.h"
 
 namespace converter {
 
@@ -19,8 +20,7 @@ TAutoRegActiveXFrm::TAutoRegActiveXFrm(const InstallPlaces& places) : places_(pl
   Create(args, [this] {
     Label1.Create({this, {26, 22, 123, 16}, "glintora", {}, GetSysColor(COLOR_WINDOWTEXT)});
     // Bold and italic: the form layer's font description has no italic, so the label gets its own.
-    labelFont_.Reset(CreateFontW(-13, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
+    labelFont_ = forms::MakeNamedFont({L"MS Sans Serif", 13, FW_BOLD, true});
     SendMessageW(Label1.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.Get()), FALSE);
   });
 }

@@ -41,6 +41,9 @@ TReelpackFrm::TReelpackFrm() {
   args.clientHeight = 714;
   args.position = forms::Position::ScreenCenter;
   args.iconResource = IDI_REELPACK;
+  // The start-up window is the hidden main form: the working window must be the one the
+  // task bar and Alt+Tab show.
+  args.taskbarButton = true;
   onCreate = [this] { FormCreate(); };
   onResize = [this] { FormResize(); };
   onClose = [this](forms::CloseAction& action) { FormClose(action); };

@@ -2,14 +2,18 @@
 
 #include <stdexcept>
 
+#include "forms/named_font.h"
 #include "win/utf16.h"
 
 namespace forms {
 
 Font MakeCharsetFont(const CharsetFont& f, bool bold) {
-  return Font(CreateFontW(-f.height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, f.charset,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                          f.face));
+  NamedFont named;
+  named.face = f.face;
+  named.height = f.height;
+  named.weight = bold ? FW_BOLD : FW_NORMAL;
+  named.charset = f.charset;
+  return MakeNamedFont(named);
 }
 
 void Button::Create(const CreateArgs& args) {

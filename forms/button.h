@@ -12,7 +12,8 @@
 
 namespace forms {
 
-// A font as a form names it, with the character set it asks for.
+// A font as a form names it, with the character set it asks for (honoured where the face is
+// installed; see named_font.h).
 struct CharsetFont {
   const wchar_t* face = L"MS Sans Serif";
   int height = 10;  // pixels of character height, as a negative font height gives

@@ -22,6 +22,10 @@ class DialogSeam {
                             const std::string& directory, int show) = 0;
   // The system About box.
   virtual void AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) = 0;
+  // A pop-up menu tracked at a screen point; the command chosen, 0 for none.
+  virtual UINT PopupMenu(HWND owner, HMENU menu, POINT at) {
+    return UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
+  }
 };
 
 // The seam in use: the real boxes unless a test installed another.

@@ -15,7 +15,10 @@ DWORD StyleOf(BorderStyle border) {
   return border == BorderStyle::Dialog ? base | WS_CAPTION | DS_MODALFRAME : base;
 }
 
-DWORD ExStyleOf(BorderStyle border) { return border == BorderStyle::Dialog ? WS_EX_DLGMODALFRAME : 0; }
+DWORD ExStyleOf(const Form::CreateArgs& args) {
+  DWORD style = args.border == BorderStyle::Dialog ? WS_EX_DLGMODALFRAME : 0;
+  return args.taskbarButton ? style | WS_EX_APPWINDOW : style;
+}
 
 HICON LoadIconSized(int resource, int size) {
   return static_cast<HICON>(
@@ -29,11 +32,11 @@ Form::~Form() { App().RemoveForm(this); }
 void Form::Create(const CreateArgs& args, const std::function<void()>& components) {
   args_ = args;
   RECT r{0, 0, args.clientWidth, args.clientHeight};
-  AdjustWindowRectEx(&r, StyleOf(args.border), FALSE, ExStyleOf(args.border));
-  // Later forms are owned by the application window, so only the main form has a taskbar
-  // button, and its stay-on-top style stays its own.
+  AdjustWindowRectEx(&r, StyleOf(args.border), FALSE, ExStyleOf(args));
+  // Later forms are owned by the application window, so only the main form (and a form
+  // that asks for one) has a taskbar button, and its stay-on-top style stays its own.
   HWND owner = App().MainForm() ? App().Handle() : nullptr;
-  HWND window = CreateWindowExW(ExStyleOf(args.border), RegisterFormsClass(L"ReelpackForm"),
+  HWND window = CreateWindowExW(ExStyleOf(args), RegisterFormsClass(L"ReelpackForm"),
                                 win::Widen(args.caption).c_str(), StyleOf(args.border), args.left, args.top,
                                 r.right - r.left, r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) throw std::runtime_error("The window cannot be created.");

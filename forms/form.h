@@ -31,6 +31,9 @@ class Form : public Control {
     int left = 0, top = 0;      // the designed screen position
     int color = COLOR_BTNFACE;  // a system colour index
     int iconResource = 0;       // 0: no icon
+    // A task-bar button of its own although the application window owns it: for a
+    // program's working window when the main form is a hidden one.
+    bool taskbarButton = false;
   };
 
   ~Form() override;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/dialogs.h"
+#include "forms/shell_context_menu.h"
 #include "forms/shell_tree_view.h"
 #include "win/utf16.h"
 
@@ -147,37 +148,18 @@ void ShellListView::ShowContextMenu() {
   std::vector<int> selected = SelectedIndexes();
   if (selected.empty()) return;
   ComPtr<IShellFolder> folder = BindFolder(folder_.Get());
-  if (!folder) return;
   std::vector<LPCITEMIDLIST> children;
   for (int i : selected) children.push_back(items_[size_t(i)].Get());
-  ComPtr<IContextMenu> menu;
-  if (FAILED(folder->GetUIObjectOf(hwnd, UINT(children.size()), children.data(), IID_IContextMenu, nullptr,
-                                   reinterpret_cast<void**>(menu.Put()))))
-    return;
-  HMENU popup = CreatePopupMenu();
-  constexpr UINT kFirst = 1, kLast = 0x7FFF;
-  if (FAILED(menu->QueryContextMenu(popup, 0, kFirst, kLast, CMF_NORMAL | CMF_CANRENAME))) {
-    DestroyMenu(popup);
-    return;
+  switch (ShowShellContextMenu(hwnd, folder.Get(), children, true)) {
+    case ShellMenuResult::Rename:
+      ListView_EditLabel(hwnd, selected.front());
+      break;
+    case ShellMenuResult::Invoked:
+      Refresh();
+      break;
+    case ShellMenuResult::None:
+      break;
   }
-  POINT at;
-  GetCursorPos(&at);
-  UINT chosen = UINT(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
-  DestroyMenu(popup);
-  if (!chosen) return;
-  char verb[64] = {};
-  menu->GetCommandString(chosen - kFirst, GCS_VERBA, nullptr, verb, sizeof(verb));
-  if (lstrcmpiA(verb, "rename") == 0) {
-    ListView_EditLabel(hwnd, selected.front());
-    return;
-  }
-  CMINVOKECOMMANDINFO invoke{};
-  invoke.cbSize = sizeof(invoke);
-  invoke.hwnd = hwnd;
-  invoke.lpVerb = MAKEINTRESOURCEA(chosen - kFirst);
-  invoke.nShow = SW_SHOWNORMAL;
-  menu->InvokeCommand(&invoke);
-  Refresh();
 }
 
 bool ShellListView::Rename(int index, const wchar_t* name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "forms/shell_context_menu.h"
 #include "forms/shell_list_view.h"
 #include "win/utf16.h"
 
@@ -150,6 +151,16 @@ void ShellTreeView::SelectUnderCursor() {
   if (HTREEITEM item = TreeView_HitTest(hwnd, &hit)) TreeView_SelectItem(hwnd, item);
 }
 
+// The shell's own menu for the selected folder, as Explorer's folder tree shows it.
+void ShellTreeView::ShowContextMenu() {
+  LPCITEMIDLIST selected = SelectedFolder();
+  if (!selected || selected->mkid.cb == 0) return;  // the desktop has no parent to ask
+  ComPtr<IShellFolder> parent;
+  LPCITEMIDLIST child = nullptr;
+  if (FAILED(SHBindToParent(selected, IID_IShellFolder, reinterpret_cast<void**>(parent.Put()), &child))) return;
+  ShowShellContextMenu(hwnd, parent.Get(), {child}, false);
+}
+
 bool ShellTreeView::OnNotify(const NMHDR& header, LRESULT& result) {
   switch (header.code) {
     case TVN_ITEMEXPANDINGW: {
@@ -166,7 +177,9 @@ bool ShellTreeView::OnNotify(const NMHDR& header, LRESULT& result) {
     }
     case NM_RCLICK:
       SelectUnderCursor();
-      return false;
+      ShowContextMenu();
+      result = 1;
+      return true;
   }
   return false;
 }

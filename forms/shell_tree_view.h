@@ -1,5 +1,7 @@
 // A tree of the shell's folders rooted at the desktop, virtual folders included, with the
 // shell's small icons. Folders are read when first expanded; there is no automatic refresh.
+// A right click selects the folder under the cursor and opens the shell's context menu for
+// it, as the list does for its files.
 // Linked to a shell list, the tree shows its selected folder in that list; the link is
 // written on both sides (the list then passes its own folder changes back to this tree).
 #pragma once
@@ -63,6 +65,7 @@ class ShellTreeView : public Control {
   void Populate(HTREEITEM item);
   Node* NodeOf(HTREEITEM item) const;
   void SelectUnderCursor();
+  void ShowContextMenu();
 
   std::vector<std::unique_ptr<Node>> nodes_;
   HTREEITEM root_ = nullptr;

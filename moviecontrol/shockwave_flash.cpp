@@ -2,6 +2,7 @@
 
 #include <oleauto.h>
 
+#include "moviecontrol/server/module.h"
 #include "win/utf16.h"
 
 namespace moviecontrol {
@@ -47,14 +48,45 @@ void ThrowIfFailed(HRESULT hr, EXCEPINFO& exception, const char* what) {
   throw ControlError(text, hr);
 }
 
+// Failures that mean "no usable registered server here", as opposed to a server that was
+// found and refused: the class or its keys are missing, or its file is missing, damaged,
+// of the other bitness or unreadable.
+bool NoUsableServer(HRESULT hr) {
+  switch (hr) {
+    case REGDB_E_CLASSNOTREG:
+    case REGDB_E_READREGDB:
+    case REGDB_E_KEYMISSING:
+    case CO_E_DLLNOTFOUND:
+    case CO_E_ERRORINDLL:
+    case CO_E_APPNOTFOUND:
+    case CLASS_E_CLASSNOTAVAILABLE:
+    case E_NOINTERFACE:
+      return true;
+    default:
+      return HRESULT_FACILITY(hr) == FACILITY_WIN32;
+  }
+}
+
 }  // namespace
 
 TShockwaveFlash::TShockwaveFlash(HWND parent, const ControlBounds& b, bool converterSettings) {
-  HRESULT hr = CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, kIid, reinterpret_cast<void**>(control_.Put()));
-  if (FAILED(hr)) throw ControlError("The movie control cannot be created: " + HresultText(hr), hr);
+  CreateControl();
   Check(control_->CreateControlWindow(parent, b.x, b.y, b.width, b.height), "create its window");
   Check(control_->GetControlWindow(&hwnd_), "give its window");
   ApplyInitialSettings(converterSettings);
+}
+
+void TShockwaveFlash::CreateControl() {
+  HRESULT hr = CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, kIid, reinterpret_cast<void**>(control_.Put()));
+  if (SUCCEEDED(hr)) {
+    OutputDebugStringA("Movie control: created through COM from its registered server\n");
+    return;
+  }
+  if (!NoUsableServer(hr)) throw ControlError("The movie control cannot be created: " + HresultText(hr), hr);
+  HRESULT builtIn = ControlFactory()->CreateInstance(nullptr, kIid, reinterpret_cast<void**>(control_.Put()));
+  if (FAILED(builtIn)) throw ControlError("The movie control cannot be created: " + HresultText(builtIn), builtIn);
+  path_ = CreationPath::BuiltIn;
+  OutputDebugStringA(("Movie control: built into the program (COM: " + HresultText(hr) + ")\n").c_str());
 }
 
 // Releasing the control destroys its window.

@@ -8,6 +8,12 @@
 // DISPID, methods through its vtable. Every failure throws ControlError with the control's
 // own error text, in UTF-8.
 //
+// The control is created through COM when its class is registered. Where it isn't, or the
+// registered server can't be loaded (a projector copied to a machine where the converter
+// never ran), the same control is made in-process by the factory built into the program:
+// no registration and no file written. Which way was taken is told by Path() and by a
+// debug string.
+//
 // The calling thread must have initialised COM as a single-threaded apartment.
 #pragma once
 
@@ -30,6 +36,8 @@ class ControlError : public std::runtime_error {
   HRESULT code_;
 };
 
+enum class CreationPath { Registered, BuiltIn };
+
 struct ControlBounds {
   int x = 0, y = 0, width = 0, height = 0;
 };
@@ -43,6 +51,7 @@ class TShockwaveFlash {
   TShockwaveFlash& operator=(const TShockwaveFlash&) = delete;
 
   HWND Handle() const { return hwnd_; }
+  CreationPath Path() const { return path_; }
   void SetBounds(const ControlBounds& bounds);
   // Draws the frame now shown into `dc` with the control's top-left corner at (x, y).
   void PaintTo(HDC dc, int x, int y);
@@ -96,8 +105,11 @@ class TShockwaveFlash {
   void SetSwitchProperty(DISPID id, bool on);
   void Check(HRESULT hr, const char* what) const;
 
+  void CreateControl();
+
   ComPtr<IMovieControl> control_;
   HWND hwnd_ = nullptr;
+  CreationPath path_ = CreationPath::Registered;
 };
 
 }  // namespace moviecontrol

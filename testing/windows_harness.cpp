@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "win/utf16.h"
+
 namespace testing_windows {
 
 void Recorder::ShowMessage(const std::string& text) { calls.push_back("message: " + text); }
@@ -15,6 +17,21 @@ int Recorder::Box(HWND owner, const std::string& text, const std::string& captio
   lastOwner = owner;
   calls.push_back("box: " + caption + " | " + text);
   return IDOK;
+}
+
+UINT Recorder::PopupMenu(HWND owner, HMENU menu, POINT) {
+  lastOwner = owner;
+  std::string call = "menu:";
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t text[256] = {};
+    if (GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION) <= 0) continue;
+    std::string item;
+    for (char c : win::Narrow(text))
+      if (c != '&') item += c;
+    call += (call == "menu:" ? " " : " | ") + item;
+  }
+  calls.push_back(call);
+  return 0;
 }
 
 void Recorder::ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,

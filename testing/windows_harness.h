@@ -32,6 +32,9 @@ class Recorder : public forms::DialogSeam {
   void ShellRequest(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
                     const std::string& directory, int show) override;
   void AboutBox(HWND owner, const std::string& app, const std::string& otherText, HICON icon) override;
+  // "menu: item | item | ...", the items' texts without their accelerator marks; chooses
+  // nothing.
+  UINT PopupMenu(HWND owner, HMENU menu, POINT at) override;
 
  private:
   bool aboutIcon_;

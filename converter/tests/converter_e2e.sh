@@ -22,7 +22,9 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-system=$WINEPREFIX/drive_c/windows/system32
+# The converter's own view: syswow64 and the 32-bit registry for the 32-bit converter on a
+# 64-bit prefix, system32 and the 64-bit registry for the 64-bit one.
+system=$WINE_SYSTEM_DIR
 rm -f "$system/flash.ocx" "$system/qtintf70.dll"
 cp "$build/dist/Reelpack.exe" "$build/dist/flash.ocx" "$build/dist/qtintf70.dll" "$program/"
 
@@ -47,7 +49,7 @@ sleep 1
 cmp -s "$build/dist/flash.ocx" "$system/flash.ocx" || fail "flash.ocx not installed"
 cmp -s "$build/dist/qtintf70.dll" "$system/qtintf70.dll" || fail "qtintf70.dll not installed"
 [ ! -e "$program/flash.ocx" ] && [ ! -e "$program/qtintf70.dll" ] || fail "local copies left"
-server=$("$WINE" reg query 'HKCR\CLSID\{2B3FFC2B-09B5-4833-BF4F-84CD1397FBBA}\InprocServer32' /ve 2>/dev/null | tr -d '\r')
+server=$("$WINE" reg query 'HKCR\CLSID\{2B3FFC2B-09B5-4833-BF4F-84CD1397FBBA}\InprocServer32' /ve "$WINE_REG_VIEW" 2>/dev/null | tr -d '\r')
 echo "$server" | grep -qi 'windows\\system32\\flash.ocx' || fail "control not registered from the system folder: $server"
 # The start-up window exists and is hidden again by the main window's first tick.
 [ -n "$(xdotool search --name '^AutoRegActiveXFrm$' 2>/dev/null)" ] || fail "no start-up window"

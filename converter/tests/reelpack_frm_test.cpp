@@ -9,6 +9,7 @@
 #include "converter/reelpack_frm.h"
 #include "converter/tests/converter_harness.h"
 #include "forms/application.h"
+#include "forms/named_font.h"
 #include "testing/temp_dir.h"
 #include "win/utf16.h"
 
@@ -16,6 +17,8 @@ namespace converter_test {
 namespace {
 
 using converter::TReelpackFrm;
+using testing_windows::DifferentPixels;
+using testing_windows::Pixels;
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -135,7 +138,8 @@ TEST_F(MainWindow, LayoutFollowsTheAlignedBounds) {
   LOGFONTW large{};
   GetObjectW(form_->CovertSwrFileBtn.FontHandle(), sizeof(large), &large);
   EXPECT_EQ(large.lfHeight, -14);
-  EXPECT_EQ(large.lfCharSet, GB2312_CHARSET);
+  // The Chinese character set only where the face is there to honour it.
+  EXPECT_EQ(large.lfCharSet, forms::FaceInstalled(L"\u5B8B\u4F53") ? GB2312_CHARSET : DEFAULT_CHARSET);
   EXPECT_EQ(win::Narrow(large.lfFaceName), "\xE5\xAE\x8B\xE4\xBD\x93");
 }
 
@@ -325,6 +329,29 @@ TEST_F(MainWindow, ShellListShowsFilesOnlySortedAndOpensRenamesThroughTheShell) 
   EXPECT_GE(list.IndexOf("f.txt"), 0);
 }
 
+// The shell's menu, for a folder in every tree and for the selected files in the lists; the
+// recorder shows what it offered and chooses nothing.
+TEST_F(MainWindow, RightClicksOpenTheShellsContextMenuInTreesAndLists) {
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);  // over no tree item
+  auto rightClick = [](forms::Control& control) {
+    NMHDR header{control.hwnd, 0, UINT(NM_RCLICK)};
+    SendMessageW(GetParent(control.hwnd), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  };
+  for (forms::ShellTreeView* tree : {&form_->ShellTreeView1, &form_->ShellTreeView2, &form_->ShellTreeView3}) {
+    ASSERT_TRUE(tree->SelectPath(movies_.Path()));
+    Boxes().calls.clear();
+    rightClick(*tree);
+    ASSERT_EQ(Boxes().calls.size(), 1u);
+    EXPECT_EQ(Boxes().calls[0].rfind("menu: ", 0), 0u) << Boxes().calls[0];
+    EXPECT_EQ(tree->SelectedPath(), movies_.Path()) << "the menu's folder stays selected";
+  }
+  Select(form_->ShellTreeView1, form_->ShellListView1, {"a.swf"});
+  Boxes().calls.clear();
+  rightClick(form_->ShellListView1);
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0].rfind("menu: ", 0), 0u) << Boxes().calls[0];
+}
+
 TEST_F(MainWindow, DraggingASplitterResizesTheControlBeforeIt) {
   struct Case {
     forms::Splitter& splitter;
@@ -356,6 +383,69 @@ TEST_F(MainWindow, ContactAndHelpGoThroughTheShell) {
                                "shell: open | https://www.glintora.example |  |  | 1",
                                "shell: open | https://www.glintora.example/help.html |  |  | 1",
                            }));
+}
+
+// The text drawn in `font`, black on white, as pixels.
+Pixels TextPixels(HFONT font, const std::wstring& text, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  RECT r{0, 0, width, height};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 2, 2, text.c_str(), int(text.size()));
+  Pixels pixels(size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = GetPixel(dc, x, y);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// The large buttons name a Chinese face with its character set. Where no such face is
+// installed but a CJK-only one is (scripts/setup installs Droid Sans Fallback), the mapper
+// would pick that one and draw the Latin captions as rows of empty boxes: each caption must
+// have glyphs for its letters and read differently from the same number of missing glyphs.
+TEST_F(MainWindow, LargeButtonCaptionsAreDrawnWithTheirLetters) {
+  for (forms::Button* b : {&form_->CovertSwrFileBtn, &form_->Button1, &form_->Button4, &form_->Button_scr}) {
+    std::wstring caption = win::Widen(b->Caption());
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b->FontHandle());
+    std::vector<WORD> glyphs(caption.size());
+    GetGlyphIndicesW(dc, caption.c_str(), int(caption.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    for (size_t i = 0; i < caption.size(); ++i)
+      EXPECT_NE(glyphs[i], 0xFFFF) << b->Caption() << ": no glyph for '" << char(caption[i]) << "' in "
+                                   << win::Narrow(face);
+    Pixels text = TextPixels(b->FontHandle(), caption, 260, 30);
+    Pixels boxes = TextPixels(b->FontHandle(), std::wstring(caption.size(), wchar_t(0xFFFF)), 260, 30);
+    size_t ink = DifferentPixels(text, Pixels(text.size(), RGB(255, 255, 255)), 64);
+    EXPECT_GT(ink, 0u) << b->Caption();
+    EXPECT_GT(DifferentPixels(text, boxes, 64), ink / 2) << b->Caption() << " reads as boxes";
+  }
+}
+
+TEST_F(MainWindow, HasATaskBarButtonAndComesBackFromMinimised) {
+  EXPECT_TRUE(GetWindowLongPtrW(form_->hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_FALSE(GetWindowLongPtrW(form_->hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  form_->Show();
+  ShowWindow(form_->hwnd, SW_MINIMIZE);
+  PumpMessages(100);
+  EXPECT_TRUE(IsIconic(form_->hwnd));
+  ShowWindow(form_->hwnd, SW_RESTORE);
+  PumpMessages(100);
+  EXPECT_FALSE(IsIconic(form_->hwnd));
+  EXPECT_TRUE(IsWindowVisible(form_->hwnd));
+  EXPECT_EQ(form_->ClientWidth(), 856);
 }
 
 TEST_F(MainWindow, ClosingEndsTheProgram) {

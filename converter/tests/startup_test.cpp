@@ -279,7 +279,10 @@ TEST(StartUp, WindowsAppearInOrderAndClosingTheMainWindowEndsTheLoop) {
   EXPECT_TRUE(forms::App().ProcessMessage());
 }
 
-TEST(StartUp, MainWindowThatCannotBeCreatedIsReportedAndLeavesNoWindow) {
+// Where the control could not be installed or registered (a converter run from a copied
+// folder without the rights to do so), the previews play through the control built into
+// the converter.
+TEST(StartUp, WithoutARegisteredControlTheMainWindowOpensWithTheBuiltInControl) {
   using Entry = HRESULT(STDAPICALLTYPE*)();
   HMODULE control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
   ASSERT_NE(control, nullptr);
@@ -291,13 +294,14 @@ TEST(StartUp, MainWindowThatCannotBeCreatedIsReportedAndLeavesNoWindow) {
   Boxes().calls.clear();
   {
     converter::TAutoRegActiveXFrm startup({scratch.Path(), [&] { return scratch.Path(); }});
-    EXPECT_EQ(startup.MainWindow(), nullptr);
-    EXPECT_EQ(converter::ReelpackFrm, nullptr);
+    ASSERT_NE(startup.MainWindow(), nullptr);
+    EXPECT_EQ(converter::ReelpackFrm->ShockwaveFlash.Flash().Path(), moviecontrol::CreationPath::BuiltIn);
+    EXPECT_EQ(converter::ReelpackFrm->ShockwaveFlash2.Flash().Path(), moviecontrol::CreationPath::BuiltIn);
+    startup.ReleaseMainWindow();
   }
   EXPECT_EQ(entry("DllRegisterServer"), S_OK);
   FreeLibrary(control);
-  ASSERT_EQ(Boxes().calls.size(), 1u);
-  EXPECT_EQ(Boxes().calls[0].rfind("error: ", 0), 0u) << Boxes().calls[0];
+  EXPECT_EQ(Boxes().calls, std::vector<std::string>{});
 }
 
 }  // namespace

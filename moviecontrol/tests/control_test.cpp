@@ -57,17 +57,59 @@ TEST(Registration, NamesTheRegisteredCopyAndItsApartmentModel) {
   EXPECT_EQ(RegistryDefault(std::wstring(moviecontrol::kProgId) + L"\\CLSID"), win::Narrow(clsid));
 }
 
-TEST(Registration, AnUnregisteredControlCannotBeCreated) {
+bool ClassKeyExists() {
+  wchar_t clsid[64];
+  StringFromGUID2(moviecontrol::kClsid, clsid, 64);
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + clsid).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Points the class, for this user, at a server file that isn't there.
+void RegisterMissingServer(bool on) {
+  wchar_t clsid[64];
+  StringFromGUID2(moviecontrol::kClsid, clsid, 64);
+  std::wstring key = std::wstring(L"Software\\Classes\\CLSID\\") + clsid;
+  if (!on) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    return;
+  }
+  std::wstring missing = win::Widen(Scratch().File("gone\\flash.ocx"));
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (key + L"\\InprocServer32").c_str(), nullptr, REG_SZ, missing.c_str(),
+                            DWORD((missing.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+}
+
+TEST(CreationPath, TheRegisteredControlIsCreatedThroughCom) {
+  TShockwaveFlash control(ParentWindow(), {0, 0, 100, 100});
+  EXPECT_EQ(control.Path(), moviecontrol::CreationPath::Registered);
+}
+
+TEST(CreationPath, WithoutARegisteredClassTheBuiltInControlPlaysAndNothingIsRegistered) {
   ASSERT_EQ(UnregisterControl(), S_OK);
-  try {
+  {
     TShockwaveFlash control(ParentWindow(), {0, 0, 100, 100});
-    ADD_FAILURE() << "created an unregistered control";
-  } catch (const ControlError& e) {
-    EXPECT_EQ(e.Code(), REGDB_E_CLASSNOTREG);
-    EXPECT_NE(std::string(e.what()).find("not registered"), std::string::npos) << e.what();
+    EXPECT_EQ(control.Path(), moviecontrol::CreationPath::BuiltIn);
+    std::string movie = WriteScratchFile("builtin.swf", FixtureMovie());
+    control.SetMovie(movie);
+    EXPECT_EQ(control.TotalFrames(), 5);
+    EXPECT_EQ(control.Movie(), movie);
+    EXPECT_FALSE(ClassKeyExists());
   }
   ASSERT_EQ(RegisterControl(), S_OK);
-  EXPECT_NO_THROW(TShockwaveFlash(ParentWindow(), {0, 0, 100, 100}));
+}
+
+TEST(CreationPath, ARegisteredServerThatCannotBeLoadedFallsBackToTheBuiltInControl) {
+  ASSERT_EQ(UnregisterControl(), S_OK);
+  RegisterMissingServer(true);
+  {
+    TShockwaveFlash control(ParentWindow(), {0, 0, 100, 100});
+    EXPECT_EQ(control.Path(), moviecontrol::CreationPath::BuiltIn);
+  }
+  RegisterMissingServer(false);
+  ASSERT_EQ(RegisterControl(), S_OK);
 }
 
 TEST(Dispatch, HostsFindTheMembersByNameAndNumber) {

@@ -20,7 +20,7 @@ uintptr_t WindowNumber(const std::wstring& text, size_t at) {
 Command ParseCommand(const std::wstring& arguments) {
   size_t at = 0;
   while (at < arguments.size() && (IsSpace(arguments[at]) || arguments[at] == L'"')) ++at;
-  if (at == arguments.size()) return {Mode::Run, 0};
+  if (at == arguments.size()) return {Mode::Configure, 0};
   if ((arguments[at] != L'/' && arguments[at] != L'-') || at + 1 == arguments.size()) return {Mode::Configure, 0};
   wchar_t letter = wchar_t(std::towlower(arguments[at + 1]));
   uintptr_t window = WindowNumber(arguments, at + 2);

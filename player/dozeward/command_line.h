@@ -1,4 +1,5 @@
-// How the system starts a screen saver: "/s" (or nothing) to run it, "/c" for its settings,
+// How the system starts a screen saver: "/s" to run it, "/c" or nothing at all for its
+// settings (the system runs it without arguments when the user chooses "Settings"),
 // "/p <window>" for the small preview in the display settings. The letter is
 // case-insensitive, '-' may stand for '/', and a window handle may follow after ':' or
 // spaces.

@@ -1,35 +1,42 @@
-// dozeward.exe: the screen-saver template. Runs the movie appended to it full screen ("/s" or
-// no argument), shows that it has no settings ("/c"), and leaves the preview in the display
-// settings empty ("/p": it ends at once).
+// dozeward.exe: the screen-saver template. Runs the movie appended to it full screen ("/s"),
+// shows that it has no settings ("/c" or no argument), and draws the movie into the
+// preview of the display settings ("/p <window>"). While it runs as the screen saver it
+// never shows a box: whatever goes wrong ends in a black screen or the end of the program.
 #include <windows.h>
 // needs the types windows.h declares
 #include <commctrl.h>
 #include <objbase.h>
 
 #include "forms/application.h"
-#include "forms/dialogs.h"
 #include "player/dozeward/command_line.h"
+#include "player/dozeward/preview_window.h"
 #include "player/dozeward/saver_frm.h"
 #include "player/projector_start.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   dozeward::Command command = dozeward::ParseCommand(arguments ? arguments : L"");
-  if (command.mode == dozeward::Mode::Preview) return 0;
+  HWND window = reinterpret_cast<HWND>(command.window);
+  if (command.mode == dozeward::Mode::Preview && !IsWindow(window)) return 0;
   OleInitialize(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   int exitCode = 0;
   try {
-    if (command.mode == dozeward::Mode::Configure) {
-      HWND owner = reinterpret_cast<HWND>(command.window);
-      dozeward::ShowSettings(IsWindow(owner) ? owner : nullptr);
-    } else {
-      auto form = dozeward::CreateForm(player::OwnExecutablePath(), dozeward::SaverScreen());
-      forms::App().Run();
+    switch (command.mode) {
+      case dozeward::Mode::Preview:
+        exitCode = dozeward::RunPreview(window, player::OwnExecutablePath());
+        break;
+      case dozeward::Mode::Configure:
+        dozeward::ShowSettings(IsWindow(window) ? window : nullptr);
+        break;
+      case dozeward::Mode::Run: {
+        auto form = dozeward::CreateForm(player::OwnExecutablePath(), dozeward::SaverScreen());
+        forms::App().Run();
+        break;
+      }
     }
   } catch (const std::exception& e) {
-    // The window could not be made (the movie control is not registered): the program ends.
-    forms::Dialogs().ShowError(e.what());
+    OutputDebugStringA((std::string("Screen saver: ") + e.what() + "\n").c_str());
     exitCode = 1;
   }
   OleUninitialize();

@@ -4,7 +4,7 @@
 
 #include "forms/application.h"
 #include "forms/dialogs.h"
-#include "player/projector_start.h"
+#include "player/dozeward/movie_file.h"
 #include "player/res/resource.h"
 
 namespace dozeward {
@@ -36,10 +36,9 @@ TSaverFrm::TSaverFrm(const std::string& exePath, const RECT& screen) : exePath_(
 void TSaverFrm::FormCreate() {
   App().SetOnMessage([this](MSG& msg, bool& handled) { AppMessage(msg, handled); });
   SetStayOnTop(true);
-  // The control fills the window, so loading never shrinks it: the movie is letterboxed.
-  player::LoadOwnMovie(*this, ShockwaveFlash, exePath_);
-  // The control shows white without a movie; the window's own black shows instead.
-  hasMovie_ = !ShockwaveFlash.Flash().Movie().empty();
+  // The control fills the window and the movie is letterboxed in it. The control shows white
+  // without a movie; the window's own black shows instead.
+  hasMovie_ = LoadAppendedMovie(ShockwaveFlash.Flash(), exePath_);
   if (!hasMovie_) ShowWindow(ShockwaveFlash.hwnd, SW_HIDE);
 }
 
@@ -81,6 +80,12 @@ bool TSaverFrm::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     result = 1;
     return true;
+  }
+  // Another program taking the foreground ends the saver, as the user's return would; the
+  // first activation is the saver's own.
+  if (msg == WM_ACTIVATEAPP) {
+    if (wp) activated_ = true;
+    if (!wp && activated_) Close();
   }
   if (msg == WM_SETCURSOR) {
     SetCursor(nullptr);

@@ -1,7 +1,8 @@
 // The screen saver's window: borderless and topmost over the whole virtual screen, filled by
 // the movie control (the movie shown whole, letterboxed), without a mouse cursor. Any key,
-// any mouse button, or the mouse moving more than a few pixels from where it was first seen
-// closes it, which ends the program. Without a movie the screen is black.
+// any mouse button, the mouse moving more than a few pixels from where it was first seen, or
+// another program becoming active closes it, which ends the program. Without a movie (or
+// with a payload that is not one) the screen is black.
 #pragma once
 
 #include <windows.h>
@@ -38,6 +39,7 @@ class TSaverFrm : public forms::Form {
   std::string exePath_;
   bool hasMovie_ = false;
   bool cursorHidden_ = false;
+  bool activated_ = false;
   std::optional<POINT> firstMouse_;
 };
 

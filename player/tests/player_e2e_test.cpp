@@ -3,10 +3,14 @@
 // read back from the screen. Every process started here is ended by its handle on every
 // path, and every box it opens is closed by the test.
 #include <gtest/gtest.h>
+#include <windows.h>
+// needs the types windows.h declares
+#include <tlhelp32.h>
 
 #include <functional>
 #include <utility>
 
+#include "converter/work/builder.h"
 #include "player/tests/player_harness.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
@@ -86,6 +90,29 @@ bool IsOneColour(const Pixels& shown) {
   return !shown.empty() && DifferentPixels(shown, Pixels(shown.size(), shown[0]), 0) == 0;
 }
 
+// Whether the control's class is registered anywhere COM would look.
+bool ControlClassRegistered() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{2B3FFC2B-09B5-4833-BF4F-84CD1397FBBA}", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Whether the process has loaded a module of this file name.
+bool HasModule(DWORD pid, const std::wstring& name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  bool found = false;
+  for (BOOL more = Module32FirstW(snapshot, &entry); more && !found; more = Module32NextW(snapshot, &entry))
+    found = lstrcmpiW(entry.szModule, name.c_str()) == 0;
+  CloseHandle(snapshot);
+  return found;
+}
+
 class PlayerRun : public ::testing::Test {
  protected:
   // A projector of the template named `templateName`, called `name`, with `movie` appended
@@ -100,12 +127,17 @@ class PlayerRun : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
+// Nothing is registered in this run: the projector plays through the control it carries, and
+// registers nothing either.
 TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
+  ASSERT_FALSE(ControlClassRegistered());
   Bytes movie = FixtureMovie(1, 200, 150);
   Child player(Projector("boxplay.exe", "intro.exe", movie));
   ASSERT_TRUE(player.Started());
   HWND form = player.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(HasModule(player.Pid(), L"flash.ocx"));
+  EXPECT_FALSE(ControlClassRegistered());
   EXPECT_EQ(ClientSize(form), std::make_pair(651, 486));
   EXPECT_FALSE(TempExists("intro.QXM"));
   RECT area = MovieArea(form);
@@ -116,6 +148,18 @@ TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
     return differing <= expected.size() / 1000;
   })) << differing
       << " of " << expected.size() << " pixels differ from the engine's frame";
+}
+
+TEST_F(PlayerRun, WithTheControlRegisteredTheProjectorCreatesItThroughCom) {
+  ASSERT_TRUE(RegisterBuiltControl(true));
+  {
+    Child player(Projector("boxplay.exe", "intro.exe", FixtureMovie(1, 200, 150)));
+    HWND form = player.WaitForWindow(kFormClass);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ClientSize(form), std::make_pair(651, 486));
+    EXPECT_TRUE(HasModule(player.Pid(), L"flash.ocx")) << "the registered server was not loaded";
+  }
+  EXPECT_TRUE(RegisterBuiltControl(false));
 }
 
 TEST_F(PlayerRun, BoxplayTemplateAloneOpensEmptyAtItsDesignSize) {
@@ -266,6 +310,67 @@ TEST_F(PlayerRun, FlashTemplateAloneOpensAtItsDesignSize) {
   Sleep(500);
   EXPECT_FALSE(player.Ended());
   EXPECT_EQ(player.FindWindowOf(kBoxClass), nullptr);
+}
+
+// Projectors and screen savers as the converter's builder makes them, run where nothing of
+// ours is registered. CTest also runs these in a fresh prefix of their own, where the
+// converter never ran.
+class Standalone : public PlayerRun {
+ protected:
+  std::string Build(const std::string& name, const Bytes& movie, bool screenSaver) {
+    std::string moviePath = dir_.File(name + ".swf");
+    EXPECT_TRUE(testing_support::WriteFileBytes(moviePath, movie));
+    work::BuildContext context;
+    context.templateFolder = DistFile("");
+    context.playerForm = [] { return work::PlayerForm{true, false}; };
+    context.windowsDir = windows_.Path();
+    context.dialogs = &Boxes();
+    bool built = screenSaver ? work::MakeScreenSaver(moviePath, context) : work::MakeProjector(moviePath, context);
+    EXPECT_TRUE(built);
+    return dir_.File(name + (screenSaver ? ".scr" : ".exe"));
+  }
+
+  testing_support::TempDir windows_;
+};
+
+TEST_F(Standalone, AProjectorShowsItsMovieAndItsMenuWithNothingRegistered) {
+  ASSERT_FALSE(ControlClassRegistered());
+  Bytes movie = FixtureMovie(1, 200, 150);
+  Child player(Build("intro", movie, false));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr) << (player.FindWindowOf(kBoxClass) ? "a box instead of the window" : "no window");
+  RECT area = MovieArea(form);
+  Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
+  size_t differing = 0;
+  EXPECT_TRUE(Eventually([&] {
+    differing = DifferentPixels(ScreenPixels(area), expected, 2);
+    return differing <= expected.size() / 1000;
+  })) << differing
+      << " of " << expected.size() << " pixels differ from the engine's frame";
+  ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
+  Key(VK_UP);
+  Key(VK_RETURN);  // "exit"
+  EXPECT_EQ(player.WaitForExit(10000), 0);
+  EXPECT_FALSE(ControlClassRegistered());
+}
+
+TEST_F(Standalone, AScreenSaverRunsItsMovieWithNothingRegistered) {
+  Bytes movie = FixtureMovie(1, 200, 100);
+  Child saver(Build("waves", movie, true), L"/s");
+  HWND form = saver.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RECT screen;
+  GetWindowRect(form, &screen);
+  Pixels expected = EngineFrame(movie, 0, screen.right - screen.left, screen.bottom - screen.top);
+  size_t differing = 0;
+  EXPECT_TRUE(Eventually([&] {
+    differing = DifferentPixels(ScreenPixels(screen), expected, 2);
+    return differing <= expected.size() / 1000;
+  })) << differing
+      << " of " << expected.size() << " pixels differ from the engine's frame";
+  Key(VK_SPACE);
+  EXPECT_EQ(saver.WaitForExit(5000), 0);
+  EXPECT_FALSE(ControlClassRegistered());
 }
 
 }  // namespace

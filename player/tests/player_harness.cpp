@@ -20,24 +20,23 @@ struct Session {
 };
 Session* g_session = nullptr;
 
-// The control registered from dist/ for the whole run, so the players started by the tests
-// find it too.
+// Nothing is registered for the run: the players carry the control inside them, as on a
+// machine where the converter never ran. Tests of the registered path register it.
 class PlayerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);
     g_session = new Session;
-    g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
-    ASSERT_NE(g_session->control, nullptr) << "no " << DistFile("flash.ocx");
-    ASSERT_EQ(CallControlEntry(g_session->control, "DllRegisterServer"), S_OK);
     forms::SetDialogs(&g_session->recorder);
   }
 
   void TearDown() override {
     if (!g_session) return;
     forms::SetDialogs(nullptr);
-    EXPECT_EQ(CallControlEntry(g_session->control, "DllUnregisterServer"), S_OK);
-    FreeLibrary(g_session->control);
+    if (g_session->control) {
+      CallControlEntry(g_session->control, "DllUnregisterServer");
+      FreeLibrary(g_session->control);
+    }
     OleUninitialize();
     delete g_session;
     g_session = nullptr;
@@ -49,6 +48,12 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Player
 }  // namespace
 
 Recorder& Boxes() { return g_session->recorder; }
+
+bool RegisterBuiltControl(bool on) {
+  if (!g_session->control) g_session->control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
+  if (!g_session->control) return false;
+  return CallControlEntry(g_session->control, on ? "DllRegisterServer" : "DllUnregisterServer") == S_OK;
+}
 
 Bytes FixtureMovie(int frames, int width, int height, size_t padding) {
   return testing_windows::TriangleMovie(frames, width, height, padding);

@@ -1,5 +1,6 @@
-// What the players' tests share: the built flash.ocx registered for the run, a recorder in
-// place of every modal box, fixture movies, projectors made from them, and pictures.
+// What the players' tests share: a recorder in place of every modal box, the built flash.ocx
+// registered on request (the players carry the control, so nothing is registered unless a
+// test asks), fixture movies, projectors made from them, and pictures.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +21,11 @@ using testing_windows::Pixels;
 // an icon: "about: app | text | icon".
 using Recorder = testing_windows::Recorder;
 
-// Set up once per test executable: COM, the registered control and the recorder.
+// Set up once per test executable: COM and the recorder.
 Recorder& Boxes();
+
+// Registers (or unregisters) the built flash.ocx from dist/; true when the entry succeeded.
+bool RegisterBuiltControl(bool on);
 
 // A movie of width x height pixels at 24 fps on a dark blue background: a green triangle
 // moving 20 pixels right each frame over `frames` frames. `padding` bytes of an unused

@@ -14,8 +14,8 @@ struct Case {
 
 TEST(DozewardCommandLine, SwitchesInEverySpelling) {
   const Case cases[] = {
-      {L"", Mode::Run, 0},
-      {L"   ", Mode::Run, 0},
+      {L"", Mode::Configure, 0},
+      {L"   ", Mode::Configure, 0},
       {L"/s", Mode::Run, 0},
       {L"/S", Mode::Run, 0},
       {L"-s", Mode::Run, 0},

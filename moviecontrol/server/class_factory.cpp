@@ -1,12 +1,11 @@
-// The in-process server's entry points: DllMain, the class factory, DllGetClassObject and
-// DllCanUnloadNow. Registration is in registration.cpp.
+// The class factory and the count of live objects and server locks. Shared by the DLL's
+// entry points and by programs that carry the control inside them: a program's built-in
+// control is the same object the DLL serves, made by the same factory.
 #include <windows.h>
 #include <objbase.h>
 
-#include "moviecontrol/movie_control.h"
 #include "moviecontrol/server/module.h"
 #include "moviecontrol/server/movie_control_object.h"
-#include "moviecontrol/server/movie_view.h"
 
 namespace moviecontrol {
 namespace {
@@ -45,28 +44,12 @@ ClassFactory g_factory;
 
 }  // namespace
 
-HINSTANCE ModuleInstance() { return g_instance; }
+void SetModuleInstance(HINSTANCE instance) { g_instance = instance; }
+// Inside a program (no DllMain ran) the module is the program itself.
+HINSTANCE ModuleInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
 void ModuleAddRef() { InterlockedIncrement(&g_users); }
 void ModuleRelease() { InterlockedDecrement(&g_users); }
 bool ModuleInUse() { return g_users > 0; }
+IClassFactory* ControlFactory() { return &g_factory; }
 
 }  // namespace moviecontrol
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    moviecontrol::g_instance = instance;
-    DisableThreadLibraryCalls(instance);
-  }
-  // Unloaded while the process goes on: the window class must not outlive its procedure.
-  if (reason == DLL_PROCESS_DETACH && !reserved) moviecontrol::UnregisterViewClass();
-  return TRUE;
-}
-
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (clsid != moviecontrol::kClsid) return CLASS_E_CLASSNOTAVAILABLE;
-  return moviecontrol::g_factory.QueryInterface(iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return moviecontrol::ModuleInUse() ? S_FALSE : S_OK; }
