@@ -9,7 +9,7 @@
 namespace swf::avm2 {
 namespace {
 
-constexpr uint32_t kMaxLength = 1u << 26;
+constexpr uint32_t kMaxLength = 1u << 23;
 
 ArrayObject* asArray(const Value& v) {
   return v.isObject() && v.o->kind == ObjKind::Array ? static_cast<ArrayObject*>(v.o) : nullptr;

@@ -9,7 +9,7 @@
 namespace swf::avm2 {
 namespace {
 
-constexpr size_t kMaxLength = 1u << 26;
+constexpr size_t kMaxLength = 1u << 23;
 
 struct VectorObject : ArrayObject {
   bool fixed = false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -205,8 +206,13 @@ struct QNameObject : Object {
 class Heap {
  public:
   ~Heap();
+  // Objects alive at once, at most: past this a script's allocation fails (the machine
+  // reports the player's out-of-memory error) until a collection frees some.
+  static constexpr size_t kMaxObjects = 4u << 20;
+
   template <typename T>
   T* make() {
+    if (objects_.size() >= kMaxObjects) throw std::bad_alloc();
     T* o = new T();
     objects_.push_back(o);
     return o;

@@ -11,7 +11,7 @@ namespace swf::avm2 {
 
 namespace {
 
-constexpr uint32_t kMaxDenseIndex = 1u << 26;
+constexpr uint32_t kMaxDenseIndex = 1u << 23;
 
 bool isIndexKey(const std::string& s, uint32_t* out) {
   if (s.empty() || s.size() > 10 || (s.size() > 1 && s[0] == '0')) return false;

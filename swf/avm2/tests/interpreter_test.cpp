@@ -67,6 +67,13 @@ TEST(Interpreter, UncaughtErrorsPrintThePlayersText) {
       {"call of a non-function",
        [](Script& s) { s.code.op(test::kPushByte).u8(1).op(test::kPushNull).op(test::kCall).u30(0); },
        "TypeError: Error #1006: value is not a function."},
+      {"array past the size cap",
+       [](Script& s) {
+         uint32_t array = s.abc.publicName("Array");
+         s.code.op(test::kFindPropStrict).u30(array).op(test::kPushInt).u30(s.abc.integer(1 << 30));
+         s.code.op(0x4A /* constructprop */).u30(array).u30(1);
+       },
+       "Error: Error #1000: The system is out of memory."},
   };
   for (const auto& c : cases) {
     Script s;
