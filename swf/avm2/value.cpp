@@ -43,6 +43,12 @@ std::string numberToString(double d) {
   if (k <= n && n <= 21) return digits + std::string(size_t(n - k), '0');
   if (0 < n && n <= 21) return digits.substr(0, size_t(n)) + "." + digits.substr(size_t(n));
   if (-6 < n && n <= 0) return "0." + std::string(size_t(-n), '0') + digits;
+  // In exponent form the player prints at most 15 significant digits, cut, not rounded.
+  if (k > 15) {
+    digits.resize(15);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    k = int(digits.size());
+  }
   std::string e = (n - 1 >= 0 ? "+" : "-") + std::to_string(std::abs(n - 1));
   if (k == 1) return digits + "e" + e;
   return digits.substr(0, 1) + "." + digits.substr(1) + "e" + e;
@@ -82,9 +88,10 @@ double stringToNumber(const std::string& in) {
   while (b > a && space(static_cast<unsigned char>(in[b - 1]))) --b;
   std::string s = in.substr(a, b - a);
   if (s.empty()) return 0;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+  size_t sign = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  if (s.size() > sign + 2 && s[sign] == '0' && (s[sign + 1] == 'x' || s[sign + 1] == 'X')) {
     double v = 0;
-    for (size_t i = 2; i < s.size(); ++i) {
+    for (size_t i = sign + 2; i < s.size(); ++i) {
       char c = s[i];
       int digit = c >= '0' && c <= '9'   ? c - '0'
                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
@@ -93,7 +100,7 @@ double stringToNumber(const std::string& in) {
       if (digit < 0) return std::nan("");
       v = v * 16 + digit;
     }
-    return v;
+    return s[0] == '-' ? -v : v;
   }
   size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;

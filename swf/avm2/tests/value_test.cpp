@@ -37,6 +37,7 @@ TEST(StringToNumber, FollowsTheLanguage) {
   EXPECT_EQ(stringToNumber(""), 0);
   EXPECT_EQ(stringToNumber("  12  "), 12);
   EXPECT_EQ(stringToNumber("0x1F"), 31);
+  EXPECT_EQ(stringToNumber("-0x10"), -16);
   EXPECT_EQ(stringToNumber("-Infinity"), -INFINITY);
   EXPECT_EQ(stringToNumber("1e3"), 1000);
   EXPECT_TRUE(std::isnan(stringToNumber("12px")));
