@@ -271,7 +271,7 @@ Value insertAt(Vm& vm, const Value& self, const Value* a, int c) {
 Value removeAt(Vm& vm, const Value& self, const Value* a, int c) {
   std::vector<Value> items = elementsOf(vm, self);
   double d = std::trunc(vm.toNumber(arg(a, c, 0)));
-  if (d < 0) d += double(items.size());
+  if (d < 0) d = std::max(0.0, d + double(items.size()));
   if (!(d >= 0 && d < double(items.size()))) return Value();
   Value r = el(items[size_t(d)]);
   items.erase(items.begin() + long(d));

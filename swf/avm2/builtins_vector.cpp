@@ -303,7 +303,7 @@ Value removeAt(Vm& vm, const Value& self, const Value* a, int c) {
   VectorObject* v = thisVector(vm, self);
   checkFixed(vm, v);
   double d = vm.toNumber(arg(a, c, 0));
-  if (d < 0) d += double(v->items.size());
+  if (d < 0) d = std::max(0.0, d + double(v->items.size()));
   if (!(d >= 0 && d < double(v->items.size())))
     vm.throwError("RangeError", 1125,
                   "The index " + numberToString(d) + " is out of range " + std::to_string(v->items.size()) + ".");

@@ -315,17 +315,10 @@ Value Vm::callProperty(const Value& obj, const Name& name, const Value* args, in
                                   : traits->find(name.local, name.single);
     if (b && b->kind == Binding::Method) return invoke(b->method, b->method->scope, obj, args, argc);
   }
-  Value fn;
-  try {
-    fn = getProperty(obj, name);
-  } catch (const ScriptThrow&) {
-    if (holder && !holder->dynamic) throwError("TypeError", 1006, name.local + " is not a function.");
-    throw;
-  }
-  if (!fn.isObject() || (fn.o->kind != ObjKind::Function && fn.o->kind != ObjKind::Class)) {
-    if (!holder && fn.isUndefined()) throwError("TypeError", 1006, name.local + " is not a function.");
+  // A missing property of a sealed object is the lookup's ReferenceError.
+  Value fn = getProperty(obj, name);
+  if (!fn.isObject() || (fn.o->kind != ObjKind::Function && fn.o->kind != ObjKind::Class))
     throwError("TypeError", 1006, name.local + " is not a function.");
-  }
   return call(fn, lex ? Value::null() : obj, args, argc);
 }
 
