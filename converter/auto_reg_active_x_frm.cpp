@@ -30,9 +30,11 @@ TAutoRegActiveXFrm::~TAutoRegActiveXFrm() {
   if (AutoRegActiveXFrm == this) AutoRegActiveXFrm = nullptr;
 }
 
-// The installation, then the main window. A main window that can't be made (its movie
-// controls need the registered control) is reported here and leaves MainWindow() null, so
-// the program can end instead of waiting behind a start-up window nobody hides.
+// The installation, then the main window. Its movie controls play through the registered
+// control or, where the installation could not register it, through the one built into the
+// converter. A main window that still can't be made is reported here and leaves
+// MainWindow() null, so the program can end instead of waiting behind a start-up window
+// nobody hides.
 void TAutoRegActiveXFrm::FormCreate() {
   InstallLibraries(places_);
   try {

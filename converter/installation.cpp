@@ -48,12 +48,15 @@ void CopyStream(const win::FileHandle& from, const win::FileHandle& to, const st
 
 void DeleteQuietly(const std::string& path) { DeleteFileW(win::Widen(path).c_str()); }
 
-// Runs one library's steps; an error raised inside is reported and ends only those steps.
-void Guarded(const std::function<void()>& steps) {
+// Runs one library's steps; an error raised inside ends only those steps. It is reported
+// unless an error was reported already: a system folder that may not be written fails both
+// libraries alike, and the user is told once.
+void Guarded(const std::function<void()>& steps, bool& reported) {
   try {
     steps();
   } catch (const std::exception& e) {
-    forms::App().HandleException(e);
+    if (!reported) forms::App().HandleException(e);
+    reported = true;
   }
 }
 
@@ -121,6 +124,7 @@ void InstallLibraries(const InstallPlaces& places) {
   const std::string controlSource = places.programFolder + "\\flash.ocx";
   const std::string systemFolder = ChooseSystemFolder(places.windowsFolder);
   const std::string controlTarget = systemFolder + "\\flash.ocx";
+  bool reported = false;
   Guarded([&] {
     if (FileExists(controlSource) && !FileExists(controlTarget)) {
       MoveFileTo(controlSource, controlTarget);
@@ -130,7 +134,7 @@ void InstallLibraries(const InstallPlaces& places) {
         forms::ShowMessage(controlTarget + " not found!please mail to developer!");
     }
     if (FileExists(controlSource)) DeleteQuietly(controlSource);
-  });
+  }, reported);
 
   const std::string runtimeSource = places.programFolder + "\\qtintf70.dll";
   const std::string runtimeTarget = systemFolder + "\\qtintf70.dll";
@@ -138,7 +142,7 @@ void InstallLibraries(const InstallPlaces& places) {
     if (!FileExists(runtimeSource)) return;
     if (!FileExists(runtimeTarget)) MoveFileTo(runtimeSource, runtimeTarget);
     DeleteQuietly(runtimeSource);
-  });
+  }, reported);
 }
 
 }  // namespace converter

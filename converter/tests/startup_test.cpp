@@ -9,6 +9,7 @@
 #include "converter/installation.h"
 #include "converter/tests/converter_harness.h"
 #include "forms/application.h"
+#include "testing/fixture_movie.h"
 #include "testing/temp_dir.h"
 #include "win/utf16.h"
 
@@ -164,6 +165,22 @@ TEST_F(Installation, TargetThatCannotBeCreatedIsReported) {
   EXPECT_TRUE(FileExists(Program() + "\\flash.ocx"));
 }
 
+// A system folder that may not be written (both targets made uncreatable, as root under Wine
+// ignores permissions) fails both libraries: the user is told once.
+TEST_F(Installation, ASystemFolderThatCannotBeWrittenIsReportedOnce) {
+  std::string system = MakeFolders(SystemFolders::System32);
+  PutControl(Program());
+  ASSERT_TRUE(WriteFileBytes(Program() + "\\qtintf70.dll", runtime_));
+  for (const char* name : {"\\flash.ocx", "\\qtintf70.dll"})
+    ASSERT_TRUE(CreateDirectoryW(win::Widen(system + name).c_str(), nullptr));
+  converter::InstallLibraries(Places());
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0].rfind("error: Cannot create file \"" + system + "\\flash.ocx\". ", 0), 0u)
+      << Boxes().calls[0];
+  EXPECT_TRUE(FileExists(Program() + "\\flash.ocx"));
+  EXPECT_TRUE(FileExists(Program() + "\\qtintf70.dll"));
+}
+
 TEST_F(Installation, LibraryWithoutRegistrationEntryOrNotALibraryGetsTheMailMessage) {
   struct Case {
     const char* what;
@@ -279,10 +296,10 @@ TEST(StartUp, WindowsAppearInOrderAndClosingTheMainWindowEndsTheLoop) {
   EXPECT_TRUE(forms::App().ProcessMessage());
 }
 
-// Where the control could not be installed or registered (a converter run from a copied
-// folder without the rights to do so), the previews play through the control built into
-// the converter.
-TEST(StartUp, WithoutARegisteredControlTheMainWindowOpensWithTheBuiltInControl) {
+// A converter run from a copied folder without the rights to install the control: the
+// error is told once, the main window opens all the same, and its previews play through the
+// control built into the converter.
+TEST(StartUp, WithAnUnwritableSystemFolderTheMainWindowOpensWithTheBuiltInControl) {
   using Entry = HRESULT(STDAPICALLTYPE*)();
   HMODULE control = LoadLibraryW(win::Widen(DistFile("flash.ocx")).c_str());
   ASSERT_NE(control, nullptr);
@@ -291,17 +308,54 @@ TEST(StartUp, WithoutARegisteredControlTheMainWindowOpensWithTheBuiltInControl) 
   };
   ASSERT_EQ(entry("DllUnregisterServer"), S_OK);
   testing_support::TempDir scratch;
+  for (const char* name : {"flash.ocx", "qtintf70.dll"}) {
+    ASSERT_TRUE(CopyFileW(win::Widen(DistFile(name)).c_str(), win::Widen(scratch.File(name)).c_str(), FALSE));
+    ASSERT_TRUE(CreateDirectoryW(win::Widen(scratch.File("system32")).c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(win::Widen(scratch.File(std::string("system32\\") + name)).c_str(), nullptr));
+  }
   Boxes().calls.clear();
   {
     converter::TAutoRegActiveXFrm startup({scratch.Path(), [&] { return scratch.Path(); }});
     ASSERT_NE(startup.MainWindow(), nullptr);
-    EXPECT_EQ(converter::ReelpackFrm->ShockwaveFlash.Flash().Path(), moviecontrol::CreationPath::BuiltIn);
+    moviecontrol::TShockwaveFlash& preview = converter::ReelpackFrm->ShockwaveFlash.Flash();
+    EXPECT_EQ(preview.Path(), moviecontrol::CreationPath::BuiltIn);
     EXPECT_EQ(converter::ReelpackFrm->ShockwaveFlash2.Flash().Path(), moviecontrol::CreationPath::BuiltIn);
+    std::string movie = scratch.File("movie.swf");
+    ASSERT_TRUE(WriteFileBytes(movie, testing_windows::TriangleMovie(4, 200, 100, 0)));
+    preview.SetMovie(movie);
+    EXPECT_EQ(preview.TotalFrames(), 4);
     startup.ReleaseMainWindow();
   }
   EXPECT_EQ(entry("DllRegisterServer"), S_OK);
   FreeLibrary(control);
-  EXPECT_EQ(Boxes().calls, std::vector<std::string>{});
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0].rfind("error: Cannot create file ", 0), 0u) << Boxes().calls[0];
+}
+
+// The manifest embedded in a program file, as the system reads it before the program runs.
+std::string EmbeddedManifest(const std::string& program) {
+  HMODULE image = LoadLibraryExW(win::Widen(program).c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!image) return "(not loadable)";
+  std::string text = "(no manifest)";
+  if (HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+    HGLOBAL data = LoadResource(image, found);
+    text.assign(static_cast<const char*>(LockResource(data)), SizeofResource(image, found));
+  }
+  FreeLibrary(image);
+  return text;
+}
+
+// The converter previews arbitrary movies: no program of ours asks to run elevated (only the
+// installer does).
+TEST(Manifest, EveryProgramRunsWithTheRightsOfItsUser) {
+  for (const char* program : {"Reelpack.exe", "boxplay.exe", "flash.exe", "dozeward.exe"}) {
+    std::string manifest = EmbeddedManifest(DistFile(program));
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << program << ": " << manifest;
+    EXPECT_EQ(manifest.find("highestAvailable"), std::string::npos) << program;
+    EXPECT_EQ(manifest.find("requireAdministrator"), std::string::npos) << program;
+  }
 }
 
 }  // namespace

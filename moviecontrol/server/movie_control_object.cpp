@@ -4,12 +4,20 @@
 #include <vector>
 
 #include "moviecontrol/server/error_info.h"
+#include "moviecontrol/server/gdi_device_fonts.h"
 #include "moviecontrol/server/module.h"
 #include "moviecontrol/server/movie_file.h"
 #include "win/utf16.h"
 
 namespace moviecontrol {
 namespace {
+
+// One set of the machine's fonts for every control of the process: GDI fonts are made once
+// per face and kept.
+std::shared_ptr<swf::text::DeviceFonts> DeviceFonts() {
+  static std::shared_ptr<swf::text::DeviceFonts> fonts = MakeGdiDeviceFonts();
+  return fonts;
+}
 
 std::wstring FromBstr(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
@@ -103,6 +111,7 @@ HRESULT MovieControl::put_Movie(BSTR bpath) {
     if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, failed + ": " + why);
     std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why);
     if (!player) return Fail(E_FAIL, failed + ": it is not a movie (" + why + ")");
+    player->setDeviceFonts(DeviceFonts());
     view_.Load(std::move(player), playing_, loop_);
     moviePath_ = path;
     return Succeed();

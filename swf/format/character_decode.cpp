@@ -23,14 +23,21 @@ std::string readCountedName(Reader& r, uint8_t swfVersion) {
   return latin1ToUtf8(p, n);
 }
 
-// Glyph shapes sit between offsets measured from the start of the offset table.
+// Glyph shapes sit between offsets measured from the start of the offset table. The
+// offsets need not be in glyph order: each shape ends where the next shape in the table
+// (or the table's end) begins.
 bool readGlyphShapes(const Reader& table, const std::vector<uint32_t>& offsets, uint32_t end,
                      std::vector<Glyph>& glyphs) {
   glyphs.resize(offsets.size());
+  std::vector<uint32_t> starts(offsets);
+  starts.push_back(end);
+  std::sort(starts.begin(), starts.end());
   size_t records = 0;
   for (size_t i = 0; i < offsets.size(); ++i) {
-    uint32_t from = offsets[i], to = i + 1 < offsets.size() ? offsets[i + 1] : end;
-    if (from > to || to > table.size()) return false;
+    uint32_t from = offsets[i];
+    auto next = std::upper_bound(starts.begin(), starts.end(), from);
+    uint32_t to = next == starts.end() ? end : *next;
+    if (from > end || to > table.size()) return false;
     Reader shape(table.data() + from, to - from);
     if (to > from && !decodeGlyphShape(shape, glyphs[i].shape)) return false;
     records += glyphs[i].shape.records.size();
@@ -208,6 +215,26 @@ bool decodeFontInfo(Reader& r, uint16_t code, uint8_t swfVersion, FontDef& font)
   for (Glyph& g : font.glyphs) g.code = font.wideCodes ? r.u16() : r.u8();
   font.hasInfo = r.ok();
   return r.ok();
+}
+
+bool decodeFontAlignZones(Reader& r, FontDef& font) {
+  font.csmTableHint = uint8_t(r.u8() >> 6);
+  std::vector<AlignZone> zones;
+  while (r.ok() && !r.atEnd() && zones.size() < font.glyphs.size()) {
+    AlignZone z;
+    uint8_t n = r.u8();
+    for (uint8_t i = 0; i < n && r.ok(); ++i) {
+      float coordinate = r.f16(), range = r.f16();
+      z.zones.emplace_back(coordinate, range);
+    }
+    uint8_t masks = r.u8();
+    z.maskY = masks & 0x02;
+    z.maskX = masks & 0x01;
+    zones.push_back(std::move(z));
+  }
+  if (!r.ok()) return false;
+  font.alignZones = std::move(zones);
+  return true;
 }
 
 bool decodeText(Reader& r, uint16_t code, TextDef& out) {

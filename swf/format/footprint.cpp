@@ -27,7 +27,8 @@ struct DefFootprint {
   size_t operator()(const BitmapDef& d) const { return d.data.size() + d.alpha.size(); }
   size_t operator()(const SpriteDef&) const { return 0; }
   size_t operator()(const FontDef& d) const {
-    size_t n = d.glyphs.size() * sizeof(Glyph) + d.kerning.size() * sizeof(KerningPair) + d.alignZones.size();
+    size_t n = d.glyphs.size() * sizeof(Glyph) + d.kerning.size() * sizeof(KerningPair) +
+               d.alignZones.size() * sizeof(AlignZone);
     for (const Glyph& g : d.glyphs) n += shapeRecords(g.shape.records);
     return n;
   }

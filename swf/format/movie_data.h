@@ -176,17 +176,25 @@ struct KerningPair {
   int16_t adjustment = 0;
 };
 
+// Alignment zones of one glyph (DefineFontAlignZones): where its stems and baselines lie,
+// for grid fitting. Each zone is a coordinate and a range in glyph units.
+struct AlignZone {
+  std::vector<std::pair<float, float>> zones;  // (coordinate, range); two in practice
+  bool maskX = false, maskY = false;           // X or Y zones are meaningful
+};
+
 struct FontDef {
   uint8_t version = 1;  // 1, 2 or 3 (DefineFont3 glyphs are in 1/20 units: 20480 per em)
   std::string name;     // UTF-8
-  std::string copyright;  // DefineFontName
+  std::string fullName, copyright;  // DefineFontName
   bool bold = false, italic = false, smallText = false, shiftJis = false, ansi = false;
   bool wideCodes = false, hasLayout = false, hasInfo = false;  // hasInfo: codes known
   uint8_t languageCode = 0;
   std::vector<Glyph> glyphs;
   int16_t ascent = 0, descent = 0, leading = 0;  // when hasLayout
   std::vector<KerningPair> kerning;
-  Bytes alignZones;  // DefineFontAlignZones body after the font id, raw
+  uint8_t csmTableHint = 0;           // DefineFontAlignZones: 0 thin, 1 medium, 2 thick
+  std::vector<AlignZone> alignZones;  // per glyph, in glyph order
 };
 
 struct GlyphEntry {

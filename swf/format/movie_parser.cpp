@@ -311,11 +311,11 @@ Handled Parser::modifierTag(uint16_t code, Reader& r, std::string& why) {
     if (!decodeFontInfo(r, code, version_, updated)) return Handled::Bad;
     *font = std::move(updated);
   } else if (code == kDefineFontAlignZones) {
-    font->alignZones = r.rest();
+    if (!decodeFontAlignZones(r, *font)) return Handled::Bad;
   } else if (code == kDefineFontName) {
     std::string name = r.string(version_), copyright = r.string(version_);
     if (!r.ok()) return Handled::Bad;
-    font->name = name;
+    font->fullName = name;  // "Arial Bold": a display name; text still finds the font by its own
     font->copyright = copyright;
   } else if (code == kDefineButtonCxform) {
     ColorTransform cx = readColorTransform(r, false);

@@ -85,7 +85,7 @@ Reader Reader::sub(size_t n) {
 }
 
 std::string Reader::string(uint8_t swfVersion) {
-  if (!need(0)) return {};
+  if (!need(1)) return {};  // at least the terminating zero
   const uint8_t* start = data_ + pos_;
   const void* end = std::memchr(start, 0, size_ - pos_);
   if (!end) {

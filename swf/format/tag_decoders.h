@@ -27,6 +27,9 @@ Bytes readFilterList(Reader& r);
 bool decodeBitmapTag(Reader& r, uint16_t code, BitmapDef& out, std::string* error);
 bool decodeFont(Reader& r, uint16_t code, uint8_t swfVersion, FontDef& out);
 bool decodeFontInfo(Reader& r, uint16_t code, uint8_t swfVersion, FontDef& font);
+// DefineFontAlignZones after the font id: at most one zone record per glyph; a table that
+// stops early leaves the rest without zones.
+bool decodeFontAlignZones(Reader& r, FontDef& font);
 bool decodeText(Reader& r, uint16_t code, TextDef& out);
 bool decodeEditText(Reader& r, uint8_t swfVersion, EditTextDef& out);
 bool decodeButton(Reader& r, uint16_t code, ButtonDef& out);

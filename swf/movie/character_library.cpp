@@ -3,10 +3,11 @@
 #include <string>
 
 #include "swf/format/bitmap_decode.h"
+#include "swf/text/static_text.h"
 
 namespace swf {
 
-CharacterLibrary::CharacterLibrary(const MovieData& movie) : movie_(movie) {
+CharacterLibrary::CharacterLibrary(const MovieData& movie) : movie_(movie), fonts_(movie) {
   lookup_ = [this](uint16_t id) { return bitmap(id); };
 }
 
@@ -17,6 +18,8 @@ CharacterKind CharacterLibrary::kind(uint16_t id) const {
   if (std::holds_alternative<MorphShapeDef>(c->def)) return CharacterKind::Morph;
   if (std::holds_alternative<BitmapDef>(c->def)) return CharacterKind::Bitmap;
   if (std::holds_alternative<SpriteDef>(c->def)) return CharacterKind::Sprite;
+  if (std::holds_alternative<TextDef>(c->def)) return CharacterKind::Text;
+  if (std::holds_alternative<EditTextDef>(c->def)) return CharacterKind::EditText;
   return CharacterKind::Other;
 }
 
@@ -93,6 +96,34 @@ const Bitmap* CharacterLibrary::bitmap(uint16_t id) {
     if (!decodeBitmap(*def, movie_.jpegTables, *decoded, &error)) decoded.reset();
   }
   return bitmaps_.emplace(id, std::move(decoded)).first->second.get();
+}
+
+void CharacterLibrary::setDeviceFonts(std::shared_ptr<text::DeviceFonts> port) {
+  fonts_.setDeviceFonts(std::move(port));
+  staticTexts_.clear();
+}
+
+const TextDef* CharacterLibrary::textDef(uint16_t id) const {
+  const Character* c = movie_.find(id);
+  return c ? std::get_if<TextDef>(&c->def) : nullptr;
+}
+
+const std::vector<text::GlyphRun>* CharacterLibrary::staticText(uint16_t id) {
+  auto it = staticTexts_.find(id);
+  if (it != staticTexts_.end()) return &it->second;
+  const TextDef* def = textDef(id);
+  if (!def) return nullptr;
+  return &staticTexts_.emplace(id, text::layoutStaticText(*def, fonts_)).first->second;
+}
+
+text::TextField* CharacterLibrary::editText(uint16_t id) {
+  auto it = editTexts_.find(id);
+  if (it != editTexts_.end()) return it->second.get();
+  const Character* c = movie_.find(id);
+  const EditTextDef* def = c ? std::get_if<EditTextDef>(&c->def) : nullptr;
+  if (!def) return nullptr;
+  auto field = std::make_unique<text::TextField>(*def);
+  return editTexts_.emplace(id, std::move(field)).first->second.get();
 }
 
 }  // namespace swf

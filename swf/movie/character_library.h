@@ -15,10 +15,13 @@
 #include "swf/format/bitmap.h"
 #include "swf/format/movie_data.h"
 #include "swf/render/renderer.h"
+#include "swf/text/font_library.h"
+#include "swf/text/glyph_runs.h"
+#include "swf/text/text_field.h"
 
 namespace swf {
 
-enum class CharacterKind : uint8_t { None, Shape, Morph, Bitmap, Sprite, Other };
+enum class CharacterKind : uint8_t { None, Shape, Morph, Bitmap, Sprite, Text, EditText, Other };
 
 class CharacterLibrary {
  public:
@@ -33,6 +36,17 @@ class CharacterLibrary {
   // Null when `id` is not a bitmap or does not decode.
   const Bitmap* bitmap(uint16_t id);
 
+  text::FontLibrary& fonts() { return fonts_; }
+  // The host's fonts; text laid out before is laid out again.
+  void setDeviceFonts(std::shared_ptr<text::DeviceFonts> port);
+  // Static text: its definition and its glyph runs, laid out on first use. Null when `id`
+  // is not static text.
+  const TextDef* textDef(uint16_t id) const;
+  const std::vector<text::GlyphRun>* staticText(uint16_t id);
+  // A text field as its definition shows it. One per character until display objects own
+  // their fields (and scripts change them).
+  text::TextField* editText(uint16_t id);
+
  private:
   struct MorphCache {
     std::vector<std::pair<uint16_t, std::shared_ptr<const PreparedShape>>> entries;  // newest last
@@ -44,6 +58,9 @@ class CharacterLibrary {
   std::map<uint16_t, std::shared_ptr<const PreparedShape>> shapes_;
   std::map<uint16_t, MorphCache> morphs_;
   std::map<uint16_t, std::unique_ptr<Bitmap>> bitmaps_;  // null: failed to decode
+  text::FontLibrary fonts_;
+  std::map<uint16_t, std::vector<text::GlyphRun>> staticTexts_;
+  std::map<uint16_t, std::unique_ptr<text::TextField>> editTexts_;
 };
 
 }  // namespace swf

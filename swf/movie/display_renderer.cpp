@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "swf/text/static_text.h"
+
 namespace swf {
 
 void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask,
@@ -47,8 +49,16 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
     case CharacterKind::Sprite:
       if (obj.timeline) drawTimeline(*obj.timeline, m, cx, asMask, nesting + 1);
       return;
+    case CharacterKind::Text:
+      if (auto runs = library_.staticText(obj.place.characterId))
+        text::drawStaticText(renderer_, *library_.textDef(obj.place.characterId), *runs, {m, toCanvas_}, cx);
+      return;
+    case CharacterKind::EditText:
+      if (auto field = library_.editText(obj.place.characterId))
+        field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx, !asMask);
+      return;
     default:
-      return;  // text, buttons and others are not drawn yet
+      return;  // buttons and others are not drawn yet
   }
   if (shape) renderer_.drawShape(*shape, toCanvas_ * m, cx);
 }

@@ -2,7 +2,12 @@
 // behind the narrow interface of player.h.
 #include "swf/movie/player.h"
 
+#include <algorithm>
+
+#include "swf/audio/movie_audio.h"
+#include "swf/avm1/machine.h"
 #include "swf/avm2/movie_scripts.h"
+#include "swf/format/import_assets.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 #include "swf/movie/display_renderer.h"
@@ -10,25 +15,37 @@
 
 namespace swf {
 
+namespace {
+
+// The clock when the host gives none: one frame's time per tick.
+class FrameClock : public ClockPort {
+ public:
+  double millisSinceStart() override { return ms; }
+  double millisSinceEpoch() override { return 1.2e12 + ms; }
+  double ms = 0;
+};
+
+}  // namespace
+
 struct Player::Impl {
   MovieData movie;
   std::unique_ptr<CharacterLibrary> library;
   PlayContext ctx;
+  std::unique_ptr<audio::MovieAudio> audio;  // before root: timelines report to it until they go
+  FrameClock frameClock;
+  std::unique_ptr<avm1::Machine> machine;  // ActionScript 1/2 movies
+  std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
   std::unique_ptr<Timeline> root;
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
   bool loop = true;
-  std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
 };
 
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error) {
-  return load(data, size, error, nullptr);
-}
-
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, TraceSink trace) {
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error,
+                                     const HostPorts& ports) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;
@@ -36,13 +53,40 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     if (error) *error = why;
     return nullptr;
   }
+  if (ports.loader) {
+    for (const auto& imp : m.movie.imports) {
+      Bytes bytes;
+      MovieData other;
+      std::string why;
+      if (!ports.loader->load(imp.url, bytes) || !parseMovie(bytes.data(), bytes.size(), other, &why)) {
+        m.problems.push_back({57, 0, "cannot import from " + imp.url});
+        continue;
+      }
+      importCharacters(m.movie, other, imp);
+    }
+  }
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
+  m.audio = std::make_unique<audio::MovieAudio>(m.movie, ports.mp3);
+  m.ctx.sound = m.audio.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
+  bool as3 = m.movie.fileAttributes && m.movie.fileAttributes->actionScript3();
+  if (!as3) {
+    HostPorts hp = ports;
+    if (!hp.clock) hp.clock = &m.frameClock;
+    m.machine = std::make_unique<avm1::Machine>(m.movie, m.ctx, hp);
+    m.machine->setRoot(*m.root);
+    m.ctx.script = m.machine.get();
+  }
   m.root->enter(m.ctx);
-  if (m.movie.fileAttributes && m.movie.fileAttributes->actionScript3()) {
-    m.scripts = std::make_unique<avm2::MovieScripts>(std::move(trace));
+  if (m.machine) m.machine->afterAdvance();
+  if (as3) {
+    // Uncaught ActionScript 3 errors are part of the output, as the player's log shows them.
+    LogPort* log = ports.log;
+    m.scripts = std::make_unique<avm2::MovieScripts>([log](const std::string& line) {
+      if (log) log->trace(line);
+    });
     m.scripts->start(m.movie);
   }
   return p;
@@ -52,19 +96,37 @@ void Player::tick() {
   Impl& m = *impl_;
   ++m.ctx.tick;
   m.ctx.tagsThisTick = 0;
-  m.root->advance(m.ctx, m.loop);
-  if (m.scripts) {
-    float rate = m.movie.header.frameRate > 0 ? m.movie.header.frameRate : 12;
-    m.scripts->enterFrame(m.movie, size_t(m.root->current()), 1000.0 / rate);
+  float rate = m.movie.header.frameRate > 0 ? m.movie.header.frameRate : 12;
+  m.frameClock.ms += 1000.0 / rate;
+  // Frames the stream sound has already played are skipped, so the picture keeps up; their
+  // scripts still run.
+  int frames = 1 + std::max(0, m.audio->framesBehind(m.root.get(), m.root->current()));
+  for (int i = 0; i < frames; ++i) {
+    if (!m.machine) {
+      m.root->advance(m.ctx, m.loop);
+      if (m.scripts) m.scripts->enterFrame(m.movie, size_t(m.root->current()), 1000.0 / rate);
+      continue;
+    }
+    m.machine->beforeAdvance();
+    m.machine->advanceTimelines(m.loop);
+    m.machine->afterAdvance();
   }
 }
 
 void Player::play() { impl_->root->playing = true; }
-void Player::stop() { impl_->root->playing = false; }
+
+void Player::stop() {
+  impl_->root->playing = false;
+  impl_->audio->timelineStopped(impl_->root.get());
+}
+
+void Player::mixAudio(int16_t* out, size_t frames) { impl_->audio->mix(out, frames); }
+const std::vector<std::string>& Player::soundProblems() const { return impl_->audio->problems(); }
 
 void Player::gotoFrame(int frame) {
   impl_->ctx.tagsThisTick = 0;
   impl_->root->gotoFrame(frame, impl_->ctx);
+  if (impl_->machine) impl_->machine->runQueue();
 }
 
 void Player::nextFrame() {
@@ -92,7 +154,30 @@ Rect Player::stage() const { return impl_->movie.header.stage; }
 Rgba Player::background() const { return impl_->movie.background.value_or(Rgba{255, 255, 255, 255}); }
 int Player::version() const { return impl_->movie.header.version; }
 const std::vector<LoadProblem>& Player::problems() const { return impl_->problems; }
+void Player::setScriptBudget(uint64_t actions) {
+  if (impl_->machine) impl_->machine->instructionBudget = actions;
+}
 int Player::findLabel(const std::string& label) const { return impl_->root->findLabel(label); }
+
+void Player::setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts) {
+  impl_->library->setDeviceFonts(std::move(fonts));
+}
+
+void Player::mouseMove(float x, float y) {
+  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+}
+void Player::mouseDown(float x, float y) {
+  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
+}
+void Player::mouseUp(float x, float y) {
+  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
+}
+void Player::keyDown(int keyCode, uint32_t charCode) {
+  if (impl_->machine) impl_->machine->keyEvent(true, keyCode, charCode);
+}
+void Player::keyUp(int keyCode, uint32_t charCode) {
+  if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
+}
 
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Impl& m = *impl_;
@@ -102,7 +187,8 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   bg.a = 255;
   m.renderer->begin(canvas, quality, bg);
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
-  DisplayRenderer(*m.renderer, *m.library, toCanvas).drawTimeline(*m.root, Matrix{}, ColorTransform{});
+  DisplayRenderer(*m.renderer, *m.library, toCanvas)
+      .drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
 }
 
 }  // namespace swf

@@ -7,15 +7,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "swf/format/types.h"
+#include "swf/host.h"
 #include "swf/render/renderer.h"
 
 namespace swf {
+
+namespace text {
+class DeviceFonts;
+}  // namespace text
+namespace audio {
+class Mp3Port;
+}  // namespace audio
 
 // A part of the movie that could not be decoded; the rest still plays.
 struct LoadProblem {
@@ -36,11 +43,11 @@ class Player {
  public:
   // Null with *error set ("not a movie: ...", "truncated header", ...) when the bytes are
   // not a movie at all; a movie with broken parts loads and reports them in problems().
-  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error);
-  // The same, with a sink for the movie's trace output and uncaught script errors (one
-  // line a call). ActionScript 3 runs from load on.
-  using TraceSink = std::function<void(const std::string&)>;
-  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error, TraceSink trace);
+  // `ports` reach the outside world (trace output, time, getURL, MP3 decoding); null ports
+  // are stand-ins: no output, time that advances exactly one frame per tick, silent MP3.
+  // They must outlive the player.
+  static std::unique_ptr<Player> load(const uint8_t* data, size_t size, std::string* error,
+                                      const HostPorts& ports = {});
   ~Player();
 
   // Advances one frame if playing (looping at the end when loop() is on, else stopping).
@@ -62,9 +69,31 @@ class Player {
   Rgba background() const;
   int version() const;
   const std::vector<LoadProblem>& problems() const;
+  // Script actions one tick may run before the movie's scripts stop for that tick (fuzzing
+  // lowers it).
+  void setScriptBudget(uint64_t actions);
   // The root frame (from 0) that carries a frame label, compared without regard to ASCII
   // case; -1 when no frame has it.
   int findLabel(const std::string& label) const;
+
+  // The host's fonts, for text in device fonts; without them such text is not drawn.
+  void setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts);
+
+  // Sound: the next `frames` frames of the movie's sound, 44.1 kHz stereo interleaved. A caller
+  // that mixes more than a frame's worth per tick makes a timeline with stream sound skip
+  // frames to keep up. Like every call here, on the thread that ticks: a device that wants
+  // samples from its own thread is fed from a queue that this thread fills.
+  void mixAudio(int16_t* out, size_t frames);
+  // Sounds that could not be played, one line each.
+  const std::vector<std::string>& soundProblems() const;
+
+  // Input, in stage pixels; scripts hear of it at once (Mouse and Key listeners, clip
+  // events). keyCode is the player's key code, charCode the character typed (0: none).
+  void mouseMove(float x, float y);
+  void mouseDown(float x, float y);
+  void mouseUp(float x, float y);
+  void keyDown(int keyCode, uint32_t charCode);
+  void keyUp(int keyCode, uint32_t charCode);
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.

@@ -16,6 +16,7 @@ Placement newPlacement(const PlaceObject& p, int frame) {
   if (p.clipDepth) n.clipDepth = *p.clipDepth;
   if (p.name) n.name = *p.name;
   if (p.visible) n.visible = *p.visible != 0;
+  if (!p.clipActions.empty()) n.clipActions = &p.clipActions;
   return n;
 }
 
@@ -50,13 +51,36 @@ bool sameLabel(const std::string& a, const std::string& b) {
 }  // namespace
 
 Timeline::Timeline(const std::vector<Frame>& frames, int claimedFrames, int nesting)
-    : frames_(frames), frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))), nesting_(nesting) {}
+    : ref(std::make_shared<TimelineRef>()),
+      frames_(frames),
+      frameCount_(std::max(1, claimedFrames > 0 ? claimedFrames : int(frames.size()))),
+      nesting_(nesting) {
+  ref->timeline = this;
+}
 
-Timeline::~Timeline() = default;
+Timeline::~Timeline() {
+  ref->timeline = nullptr;
+  if (sound_) sound_->timelineRemoved(this);
+}
 
-void Timeline::enter(PlayContext& ctx) { gotoFrame(0, ctx); }
+void Timeline::enter(PlayContext& ctx) {
+  sound_ = ctx.sound;
+  gotoFrame(0, ctx);
+}
 
+// Children advance before their parent, the topmost first: the order in which Flash Player
+// runs the frame actions they bring. Scripts may change the list meanwhile, so the
+// children are taken by handle first.
 void Timeline::advance(PlayContext& ctx, bool loop) {
+  std::vector<std::shared_ptr<TimelineRef>> children;
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+    if (it->second.timeline && it->second.bornTick != ctx.tick) children.push_back(it->second.timeline->ref);
+  for (auto& c : children)
+    if (c->timeline) c->timeline->advance(ctx);
+  advanceOwn(ctx, loop);
+}
+
+void Timeline::advanceOwn(PlayContext& ctx, bool loop) {
   if (playing && frameCount() > 1) {
     int next = current_ + 1;
     if (next < frameCount())
@@ -66,8 +90,7 @@ void Timeline::advance(PlayContext& ctx, bool loop) {
     else
       playing = false;
   }
-  for (auto& [depth, obj] : objects_)
-    if (obj.timeline && obj.bornTick != ctx.tick) obj.timeline->advance(ctx);
+  if (!playing && sound_) sound_->timelineStopped(this);
 }
 
 void Timeline::gotoFrame(int frame, PlayContext& ctx) {
@@ -80,8 +103,10 @@ void Timeline::gotoFrame(int frame, PlayContext& ctx) {
   } else {
     applyFrames(state, 0, frame, ctx);
   }
-  reconcile(state, ctx);
+  reconcile(state, ctx, frame);
+  bool jumped = frame != current_ + 1;
   current_ = frame;
+  if (sound_) sound_->frameShown(this, frames_, frame, jumped, playing);
 }
 
 int Timeline::findLabel(const std::string& label) const {
@@ -109,31 +134,93 @@ void Timeline::applyFrames(Placements& state, int from, int to, PlayContext& ctx
   }
 }
 
-void Timeline::reconcile(const Placements& target, PlayContext& ctx) {
+void Timeline::reconcile(const Placements& target, PlayContext& ctx, int frame) {
   for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.place.placedFrame == kScriptPlaced) {
+      ++it;
+      continue;
+    }
     auto t = target.find(it->first);
     bool keep = t != target.end() && t->second.characterId == it->second.place.characterId &&
                 t->second.placedFrame == it->second.place.placedFrame;
-    it = keep ? std::next(it) : objects_.erase(it);
+    if (keep) {
+      ++it;
+    } else {
+      auto next = std::next(it);
+      erase(it, ctx);
+      it = next;
+    }
   }
   for (const auto& [depth, p] : target) {
     auto it = objects_.find(depth);
-    if (it != objects_.end())
-      it->second.place = p;
-    else
+    if (it == objects_.end() && p.placedFrame != frame)
       create(depth, p, ctx);
+    else if (it != objects_.end() && it->second.place.placedFrame != kScriptPlaced)
+      it->second.place = p;
+  }
+  // The frame's actions are queued after the objects that frames passed over (by a goto)
+  // placed, and before those the frame itself places.
+  if (ctx.script) ctx.script->frameEntered(*this, frame);
+  for (const auto& [depth, p] : target)
+    if (p.placedFrame == frame && !objects_.count(depth)) create(depth, p, ctx);
+}
+
+void Timeline::erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& ctx) {
+  if (ctx.script && it->second.timeline) ctx.script->spriteRemoving(*it->second.timeline);
+  objects_.erase(it);
+}
+
+DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const std::string& name,
+                                       PlayContext& ctx) {
+  auto old = objects_.find(depth);
+  if (old != objects_.end()) erase(old, ctx);
+  Placement p;
+  p.characterId = characterId;
+  p.placedFrame = kScriptPlaced;
+  p.name = name;
+  return create(depth, p, ctx);
+}
+
+void Timeline::removeAt(Depth depth, PlayContext& ctx) {
+  auto it = objects_.find(depth);
+  if (it != objects_.end()) erase(it, ctx);
+}
+
+// Map nodes keep their elements' addresses when re-keyed, so `self` pointers stay valid.
+void Timeline::swapDepths(Depth a, Depth b) {
+  if (a == b) return;
+  auto ia = objects_.find(a), ib = objects_.find(b);
+  std::vector<decltype(objects_)::node_type> nodes;
+  if (ia != objects_.end()) nodes.push_back(objects_.extract(ia));
+  if (ib != objects_.end()) nodes.push_back(objects_.extract(ib));
+  for (auto& n : nodes) {
+    n.key() = n.key() == a ? b : a;
+    objects_.insert(std::move(n));
   }
 }
 
-void Timeline::create(uint16_t depth, const Placement& p, PlayContext& ctx) {
-  if (ctx.liveObjects >= kMaxLiveObjects) return;
+DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ctx) {
+  static const std::vector<Frame> kNoFrames;
+  if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
   DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};
-  if (obj.kind == CharacterKind::Sprite && nesting_ + 1 < kMaxSpriteNesting) {
-    const SpriteDef* def = ctx.library->sprite(p.characterId);
-    obj.timeline = std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1);
-    obj.timeline->enter(ctx);
+  bool emptySprite = p.placedFrame == kScriptPlaced && p.characterId == 0;
+  if ((obj.kind == CharacterKind::Sprite || emptySprite) && nesting_ + 1 < kMaxSpriteNesting) {
+    const SpriteDef* def = emptySprite ? nullptr : ctx.library->sprite(p.characterId);
+    obj.timeline = def ? std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1)
+                       : std::make_unique<Timeline>(kNoFrames, 1, nesting_ + 1);
+    if (emptySprite) obj.kind = CharacterKind::Sprite;
   }
-  objects_.emplace(depth, std::move(obj));
+  auto [it, added] = objects_.emplace(depth, std::move(obj));
+  if (!added) return nullptr;
+  DisplayObject& placed = it->second;
+  if (placed.timeline) {
+    placed.timeline->parent = this;
+    placed.timeline->self = &placed;
+    placed.timeline->characterId = p.characterId;
+    if (ctx.script) ctx.script->spritePlaced(*placed.timeline);
+    placed.timeline->enter(ctx);
+  }
+  return &placed;
 }
 
 }  // namespace swf

@@ -10,6 +10,10 @@
 // (rebuilding from the first frame) are therefore one mechanism, and a goto lands on
 // exactly the list that playing up to that frame shows.
 //
+// Every frame shown, and a timeline's stop or end, is reported to the sound seam
+// (PlayContext::sound) with whether it was reached by playing on or by a jump; the audio
+// layer reads the frame's sound tags itself.
+//
 // Sprites advance once per tick while they are on a display list; one created during the
 // tick shows its first frame and starts advancing on the next tick. Nesting of sprites,
 // the number of live objects and the tags applied per tick are bounded, so no movie can
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/sound_seam.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 
@@ -42,15 +47,42 @@ struct Placement {
   uint16_t clipDepth = 0;  // 0: not a mask
   bool visible = true;
   std::string name;
+  const std::vector<ClipAction>* clipActions = nullptr;  // PlaceObject2/3 clip actions
 };
 using Placements = std::map<uint16_t, Placement>;  // by depth
+// A display-list depth: the timeline's own (1 to 65535) or one a script chose, which may lie
+// far above them.
+using Depth = int32_t;
+
+class Timeline;
+struct DisplayObject;
+
+// What a timeline tells the script machine (the display layer's side of it): frames entered,
+// sprites placed and removed. The machine queues the scripts these bring and runs them
+// in the player's order once the timelines have moved.
+class ScriptMachine {
+ public:
+  virtual ~ScriptMachine() = default;
+  virtual void frameEntered(Timeline& t, int frame) = 0;
+  virtual void spritePlaced(Timeline& sprite) = 0;
+  virtual void spriteRemoving(Timeline& sprite) = 0;
+};
+
+// A timeline's handle for script objects: cleared when the timeline goes, so a script
+// object that outlives its sprite finds nothing rather than freed memory.
+struct TimelineRef {
+  Timeline* timeline = nullptr;
+  void* scriptObject = nullptr;  // owned by the script machine's heap
+};
 
 // Shared by every timeline of one player.
 struct PlayContext {
   CharacterLibrary* library = nullptr;
+  ScriptMachine* script = nullptr;
   uint64_t tick = 0;
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
+  audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
 };
 
 class Timeline;
@@ -69,6 +101,10 @@ class LiveToken {
  private:
   size_t* counter_;
 };
+
+// Placements made by scripts (createEmptyMovieClip, attachMovie, duplicateMovieClip) have
+// this as their frame: the timeline's frames never remove or replace them.
+constexpr int kScriptPlaced = -1;
 
 struct DisplayObject {
   Placement place;
@@ -90,27 +126,45 @@ class Timeline {
   // One tick: the next frame if playing (looping back to the first, or stopping at the
   // last when `loop` is false), then every child sprite that was already there.
   void advance(PlayContext& ctx, bool loop = true);
+  // This timeline's next frame only, for a script machine that orders the timelines itself.
+  void advanceOwn(PlayContext& ctx, bool loop = true);
   void gotoFrame(int frame, PlayContext& ctx);
 
   int current() const { return current_; }
   int frameCount() const { return frameCount_; }
   // The frame that carries `label` (compared without regard to ASCII case), or -1.
   int findLabel(const std::string& label) const;
-  const std::map<uint16_t, DisplayObject>& objects() const { return objects_; }
+  const std::map<Depth, DisplayObject>& objects() const { return objects_; }
+  std::map<Depth, DisplayObject>& objects() { return objects_; }
+  const std::vector<Frame>& frames() const { return frames_; }
+
+  // Scripts change the display list: a new object at `depth` (replacing any there), made
+  // from `characterId` (0: an empty sprite). Null when the limits refuse it.
+  DisplayObject* placeByScript(Depth depth, uint16_t characterId, const std::string& name, PlayContext& ctx);
+  void removeAt(Depth depth, PlayContext& ctx);
+  void swapDepths(Depth a, Depth b);
 
   bool playing = true;
+  Timeline* parent = nullptr;
+  DisplayObject* self = nullptr;  // the object that holds this timeline; null for the root
+  Placement rootPlace;            // the root's own matrix and colour (scripts may move it)
+  Placement& placement() { return self ? self->place : rootPlace; }
+  uint16_t characterId = 0;
+  std::shared_ptr<TimelineRef> ref;
 
  private:
   Placements currentPlacements() const;
   void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
-  void reconcile(const Placements& target, PlayContext& ctx);
-  void create(uint16_t depth, const Placement& p, PlayContext& ctx);
+  void reconcile(const Placements& target, PlayContext& ctx, int frame);
+  DisplayObject* create(Depth depth, const Placement& p, PlayContext& ctx);
+  void erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& ctx);
 
   const std::vector<Frame>& frames_;
   int frameCount_;
   int nesting_;
   int current_ = -1;
-  std::map<uint16_t, DisplayObject> objects_;
+  std::map<Depth, DisplayObject> objects_;
+  audio::TimelineSound* sound_ = nullptr;
 };
 
 }  // namespace swf

@@ -81,8 +81,12 @@ struct EndCursor {
 
 }  // namespace
 
-std::shared_ptr<const PreparedShape> prepareShape(const Shape& shape, const BitmapLookup& bitmaps) {
+namespace {
+
+std::shared_ptr<const PreparedShape> prepareWith(const Shape& shape, const BitmapLookup& bitmaps,
+                                                 double curveTolerance) {
   ShapeBuilder builder(bitmaps, shape.usesFillWindingRule);
+  builder.setCurveTolerance(curveTolerance);
   builder.newStyles(shape.fills, shape.lines);
   double x = 0, y = 0;
   for (const ShapeRecord& r : shape.records) {
@@ -108,6 +112,18 @@ std::shared_ptr<const PreparedShape> prepareShape(const Shape& shape, const Bitm
     }
   }
   return builder.finish();
+}
+
+constexpr double kGlyphCurveTolerance = 0.005;  // device pixels
+
+}  // namespace
+
+std::shared_ptr<const PreparedShape> prepareShape(const Shape& shape, const BitmapLookup& bitmaps) {
+  return prepareWith(shape, bitmaps, 0);
+}
+
+std::shared_ptr<const PreparedShape> prepareGlyph(const Shape& shape, const BitmapLookup& bitmaps) {
+  return prepareWith(shape, bitmaps, kGlyphCurveTolerance);
 }
 
 std::shared_ptr<const PreparedShape> prepareMorph(const MorphShape& morph, uint16_t ratio,

@@ -70,6 +70,7 @@ class PreparedShape {
  public:
   std::vector<Layer> layers;  // in drawing order
   bool nonZero = false;       // fill rule for fill layers; strokes always fill non-zero
+  double curveTolerance = 0;  // device pixels between a curve and its chords; 0: the default
   Bounds bounds;              // strokes included
 };
 

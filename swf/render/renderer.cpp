@@ -60,9 +60,9 @@ struct Renderer::Impl {
   // The active mask limiting what is drawn now (null: none); `drop` when draws are discarded.
   const MaskLayer* activeMask(bool& drop) const;
   MaskLayer* building();
-  void drawLayer(const Layer& layer, bool nonZero, const Matrix& m, const ColorTransform& cx,
-                 Box clip, MaskLayer* target, const MaskLayer* limit);
-  void fill(const Layer& layer, const Matrix& m);
+  void drawLayer(const Layer& layer, const PreparedShape& shape, const Matrix& m, const ColorTransform& cx, Box clip,
+                 MaskLayer* target, const MaskLayer* limit);
+  void fill(const Layer& layer, const Matrix& m, double tolerance);
   void stroke(const Layer& layer, const StrokeSetup& setup);
 };
 
@@ -168,13 +168,12 @@ void Renderer::drawShape(const PreparedShape& shape, const Matrix& toPixels,
   for (const Layer& layer : shape.layers) {
     // A mask is its shapes' fills: Flash Player leaves their lines out of it.
     if (target && layer.stroke) continue;
-    s.drawLayer(layer, shape.nonZero, toPixels, cx, clip, target, limit);
+    s.drawLayer(layer, shape, toPixels, cx, clip, target, limit);
   }
 }
 
-void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m,
-                               const ColorTransform& cx, Box clip, MaskLayer* target,
-                               const MaskLayer* limit) {
+void Renderer::Impl::drawLayer(const Layer& layer, const PreparedShape& shape, const Matrix& m,
+                               const ColorTransform& cx, Box clip, MaskLayer* target, const MaskLayer* limit) {
   if (layer.bounds.empty()) return;
   StrokeSetup pen;
   if (layer.stroke && !setupPen(layer.style, m, pen)) return;
@@ -199,8 +198,8 @@ void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m
   if (layer.stroke)
     stroke(layer, pen);
   else
-    fill(layer, m);
-  const bool rule = layer.stroke || nonZero;
+    fill(layer, m, shape.curveTolerance > 0 ? shape.curveTolerance : kFlattenTolerance);
+  const bool rule = layer.stroke || shape.nonZero;
   if (target) {
     MaskSink sink(canvas.width, *target, limit, cov);
     raster.sweep(rule, sink);
@@ -210,11 +209,11 @@ void Renderer::Impl::drawLayer(const Layer& layer, bool nonZero, const Matrix& m
   }
 }
 
-void Renderer::Impl::fill(const Layer& layer, const Matrix& m) {
+void Renderer::Impl::fill(const Layer& layer, const Matrix& m, double tolerance) {
   for (const Edge& e : layer.edges) {
     if (raster.full()) return;
     DPoint prev = mapPoint(m, e.from);
-    flattenEdge(e, m, kFlattenTolerance, [&](DPoint p) {
+    flattenEdge(e, m, tolerance, [&](DPoint p) {
       raster.line(prev.x, prev.y, p.x, p.y);
       prev = p;
     });

@@ -31,6 +31,9 @@ using BitmapLookup = std::function<const Bitmap*(uint16_t id)>;
 class PreparedShape;  // opaque; defined by the renderer
 
 std::shared_ptr<const PreparedShape> prepareShape(const Shape& shape, const BitmapLookup& bitmaps);
+// A font glyph: a shape whose curves are drawn as finely as Flash Player draws text, which
+// is far finer than its shapes (glyph edges land on its pixels only so).
+std::shared_ptr<const PreparedShape> prepareGlyph(const Shape& shape, const BitmapLookup& bitmaps);
 // Interpolates start and end at ratio 0..65535 and prepares the result.
 std::shared_ptr<const PreparedShape> prepareMorph(const MorphShape& morph, uint16_t ratio,
                                                   const BitmapLookup& bitmaps);

@@ -29,6 +29,7 @@ class ShapeBuilder {
   void lineTo(Point to);
   void curveTo(Point ctrl, Point to);
 
+  void setCurveTolerance(double pixels) { shape_->curveTolerance = pixels; }
   std::shared_ptr<const PreparedShape> finish();
 
  private:

@@ -1,10 +1,12 @@
 // swfrender: plays a movie headlessly and writes frames as PNG files.
 //
 //   swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]
-//             [--png-at TICK:OUT ...] [--trace]
+//             [--png-at TICK:OUT ...] [--wav OUT] [--trace] [--input FILE]
 //
 // Tick 1 shows the movie's first frame; each further tick advances the player once. The
-// picture is the stage at its own size (or WxH), fitted as the player shows it.
+// picture is the stage at its own size (or WxH), fitted as the player shows it. The WAV is
+// what the movie played over its ticks, 44.1 kHz 16-bit stereo, exactly one frame's worth
+// of samples per tick (44100 / frame rate, the fraction carried to the next tick).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/host/mpg123_port.h"
 #include "swf/movie/player.h"
+#include "swf/text/freetype_device_fonts.h"
+#include "tools/swfrender/input_events.h"
 #include "tools/swfrender/png_writer.h"
+#include "tools/swfrender/wav_writer.h"
 
 namespace {
 
@@ -24,14 +30,16 @@ struct Options {
   int width = 0, height = 0;  // 0: the stage's size
   std::string png;
   std::map<int, std::vector<std::string>> pngAt;
+  std::string wav;
   bool trace = false;
+  std::string input;  // input.json: events delivered after each tick
 };
 
 int usage(const char* why) {
   std::fprintf(stderr, "swfrender: %s\n", why);
   std::fprintf(stderr,
                "usage: swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]\n"
-               "                 [--png-at TICK:OUT ...] [--trace]\n");
+               "                 [--png-at TICK:OUT ...] [--wav OUT] [--trace] [--input FILE]\n");
   return 2;
 }
 
@@ -50,6 +58,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
     bool hasValue = i + 1 < argc;
     if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--input" && hasValue) {
+      o.input = argv[++i];
     } else if (a == "--ticks" && hasValue) {
       if (!parseInt(argv[++i], o.ticks) || o.ticks < 1) return "--ticks needs a number of at least 1";
     } else if (a == "--quality" && hasValue) {
@@ -66,6 +76,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
         return "--size is WxH, each 1 to 16384";
     } else if (a == "--png" && hasValue) {
       o.png = argv[++i];
+    } else if (a == "--wav" && hasValue) {
+      o.wav = argv[++i];
     } else if (a == "--png-at" && hasValue) {
       std::string s = argv[++i];
       size_t colon = s.find(':');
@@ -98,6 +110,53 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+// --trace: the movie's trace lines on stdout, one each; script errors on stderr.
+class TraceLog : public swf::LogPort {
+ public:
+  explicit TraceLog(bool on) : on_(on) {}
+  void trace(const std::string& line) override {
+    if (on_) std::printf("%s\n", line.c_str());
+  }
+  void scriptError(const std::string& message) override {
+    if (on_) std::fprintf(stderr, "swfrender: script error: %s\n", message.c_str());
+  }
+
+ private:
+  bool on_;
+};
+
+// Files a movie names, read beside the movie.
+class FileLoader : public swf::LoaderPort {
+ public:
+  explicit FileLoader(const std::string& movie) {
+    size_t slash = movie.find_last_of('/');
+    dir_ = slash == std::string::npos ? "" : movie.substr(0, slash + 1);
+  }
+  bool load(const std::string& url, std::vector<uint8_t>& out) override {
+    if (url.empty() || url.find("://") != std::string::npos || url[0] == '/') return false;
+    return readFile(dir_ + url, out);
+  }
+
+ private:
+  std::string dir_;
+};
+
+// The events after a tick: up to (and past) the next Wait.
+void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEvent>& events, size_t& next) {
+  using Kind = swfrender::InputEvent::Kind;
+  for (; next < events.size(); ++next) {
+    const auto& e = events[next];
+    switch (e.kind) {
+      case Kind::Wait: ++next; return;
+      case Kind::MouseMove: player.mouseMove(e.x, e.y); break;
+      case Kind::MouseDown: player.mouseMove(e.x, e.y); player.mouseDown(e.x, e.y); break;
+      case Kind::MouseUp: player.mouseMove(e.x, e.y); player.mouseUp(e.x, e.y); break;
+      case Kind::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
+      case Kind::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
+    }
+  }
+}
+
 class Frames {
  public:
   Frames(swf::Player& player, const Options& o) : player_(player), quality_(o.quality) {
@@ -126,6 +185,42 @@ class Frames {
   std::vector<uint32_t> pixels_;
 };
 
+// The movie's sound, one tick at a time.
+class Sound {
+ public:
+  explicit Sound(swf::Player& player) : player_(player) {
+    float fps = player.frameRate();
+    rate_ = fps > 0 ? double(fps) : 12.0;  // as the movie control treats a rate of 0
+  }
+
+  bool open(const std::string& path) {
+    if (wav_.open(path)) return true;
+    std::fprintf(stderr, "swfrender: %s: cannot write the WAV\n", path.c_str());
+    return false;
+  }
+
+  // The samples from the end of tick - 1 to the end of tick, whole samples, rounding down.
+  bool playTick(int tick) {
+    auto end = [this](int t) { return size_t(double(t) * 44100.0 / rate_); };
+    size_t frames = end(tick) - end(tick - 1);
+    buffer_.resize(frames * 2);
+    player_.mixAudio(buffer_.data(), frames);
+    return wav_.append(buffer_.data(), frames);
+  }
+
+  bool close(const std::string& path) {
+    if (wav_.close()) return true;
+    std::fprintf(stderr, "swfrender: %s: cannot write the WAV\n", path.c_str());
+    return false;
+  }
+
+ private:
+  swf::Player& player_;
+  double rate_ = 12;
+  swfrender::WavWriter wav_;
+  std::vector<int16_t> buffer_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,22 +234,51 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  swf::Player::TraceSink sink;
-  if (o.trace) sink = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, sink);
+  swf::audio::Mpg123Port mp3;
+  TraceLog log(o.trace);
+  swf::HostPorts ports;
+  ports.log = &log;
+  FileLoader loader(o.movie);
+  ports.loader = &loader;
+  ports.mp3 = &mp3;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
   }
 
+  player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
+  Sound sound(*player);
+  if (!o.wav.empty() && !sound.open(o.wav)) return 1;
+  std::vector<swfrender::InputEvent> events;
+  if (!o.input.empty()) {
+    std::vector<uint8_t> json;
+    std::string why;
+    if (!readFile(o.input, json) ||
+        !swfrender::parseInputEvents(std::string(json.begin(), json.end()), events, &why)) {
+      std::fprintf(stderr, "swfrender: %s: %s\n", o.input.c_str(), why.empty() ? "cannot read the file" : why.c_str());
+      return 1;
+    }
+  }
+  size_t nextEvent = 0;
+
   Frames frames(*player, o);
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
     if (tick > 1) player->tick();
+    if (!o.wav.empty()) ok = sound.playTick(tick) && ok;
+    deliverUntilWait(*player, events, nextEvent);
     auto it = o.pngAt.find(tick);
     if (it == o.pngAt.end()) continue;
     for (const auto& path : it->second) ok = frames.write(path) && ok;
   }
   if (!o.png.empty()) ok = frames.write(o.png) && ok;
+  if (!o.wav.empty()) {
+    ok = sound.close(o.wav) && ok;
+    for (const auto& what : player->soundProblems())
+      std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), what.c_str());
+  }
+  // Scripts are not run yet, so there is no trace output to print.
+  std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -1,10 +1,7 @@
 // swfscore: scores the engine against a corpus folder of reference movies.
 //
 //   swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff]
-//            [--trace]
 //
-// With --trace, each test that has an output.txt is scored on its trace output instead:
-// one row per test, passing when the lines match exactly.
 // Each test (a folder with test.swf and test.toml) is played once by swfrender, writing
 // every image the test compares at the tick its trigger names; each image is then compared
 // with NAME.expected.png. Prints one row per image and ends with "N passed, M failed".
@@ -37,7 +34,6 @@ struct Options {
   fs::path out = fs::temp_directory_path() / "swfscore";
   int timeout = 120;
   bool diff = false;
-  bool trace = false;  // score trace output (output.txt) instead of images
 };
 
 bool readText(const fs::path& p, std::string& out) {
@@ -99,14 +95,21 @@ struct Row {
   std::string detail;
 };
 
-// Renders every playable image of one test; returns false with `why` when swfrender failed.
-bool renderTest(const Options& o, const std::string& test, const swfscore::CorpusTest& t, std::string& why) {
+// Renders every playable image of one test (and its trace output into `tracePath` when
+// given); returns false with `why` when swfrender failed.
+bool renderTest(const Options& o, const std::string& test, const swfscore::CorpusTest& t, std::string& why,
+                const fs::path& tracePath = {}) {
   std::string cmd = "timeout " + std::to_string(o.timeout) + " " + quote(o.swfrender.string()) + " " +
                     quote((o.corpus / test / "test.swf").string()) + " --ticks " + std::to_string(t.ticks) +
                     " --quality " + t.quality;
+  if (!tracePath.empty()) {
+    cmd += " --trace";
+    if (fs::exists(o.corpus / test / "input.json")) cmd += " --input " + quote((o.corpus / test / "input.json").string());
+  }
   if (t.width > 0 && t.height > 0) cmd += " --size " + std::to_string(t.width) + "x" + std::to_string(t.height);
   for (const auto& img : t.images)
     if (img.tick > 0) cmd += " --png-at " + quote(std::to_string(img.tick) + ":" + (o.out / outputName(test, img.name)).string());
+  if (!tracePath.empty()) cmd += " > " + quote(tracePath.string());
   cmd += " 2>/dev/null";
   int status = std::system(cmd.c_str());
   if (status == 0) return true;
@@ -114,36 +117,31 @@ bool renderTest(const Options& o, const std::string& test, const swfscore::Corpu
   return false;
 }
 
-// A test with an output.txt: its trace output, run for the test's ticks, must match.
-Row scoreTrace(const Options& o, const std::string& test, const swfscore::CorpusTest& t, const std::string& expected) {
-  std::string outPath = (o.out / outputName(test, "trace")).string() + ".txt";
-  std::string cmd = "timeout " + std::to_string(o.timeout) + " " + quote(o.swfrender.string()) + " " +
-                    quote((o.corpus / test / "test.swf").string()) + " --trace --ticks " + std::to_string(t.ticks) +
-                    " >" + quote(outPath) + " 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  std::string actual;
-  readText(outPath, actual);
-  swfscore::TraceVerdict v = swfscore::compareTrace(actual, expected);
-  if (!v.pass && status != 0)
-    v.detail = (WIFEXITED(status) && WEXITSTATUS(status) == 124 ? "timed out; " : "status " + std::to_string(status) + "; ") + v.detail;
-  return {test, "trace", v.pass, v.detail};
-}
-
 std::vector<Row> scoreTest(const Options& o, const std::string& test) {
   std::string text, error;
   swfscore::CorpusTest t;
   if (!readText(o.corpus / test / "test.toml", text) || !swfscore::readCorpusTest(text, t, &error))
     return {{test, "-", false, error.empty() ? "no readable test.toml" : "test.toml: " + error}};
-  if (o.trace) {
-    std::string expected;
-    if (!readText(o.corpus / test / "output.txt", expected)) return {};
-    return {scoreTrace(o, test, t, expected)};
-  }
-  if (t.images.empty()) return {};
+  std::string expectedTrace;
+  bool hasTrace = readText(o.corpus / test / "output.txt", expectedTrace);
+  if (t.images.empty() && !hasTrace) return {};
   for (const auto& img : t.images) fs::remove(o.out / outputName(test, img.name));
+  fs::path tracePath = hasTrace ? o.out / outputName(test, "trace") : fs::path();
   std::string why;
-  bool rendered = renderTest(o, test, t, why);
+  bool rendered = renderTest(o, test, t, why, tracePath);
   std::vector<Row> rows;
+  if (hasTrace) {
+    Row row{test, "trace", false, ""};
+    std::string actual;
+    readText(tracePath, actual);
+    toml_lite::Document doc;
+    toml_lite::parse(text, doc, nullptr);
+    row.detail = swfscore::compareTrace(actual, expectedTrace, swfscore::readApproximations(doc));
+    row.pass = row.detail.empty();
+    if (!rendered && row.pass) row.detail = why;
+    if (!rendered) row.pass = false;
+    rows.push_back(row);
+  }
   for (const auto& img : t.images) {
     Row row{test, img.name, false, ""};
     swfscore::Image actual, expected;
@@ -175,7 +173,7 @@ fs::path defaultRenderer(const char* argv0) {
 }
 
 int usage(const std::string& why) {
-  std::fprintf(stderr, "swfscore: %s\nusage: swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff] [--trace]\n",
+  std::fprintf(stderr, "swfscore: %s\nusage: swfscore CORPUS_DIR [--list FILE] [--swfrender PATH] [--out DIR] [--timeout SECONDS] [--diff]\n",
                why.c_str());
   return 2;
 }
@@ -193,7 +191,6 @@ int main(int argc, char** argv) {
     else if (a == "--out" && hasValue) o.out = argv[++i];
     else if (a == "--timeout" && hasValue) o.timeout = std::max(1, std::atoi(argv[++i]));
     else if (a == "--diff") o.diff = true;
-    else if (a == "--trace") o.trace = true;
     else if (a[0] == '-' || !o.corpus.empty()) return usage("unexpected argument " + a);
     else o.corpus = a;
   }
@@ -203,15 +200,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> tests = listTests(o);
   if (tests.empty()) return usage("no tests found");
 
-  int passed = 0, failed = 0;
+  int passed = 0, failed = 0, tracePassed = 0, traceFailed = 0;
   std::printf("%-70s %-24s %-4s %s\n", "test", "image", "", "outliers");
   for (const auto& test : tests) {
     for (const Row& r : scoreTest(o, test)) {
       std::printf("%-70s %-24s %-4s %s\n", r.test.c_str(), r.image.c_str(), r.pass ? "pass" : "FAIL", r.detail.c_str());
       std::fflush(stdout);
       (r.pass ? passed : failed)++;
+      if (r.image == "trace") (r.pass ? tracePassed : traceFailed)++;
     }
   }
+  std::printf("images: %d passed, %d failed; traces: %d passed, %d failed\n", passed - tracePassed,
+              failed - traceFailed, tracePassed, traceFailed);
   std::printf("%d passed, %d failed\n", passed, failed);
   return 0;
 }

@@ -259,6 +259,25 @@ void TagStream::removeObject2(uint16_t depth) {
   rawTag(tag::RemoveObject2, w.data());
 }
 
+void TagStream::doAction(const std::vector<uint8_t>& actions) { rawTag(12, actions); }
+
+void TagStream::doInitAction(uint16_t spriteId, const std::vector<uint8_t>& actions) {
+  std::vector<uint8_t> body{uint8_t(spriteId), uint8_t(spriteId >> 8)};
+  body.insert(body.end(), actions.begin(), actions.end());
+  rawTag(59, body);
+}
+
+void TagStream::exportAssets(const std::vector<std::pair<uint16_t, std::string>>& assets) {
+  std::vector<uint8_t> body{uint8_t(assets.size()), uint8_t(assets.size() >> 8)};
+  for (const auto& [id, name] : assets) {
+    body.push_back(uint8_t(id));
+    body.push_back(uint8_t(id >> 8));
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+  }
+  rawTag(56, body);
+}
+
 std::vector<uint8_t> MovieWriter::finish(bool withEnd) const {
   BitWriter body;
   body.rect(header_.stage);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/format/shape.h"
+#include "swf/format/sound.h"
 #include "swf/format/types.h"
 #include "tools/swfwriter/bit_writer.h"
 
@@ -28,6 +29,11 @@ enum : uint16_t {
   JpegTables = 8,
   SetBackgroundColor = 9,
   DoAction = 12,
+  DefineSound = 14,
+  StartSound = 15,
+  DefineButtonSound = 17,
+  SoundStreamHead = 18,
+  SoundStreamBlock = 19,
   DefineBitsLossless = 20,
   DefineBitsJpeg2 = 21,
   DefineShape2 = 22,
@@ -38,11 +44,13 @@ enum : uint16_t {
   DefineBitsLossless2 = 36,
   DefineSprite = 39,
   FrameLabel = 43,
+  SoundStreamHead2 = 45,
   DefineMorphShape = 46,
   FileAttributes = 69,
   PlaceObject3 = 70,
   DefineShape4 = 83,
   DefineMorphShape2 = 84,
+  StartSound2 = 89,
   DefineBitsJpeg4 = 90,
 };
 }  // namespace tag
@@ -63,6 +71,14 @@ struct Place {
   std::optional<bool> visible;
   std::optional<std::string> className;
   std::vector<uint8_t> rawFilters;  // a FILTERLIST as bytes; empty means none
+};
+
+// The format byte of sound tags. rateCode: 0 5.5 kHz, 1 11 kHz, 2 22 kHz, 3 44 kHz.
+struct SoundFormatBits {
+  swf::SoundFormat format = swf::SoundFormat::PcmLittle;
+  uint8_t rateCode = 3;
+  bool sixteenBit = true;
+  bool stereo = false;
 };
 
 // Pixel formats of DefineBitsLossless/Lossless2.
@@ -97,10 +113,23 @@ class TagStream {
                        float deblock = 0);
   void defineSprite(uint16_t id, const TagStream& sprite, std::optional<uint16_t> frameCount = {});
 
+  // Sounds. `data` is the coded sound as the tag holds it (MP3: SeekSamples, then frames;
+  // sound_encoder.h makes PCM and ADPCM data).
+  void defineSound(uint16_t id, SoundFormatBits format, uint32_t sampleCount, const std::vector<uint8_t>& data);
+  void startSound(uint16_t id, const swf::SoundInfo& info = {});
+  void startSound2(const std::string& className, const swf::SoundInfo& info = {});
+  // head2: SoundStreamHead2, else SoundStreamHead. The latency is written for MP3 only.
+  void soundStreamHead(SoundFormatBits format, uint16_t samplesPerBlock, int16_t latencySeek = 0, bool head2 = true);
+  void soundStreamBlock(const std::vector<uint8_t>& data);
+  void defineButtonSound(uint16_t buttonId, const swf::ButtonSounds& sounds);
+
   // version 1, 2 or 3: PlaceObject, PlaceObject2, PlaceObject3.
   void placeObject(const Place& p, int version = 2);
   void removeObject(uint16_t depth, uint16_t character);  // RemoveObject (1)
   void removeObject2(uint16_t depth);
+  void doAction(const std::vector<uint8_t>& actions);  // ActionWriter::finish()
+  void doInitAction(uint16_t spriteId, const std::vector<uint8_t>& actions);
+  void exportAssets(const std::vector<std::pair<uint16_t, std::string>>& assets);
 
   uint16_t frames() const { return frames_; }
   const std::vector<uint8_t>& bytes() const { return out_; }

@@ -209,11 +209,17 @@ TEST(MovieScripts, ConstructsTheDocumentClass) {
   abc.body(init, script, 4, 1, 2);
   abc.script(init, {{testName, 4, 1, 0, cls, 0}});
   std::vector<uint8_t> movie = swfwriter::abcMovie(abc.finish(), "Test");
-  Lines lines;
+  struct Log : LogPort {
+    Lines lines;
+    void trace(const std::string& line) override { lines.push_back(line); }
+    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
+  } log;
+  HostPorts ports;
+  ports.log = &log;
   std::string error;
-  auto player = Player::load(movie.data(), movie.size(), &error, [&](const std::string& s) { lines.push_back(s); });
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
   ASSERT_TRUE(player) << error;
-  EXPECT_EQ(lines, (Lines{"made"}));
+  EXPECT_EQ(log.lines, (Lines{"made"}));
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ TEST(Reader, StringsByVersion) {
   EXPECT_FALSE(u.ok());
 }
 
+// A string read from no data at all (an empty tag body) fails without scanning memory.
+TEST(Reader, StringFromEmptyDataFails) {
+  Reader empty(nullptr, 0);
+  EXPECT_EQ(empty.string(10), "");
+  EXPECT_FALSE(empty.ok());
+}
+
 TEST(Records, RectMatrixAndColorTransforms) {
   Bytes b = ByteBuilder()
                 .rect(-20, 11000, 5, 8000)

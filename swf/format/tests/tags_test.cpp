@@ -200,7 +200,9 @@ TEST(Characters, Fonts) {
   f2.u16(1).u16('A').u16('V').u16(uint16_t(int16_t(-80)));
   t.tag(kDefineFont2, f2.done());
   t.tag(kDefineFontName, ByteBuilder().u16(2).str("Serif Pro").str("(c) nobody").done());
-  t.tag(kDefineFontAlignZones, ByteBuilder().u16(2).u8(0x40).u8(9).done());
+  // Medium hint; one glyph with two zones (1.0, 2.0) and (-0.5, 0.25), Y zones only.
+  t.tag(kDefineFontAlignZones,
+        ByteBuilder().u16(2).u8(0x40).u8(2).u16(0x3C00).u16(0x4000).u16(0xB800).u16(0x3400).u8(0x02).done());
   // A device font: no glyphs, layout only.
   t.tag(kDefineFont2, ByteBuilder().u16(3).u8(0x80).u8(0).u8(4).bytes({'_', 's', 'a', 'n'}).u16(0).u16(0)
                           .u16(10).u16(2).u16(0).u16(0).done());
@@ -221,7 +223,8 @@ TEST(Characters, Fonts) {
   EXPECT_EQ(f.glyphs[0].shape.records[1].dx, 1000);
   EXPECT_TRUE(f.glyphs[1].shape.records.empty());
   const auto& f2d = def<FontDef>(m, 2);
-  EXPECT_EQ(f2d.name, "Serif Pro");
+  EXPECT_EQ(f2d.name, "Serif");
+  EXPECT_EQ(f2d.fullName, "Serif Pro");
   EXPECT_EQ(f2d.copyright, "(c) nobody");
   EXPECT_TRUE(f2d.wideCodes);
   EXPECT_TRUE(f2d.hasLayout);
@@ -235,7 +238,11 @@ TEST(Characters, Fonts) {
   ASSERT_EQ(f2d.kerning.size(), 1u);
   EXPECT_EQ(f2d.kerning[0].right, 'V');
   EXPECT_EQ(f2d.kerning[0].adjustment, -80);
-  EXPECT_EQ(f2d.alignZones, (Bytes{0x40, 9}));
+  EXPECT_EQ(f2d.csmTableHint, 1);
+  ASSERT_EQ(f2d.alignZones.size(), 1u);
+  EXPECT_EQ(f2d.alignZones[0].zones, (std::vector<std::pair<float, float>>{{1.f, 2.f}, {-0.5f, 0.25f}}));
+  EXPECT_TRUE(f2d.alignZones[0].maskY);
+  EXPECT_FALSE(f2d.alignZones[0].maskX);
   const auto& dev = def<FontDef>(m, 3);
   EXPECT_EQ(dev.name, "_san");
   EXPECT_TRUE(dev.glyphs.empty());

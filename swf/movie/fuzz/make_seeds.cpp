@@ -1,10 +1,12 @@
 // Writes seed movies for player_fuzz with the fixture writer: sprites with their own
-// timelines, masks, morph shapes, bitmaps and gradient fills. player_fuzz_seeds <folder>.
+// timelines, masks, morph shapes, bitmaps, gradient fills, fonts and text.
+// player_fuzz_seeds <folder>.
 #include <cstdio>
 #include <string>
 
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
+#include "tools/swfwriter/text_tags.h"
 
 namespace {
 
@@ -79,6 +81,33 @@ std::vector<uint8_t> morphAndBitmap() {
   return m.finish();
 }
 
+// A box font, static text through it and a bordered HTML field with word wrap.
+std::vector<uint8_t> fontsAndText() {
+  swfwriter::MovieWriter m;
+  swfwriter::defineFont(m, 1, swfwriter::boxFont("Box", U"abcdefgh "));
+  swf::TextDef t;
+  t.version = 2;
+  swf::TextRecord r;
+  r.fontId = 1;
+  r.height = 400;
+  r.color = swf::Rgba{200, 0, 0, 255};
+  r.yOffset = 400;
+  r.glyphs = {{0, 200}, {3, 200}, {7, 200}};
+  t.records = {r};
+  swfwriter::defineText(m, 2, t);
+  swf::EditTextDef e;
+  e.bounds = {0, 2000, 0, 1000};
+  e.fontId = 1;
+  e.fontHeight = 300;
+  e.border = e.wordWrap = e.multiline = e.html = e.useOutlines = true;
+  e.initialText = "<p align=\"right\">abc <b>def</b> gh</p><p>ab</p>";
+  swfwriter::defineEditText(m, 3, e);
+  m.placeObject(place(1, 2));
+  m.placeObject(place(2, 3));
+  m.showFrame();
+  return m.finish();
+}
+
 bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -95,6 +124,7 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   bool ok = write(dir + "/timeline.swf", timelineAndMasks(false)) &&
-            write(dir + "/timeline_cws.swf", timelineAndMasks(true)) && write(dir + "/morph.swf", morphAndBitmap());
+            write(dir + "/timeline_cws.swf", timelineAndMasks(true)) && write(dir + "/morph.swf", morphAndBitmap()) &&
+            write(dir + "/text.swf", fontsAndText());
   return ok ? 0 : 1;
 }

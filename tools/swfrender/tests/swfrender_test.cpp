@@ -15,6 +15,7 @@
 #include "tools/swfrender/png_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
+#include "tools/swfwriter/sound_encoder.h"
 
 namespace {
 
@@ -92,6 +93,39 @@ TEST(Swfrender, ReportsAFileThatIsNotAMovie) {
   EXPECT_EQ(run(scratch("absent.swf").string(), err), 1);
   EXPECT_EQ(run(fs::temp_directory_path().string(), err), 1);  // a folder
   EXPECT_NE(readFile(err).find("cannot read"), std::string::npos);
+}
+
+// One frame's worth of samples per tick, the fraction carried: 44100 / 24 = 1837.5.
+TEST(Swfrender, WritesTheSoundOfEachTick) {
+  swfwriter::Header h;
+  h.frameRate = 24;
+  swfwriter::MovieWriter m(h);
+  m.defineSound(1, {swf::SoundFormat::PcmLittle, 3, true, false}, 44100,
+                swfwriter::encodePcm16(std::vector<int16_t>(44100, -1000)));
+  m.showFrame();
+  m.startSound(1);  // heard from the second tick on
+  m.showFrame();
+  m.showFrame();
+  fs::path movie = scratch("sound.swf"), wav = scratch("sound.wav"), err = scratch("err");
+  writeFile(movie, m.finish());
+  ASSERT_EQ(run(movie.string() + " --ticks 3 --wav " + wav.string(), err), 0) << readFile(err);
+
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 44u + 5512u * 4u);
+  auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  auto sample = [&](size_t frame, int channel) {
+    return int16_t(bytes[44 + frame * 4 + size_t(channel) * 2] | bytes[45 + frame * 4 + size_t(channel) * 2] << 8);
+  };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(u32(4), bytes.size() - 8);
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(u32(40), 5512u * 4u);
+  EXPECT_EQ(sample(1836, 0), 0);  // the first tick: 1837 samples of silence
+  EXPECT_EQ(sample(1837, 0), -1000);
+  EXPECT_EQ(sample(5511, 1), -1000);
 }
 
 TEST(PngWriter, UnpremultipliesColours) {

@@ -1,11 +1,13 @@
 // Movies written by the fixture writer, decoded by the format layer: every kind of fill,
-// line style, shape version, morph shape, bitmap and control tag comes back as written.
+// line style, shape version, morph shape, bitmap, font, text and control tag comes back as
+// written.
 #include <gtest/gtest.h>
 
 #include "swf/format/bitmap_decode.h"
 #include "swf/format/movie_data.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
+#include "tools/swfwriter/text_tags.h"
 
 namespace swfwriter {
 namespace {
@@ -262,6 +264,88 @@ TEST(RoundTrip, ControlTagsAndSprites) {
   EXPECT_TRUE(std::get<swf::PlaceObject>(f1[0]).move);
   EXPECT_EQ(std::get<swf::RemoveObject>(f1[1]).characterId, 5);
   EXPECT_FALSE(std::get<swf::RemoveObject>(f1[2]).characterId.has_value());
+}
+
+TEST(RoundTrip, FontsStaticTextAndTextFields) {
+  MovieWriter m;
+  for (uint8_t version : {2, 3}) {
+    swf::FontDef f = boxFont("Box", U"ab ");
+    f.version = version;
+    f.bold = true;
+    f.kerning = {{'a', 'b', -120}};
+    defineFont(m, version, f);
+  }
+  swf::TextDef t;
+  t.version = 2;
+  t.bounds = {0, 2000, -400, 100};
+  t.matrix = swf::Matrix::translate(20, 40);
+  swf::TextRecord r;
+  r.fontId = 3;
+  r.height = 480;
+  r.color = swf::Rgba{1, 2, 3, 4};
+  r.xOffset = -20;
+  r.yOffset = 300;
+  r.glyphs = {{0, 200}, {2, -35}, {1, 4000}};
+  t.records = {r, swf::TextRecord{}};
+  t.records[1].glyphs = {{1, 1}};
+  defineText(m, 4, t);
+  swf::EditTextDef e;
+  e.bounds = {-40, 2000, -40, 600};
+  e.wordWrap = e.multiline = e.password = e.border = e.html = e.useOutlines = e.autoSize = true;
+  e.fontId = 3;
+  e.fontHeight = 300;
+  e.textColor = swf::Rgba{9, 8, 7, 6};
+  e.maxLength = 12;
+  e.hasLayout = true;
+  e.align = 2;
+  e.leftMargin = 1;
+  e.rightMargin = 2;
+  e.indent = 3;
+  e.leading = -4;
+  e.variableName = "v";
+  e.initialText = "<b>hi</b>";
+  defineEditText(m, 5, e);
+  m.showFrame();
+  swf::MovieData movie = decode(m);
+
+  for (uint16_t id : {2, 3}) {
+    const auto& f = std::get<swf::FontDef>(movie.find(id)->def);
+    EXPECT_EQ(f.version, id);
+    EXPECT_EQ(f.name, "Box");
+    EXPECT_TRUE(f.bold && f.hasLayout && f.wideCodes);
+    ASSERT_EQ(f.glyphs.size(), 3u);
+    EXPECT_EQ(f.glyphs[1].code, 'b');
+    EXPECT_EQ(f.glyphs[1].advance, 10240);
+    EXPECT_EQ(f.glyphs[0].shape.records.size(), 5u);
+    EXPECT_TRUE(f.glyphs[2].shape.records.empty());
+    EXPECT_EQ(f.ascent, 16384);
+    ASSERT_EQ(f.kerning.size(), 1u);
+    EXPECT_EQ(f.kerning[0].adjustment, -120);
+  }
+  const auto& text = std::get<swf::TextDef>(movie.find(4)->def);
+  EXPECT_EQ(text.version, 2);
+  expectSameMatrix(text.matrix, t.matrix);
+  ASSERT_EQ(text.records.size(), 2u);
+  EXPECT_EQ(text.records[0].fontId, 3);
+  EXPECT_EQ(text.records[0].color, (swf::Rgba{1, 2, 3, 4}));
+  EXPECT_EQ(text.records[0].xOffset, -20);
+  EXPECT_EQ(text.records[0].glyphs[1].advance, -35);
+  EXPECT_EQ(text.records[0].glyphs[2].advance, 4000);
+  EXPECT_FALSE(text.records[1].fontId);
+  const auto& field = std::get<swf::EditTextDef>(movie.find(5)->def);
+  EXPECT_EQ(field.bounds.xmin, -40);
+  EXPECT_TRUE(field.wordWrap && field.multiline && field.password && field.border && field.html && field.useOutlines &&
+              field.autoSize);
+  EXPECT_FALSE(field.readOnly);
+  EXPECT_EQ(field.fontId, 3);
+  EXPECT_EQ(field.fontHeight, 300);
+  EXPECT_EQ(field.textColor, (swf::Rgba{9, 8, 7, 6}));
+  EXPECT_EQ(field.maxLength, 12);
+  EXPECT_EQ(field.align, 2);
+  EXPECT_EQ(field.indent, 3);
+  EXPECT_EQ(field.leading, -4);
+  EXPECT_EQ(field.variableName, "v");
+  EXPECT_EQ(field.initialText, "<b>hi</b>");
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// Helpers shared by the built-in objects' files.
+#pragma once
+
+#include <string>
+
+#include "swf/avm1/machine.h"
+
+namespace swf::avm1 {
+
+constexpr double kPi = 3.141592653589793;
+
+inline Value arg(const Args& a, size_t i) { return i < a.size() ? a[i] : Value(); }
+
+// Adds a method (not enumerable, as the player's own are).
+Object* method(Machine& m, Object* on, const std::string& name, NativeFn fn);
+// A class: constructor function with its prototype, stored as a global.
+Object* defineClass(Machine& m, const std::string& name, NativeFn call, NativeFn construct, Object* proto);
+
+void installObjectAndFunction(Machine& m);
+void installArray(Machine& m);
+void installString(Machine& m);
+void installNumberBooleanMath(Machine& m);
+void installGlobals(Machine& m);
+void installMovieClip(Machine& m);
+void installMisc(Machine& m);
+void installDate(Machine& m);
+void installGeom(Machine& m);
+size_t stringLength(const std::string& s);
+// The first UTF-16 unit of a string (0 for an empty one).
+uint32_t firstCharCode(const std::string& s);
+
+}  // namespace swf::avm1

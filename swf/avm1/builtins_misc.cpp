@@ -1,0 +1,142 @@
+// AsBroadcaster and the stage-side singletons scripts expect to find (Key, Mouse, Stage,
+// System), with the parts that have no device behind them answering as an idle player.
+#include <algorithm>
+#include <cmath>
+
+#include "swf/avm1/builtins.h"
+#include "swf/avm1/convert.h"
+
+namespace swf::avm1 {
+namespace {
+
+Value listenersOf(Machine& m, const Value& t) { return m.get(t, "_listeners"); }
+
+Value addListener(Machine& m, Object*, const Value& t, Args& a) {
+  Value l = listenersOf(m, t);
+  if (!l.isObject() || l.o->kind != Kind::Array) return Value(false);
+  Value x = arg(a, 0);
+  for (auto& e : l.o->elems)
+    if (e.type == x.type && ((e.isObject() && e.o == x.o) || (!e.isObject() && m.toString(e) == m.toString(x))))
+      return Value(true);
+  l.o->elems.push_back(x);
+  return Value(true);
+}
+
+Value removeListener(Machine& m, Object*, const Value& t, Args& a) {
+  Value l = listenersOf(m, t);
+  if (!l.isObject() || l.o->kind != Kind::Array) return Value(false);
+  Value x = arg(a, 0);
+  for (size_t i = 0; i < l.o->elems.size(); ++i) {
+    const Value& e = l.o->elems[i];
+    if (e.type == x.type && ((e.isObject() && e.o == x.o) || (!e.isObject() && m.toString(e) == m.toString(x)))) {
+      l.o->elems.erase(l.o->elems.begin() + long(i));
+      return Value(true);
+    }
+  }
+  return Value(false);
+}
+
+Value broadcastMessage(Machine& m, Object*, const Value& t, Args& a) {
+  Value l = listenersOf(m, t);
+  if (!l.isObject() || a.empty()) return Value();
+  std::string name = m.toString(a[0]);
+  Args rest(a.begin() + 1, a.end());
+  std::vector<Value> copy = l.o->elems;
+  for (auto& e : copy) m.callMethod(e, name, rest);
+  return Value(!copy.empty());
+}
+
+Value initialize(Machine& m, Object* self, const Value&, Args& a) {
+  Value o = arg(a, 0);
+  if (!o.isObject()) return Value();
+  Object* bc = self->data;
+  for (const char* n : {"addListener", "removeListener", "broadcastMessage"}) m.set(o.o, n, m.getOf(bc, n));
+  m.set(o.o, "_listeners", Value(m.newArray()));
+  Property* p = m.findOwn(o.o, "_listeners");
+  (void)p;
+  for (const char* n : {"addListener", "removeListener", "broadcastMessage", "_listeners"})
+    if (Property* q = m.findOwn(o.o, n)) q->flags |= DontEnum;
+  return Value();
+}
+
+Object* broadcaster(Machine& m, const char* name) {
+  Object* o = m.newObject();
+  m.defineOwn(m.global(), name, Value(o), DontEnum);
+  for (auto [n, fn] : {std::pair{"addListener", addListener},
+                       {"removeListener", removeListener},
+                       {"broadcastMessage", broadcastMessage}})
+    m.defineOwn(o, n, Value(m.newFunction(fn)), DontEnum);
+  m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum);
+  m.listenerRoots.push_back(o);
+  return o;
+}
+
+Value keyGetCode(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastKeyCode)); }
+Value keyGetAscii(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastChar)); }
+Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
+  int code = int(m.toNumber(arg(a, 0)));
+  return Value(std::find(m.keysDown.begin(), m.keysDown.end(), code) != m.keysDown.end());
+}
+Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
+Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
+
+}  // namespace
+
+void installMisc(Machine& m) {
+  Object* bc = m.newFunction(nothing);
+  m.defineOwn(bc, "prototype", Value(m.newObject()), DontEnum | DontDelete);
+  m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum);
+  for (auto [n, fn] : {std::pair{"addListener", addListener},
+                       {"removeListener", removeListener},
+                       {"broadcastMessage", broadcastMessage}})
+    m.defineOwn(bc, n, Value(m.newFunction(fn)), DontEnum);
+  Object* init = m.newFunction(initialize);
+  init->data = bc;
+  m.defineOwn(bc, "initialize", Value(init), DontEnum);
+
+  Object* key = broadcaster(m, "Key");
+  for (auto [n, fn] :
+       {std::pair{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown}, {"isToggled", falseFn}})
+    m.defineOwn(key, n, Value(m.newFunction(fn)), DontEnum);
+  struct K {
+    const char* name;
+    int code;
+  };
+  for (K k : {K{"BACKSPACE", 8},
+              {"CAPSLOCK", 20},
+              {"CONTROL", 17},
+              {"DELETEKEY", 46},
+              {"DOWN", 40},
+              {"END", 35},
+              {"ENTER", 13},
+              {"ESCAPE", 27},
+              {"HOME", 36},
+              {"INSERT", 45},
+              {"LEFT", 37},
+              {"PGDN", 34},
+              {"PGUP", 33},
+              {"RIGHT", 39},
+              {"SHIFT", 16},
+              {"SPACE", 32},
+              {"TAB", 9},
+              {"UP", 38},
+              {"ALT", 18}})
+    m.defineOwn(key, k.name, Value(double(k.code)), DontEnum | DontDelete | ReadOnly);
+  Object* mouse = broadcaster(m, "Mouse");
+  m.defineOwn(mouse, "show", Value(m.newFunction(nothing)), DontEnum);
+  m.defineOwn(mouse, "hide", Value(m.newFunction(nothing)), DontEnum);
+  Object* stage = broadcaster(m, "Stage");
+  const Rect& r = m.movie().header.stage;
+  m.defineOwn(stage, "width", Value(double(r.width()) / 20), DontEnum);
+  m.defineOwn(stage, "height", Value(double(r.height()) / 20), DontEnum);
+  m.defineOwn(stage, "scaleMode", Value("showAll"), DontEnum);
+  m.defineOwn(stage, "align", Value(""), DontEnum);
+  Object* system = m.newObject();
+  m.defineOwn(m.global(), "System", Value(system), DontEnum);
+  Object* caps = m.newObject();
+  m.defineOwn(system, "capabilities", Value(caps), DontEnum);
+  m.defineOwn(caps, "version", Value("WIN 8,0,0,0"), DontEnum);
+  m.defineOwn(system, "useCodepage", Value(false), DontEnum);
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,305 @@
+// Number, Boolean, Math, Error and the global functions (parseInt, isNaN, escape,
+// intervals...).
+#include <cmath>
+#include <cstdlib>
+
+#include "swf/avm1/builtins.h"
+#include "swf/avm1/convert.h"
+
+namespace swf::avm1 {
+namespace {
+
+Value primitiveOf(const Value& t) {
+  if (t.isObject() && (t.o->kind == Kind::Number || t.o->kind == Kind::Boolean)) return t.o->primitive;
+  return t;
+}
+
+Value numberCall(Machine& m, Object*, const Value&, Args& a) { return Value(a.empty() ? 0.0 : m.toNumber(a[0])); }
+Value numberConstruct(Machine& m, Object*, const Value&, Args& a) {
+  Object* o = m.makeObject(Kind::Number, m.numberProto);
+  o->primitive = Value(a.empty() ? 0.0 : m.toNumber(a[0]));
+  return Value(o);
+}
+Value numberToStringM(Machine& m, Object*, const Value& t, Args& a) {
+  Value p = primitiveOf(t);
+  if (!p.isNumber()) return Value();
+  int radix = a.empty() || a[0].isUndefined() ? 10 : toInt32(m.toNumber(a[0]));
+  return Value(numberToRadix(p.n, radix));
+}
+Value valueOfM(Machine&, Object*, const Value& t, Args&) { return primitiveOf(t); }
+
+Value booleanCall(Machine& m, Object*, const Value&, Args& a) { return a.empty() ? Value() : Value(m.toBoolean(a[0])); }
+Value booleanConstruct(Machine& m, Object*, const Value&, Args& a) {
+  Object* o = m.makeObject(Kind::Boolean, m.booleanProto);
+  o->primitive = Value(a.empty() ? false : m.toBoolean(a[0]));
+  return Value(o);
+}
+Value booleanToString(Machine&, Object*, const Value& t, Args&) {
+  Value p = primitiveOf(t);
+  if (p.type != Type::Boolean) return Value();
+  return Value(p.b ? "true" : "false");
+}
+
+double num(Machine& m, const Args& a, size_t i) { return m.toNumber(arg(a, i)); }
+
+Value mathAbs(Machine& m, Object*, const Value&, Args& a) { return Value(std::fabs(num(m, a, 0))); }
+Value mathFloor(Machine& m, Object*, const Value&, Args& a) { return Value(std::floor(num(m, a, 0))); }
+Value mathCeil(Machine& m, Object*, const Value&, Args& a) { return Value(std::ceil(num(m, a, 0))); }
+Value mathRound(Machine& m, Object*, const Value&, Args& a) { return Value(std::floor(num(m, a, 0) + 0.5)); }
+Value mathSqrt(Machine& m, Object*, const Value&, Args& a) { return Value(std::sqrt(num(m, a, 0))); }
+Value mathSin(Machine& m, Object*, const Value&, Args& a) { return Value(std::sin(num(m, a, 0))); }
+Value mathCos(Machine& m, Object*, const Value&, Args& a) { return Value(std::cos(num(m, a, 0))); }
+Value mathTan(Machine& m, Object*, const Value&, Args& a) { return Value(std::tan(num(m, a, 0))); }
+Value mathAsin(Machine& m, Object*, const Value&, Args& a) { return Value(std::asin(num(m, a, 0))); }
+Value mathAcos(Machine& m, Object*, const Value&, Args& a) { return Value(std::acos(num(m, a, 0))); }
+Value mathAtan(Machine& m, Object*, const Value&, Args& a) { return Value(std::atan(num(m, a, 0))); }
+Value mathAtan2(Machine& m, Object*, const Value&, Args& a) { return Value(std::atan2(num(m, a, 0), num(m, a, 1))); }
+Value mathExp(Machine& m, Object*, const Value&, Args& a) { return Value(std::exp(num(m, a, 0))); }
+Value mathLog(Machine& m, Object*, const Value&, Args& a) { return Value(std::log(num(m, a, 0))); }
+Value mathPow(Machine& m, Object*, const Value&, Args& a) { return Value(std::pow(num(m, a, 0), num(m, a, 1))); }
+Value mathMin(Machine& m, Object*, const Value&, Args& a) {
+  if (a.empty()) return Value(INFINITY);
+  double x = num(m, a, 0), y = num(m, a, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(NAN);
+  return Value(x < y ? x : y);
+}
+Value mathMax(Machine& m, Object*, const Value&, Args& a) {
+  if (a.empty()) return Value(-INFINITY);
+  double x = num(m, a, 0), y = num(m, a, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(NAN);
+  return Value(x > y ? x : y);
+}
+Value mathRandom(Machine& m, Object*, const Value&, Args&) { return Value(double(m.random() % 1000000) / 1000000.0); }
+
+Value isNaNFn(Machine& m, Object*, const Value&, Args& a) { return Value(std::isnan(num(m, a, 0))); }
+Value isFiniteFn(Machine& m, Object*, const Value&, Args& a) { return Value(std::isfinite(num(m, a, 0))); }
+
+Value parseFloatFn(Machine& m, Object*, const Value&, Args& a) {
+  if (a.empty()) return Value();
+  std::string s = m.toString(arg(a, 0));
+  const char* p = s.c_str();
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  // Only decimal forms: no hex, no "inf".
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  if (!(std::isdigit(static_cast<unsigned char>(*q)) || (*q == '.' && std::isdigit(static_cast<unsigned char>(q[1])))))
+    return Value(NAN);
+  std::string t;
+  const char* r = p;
+  if (*r == '+' || *r == '-') t += *r++;
+  while (std::isdigit(static_cast<unsigned char>(*r))) t += *r++;
+  if (*r == '.') {
+    t += *r++;
+    while (std::isdigit(static_cast<unsigned char>(*r))) t += *r++;
+  }
+  if (*r == 'e' || *r == 'E') {
+    std::string e(1, *r);
+    const char* x = r + 1;
+    if (*x == '+' || *x == '-') e += *x++;
+    if (std::isdigit(static_cast<unsigned char>(*x))) {
+      while (std::isdigit(static_cast<unsigned char>(*x))) e += *x++;
+      t += e;
+    }
+  }
+  return Value(std::strtod(t.c_str(), nullptr));
+}
+
+Value parseIntFn(Machine& m, Object*, const Value&, Args& a) {
+  if (a.empty()) return Value();
+  std::string s = m.toString(arg(a, 0));
+  int radix = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : 0;
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  if (radix == 0) {
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      radix = 16;
+      i += 2;
+    } else if (i + 1 < s.size() && s[i] == '0' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
+      radix = 8;
+    } else {
+      radix = 10;
+    }
+  } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    i += 2;
+  }
+  if (radix < 2 || radix > 36) return Value(NAN);
+  double v = 0;
+  bool any = false;
+  for (; i < s.size(); ++i) {
+    int c = std::tolower(static_cast<unsigned char>(s[i]));
+    int d = std::isdigit(c) ? c - '0' : (c >= 'a' && c <= 'z') ? c - 'a' + 10 : 99;
+    if (d >= radix) break;
+    v = v * radix + d;
+    any = true;
+  }
+  if (!any) return Value(NAN);
+  return Value(neg ? -v : v);
+}
+
+Value escapeFn(Machine& m, Object*, const Value&, Args& a) {
+  std::string s = m.toString(arg(a, 0)), out;
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : s) {
+    if (std::isalnum(c))
+      out += char(c);
+    else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return Value(out);
+}
+
+Value unescapeFn(Machine& m, Object*, const Value&, Args& a) {
+  std::string s = m.toString(arg(a, 0)), out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return Value(out);
+}
+
+Value addInterval(Machine& m, Args& a, bool once) {
+  if (a.empty()) return Value();
+  Machine::Interval iv{};
+  size_t i = 0;
+  if (a[0].isObject() && a[0].o->isFunction()) {
+    iv.fn = a[0];
+    i = 1;
+  } else if (a.size() >= 2) {
+    iv.thisv = a[0];
+    iv.method = m.toString(a[1]);
+    i = 2;
+  } else {
+    return Value();
+  }
+  if (i >= a.size() || a[i].isUndefined()) return Value();
+  iv.periodMs = m.toNumber(a[i]);
+  if (std::isnan(iv.periodMs)) iv.periodMs = 0;
+  for (size_t k = i + 1; k < a.size(); ++k) iv.args.push_back(a[k]);
+  iv.id = m.nextIntervalId++;
+  iv.nextMs = m.nowMs() + std::max(1.0, iv.periodMs);
+  iv.once = once;
+  m.intervals.push_back(iv);
+  return Value(double(iv.id));
+}
+
+Value setIntervalFn(Machine& m, Object*, const Value&, Args& a) { return addInterval(m, a, false); }
+Value setTimeoutFn(Machine& m, Object*, const Value&, Args& a) { return addInterval(m, a, true); }
+Value clearIntervalFn(Machine& m, Object*, const Value&, Args& a) {
+  double id = m.toNumber(arg(a, 0));
+  for (size_t i = 0; i < m.intervals.size(); ++i)
+    if (m.intervals[i].id == id) {
+      m.intervals.erase(m.intervals.begin() + long(i));
+      break;
+    }
+  return Value();
+}
+
+Value errorCall(Machine& m, Object*, const Value& t, Args& a) {
+  Object* e = t.isObject() && t.o != m.global() ? t.o : m.newObject(m.errorProto);
+  if (!a.empty() && !a[0].isUndefined()) m.set(e, "message", a[0]);
+  return Value(e);
+}
+
+Value errorToString(Machine& m, Object*, const Value& t, Args&) { return Value(m.toString(m.get(t, "message"))); }
+
+Value getVersion(Machine&, Object*, const Value&, Args&) { return Value("WIN 8,0,0,0"); }
+
+}  // namespace
+
+void installNumberBooleanMath(Machine& m) {
+  m.numberProto = m.makeObject(Kind::Number, m.objectProto);
+  m.numberProto->primitive = Value(0.0);
+  Object* n = defineClass(m, "Number", numberCall, numberConstruct, m.numberProto);
+  m.defineOwn(n, "MAX_VALUE", Value(1.7976931348623157e308), DontEnum | DontDelete | ReadOnly);
+  m.defineOwn(n, "MIN_VALUE", Value(4.9406564584124654e-324), DontEnum | DontDelete | ReadOnly);
+  m.defineOwn(n, "NaN", Value(NAN), DontEnum | DontDelete | ReadOnly);
+  m.defineOwn(n, "NEGATIVE_INFINITY", Value(-INFINITY), DontEnum | DontDelete | ReadOnly);
+  m.defineOwn(n, "POSITIVE_INFINITY", Value(INFINITY), DontEnum | DontDelete | ReadOnly);
+  method(m, m.numberProto, "toString", numberToStringM);
+  method(m, m.numberProto, "valueOf", valueOfM);
+
+  m.booleanProto = m.makeObject(Kind::Boolean, m.objectProto);
+  m.booleanProto->primitive = Value(false);
+  defineClass(m, "Boolean", booleanCall, booleanConstruct, m.booleanProto);
+  method(m, m.booleanProto, "toString", booleanToString);
+  method(m, m.booleanProto, "valueOf", valueOfM);
+
+  Object* math = m.newObject();
+  m.defineOwn(m.global(), "Math", Value(math), DontEnum);
+  struct C {
+    const char* name;
+    double v;
+  };
+  for (C c : {C{"E", 2.718281828459045},
+              {"LN10", 2.302585092994046},
+              {"LN2", 0.6931471805599453},
+              {"LOG10E", 0.4342944819032518},
+              {"LOG2E", 1.442695040888963387},
+              {"PI", kPi},
+              {"SQRT1_2", 0.7071067811865476},
+              {"SQRT2", 1.4142135623730951}})
+    m.defineOwn(math, c.name, Value(c.v), DontEnum | DontDelete | ReadOnly);
+  struct F {
+    const char* name;
+    NativeFn fn;
+  };
+  for (F f : {F{"abs", mathAbs},
+              {"floor", mathFloor},
+              {"ceil", mathCeil},
+              {"round", mathRound},
+              {"sqrt", mathSqrt},
+              {"sin", mathSin},
+              {"cos", mathCos},
+              {"tan", mathTan},
+              {"asin", mathAsin},
+              {"acos", mathAcos},
+              {"atan", mathAtan},
+              {"atan2", mathAtan2},
+              {"exp", mathExp},
+              {"log", mathLog},
+              {"pow", mathPow},
+              {"min", mathMin},
+              {"max", mathMax},
+              {"random", mathRandom}})
+    method(m, math, f.name, f.fn);
+
+  m.errorProto = m.newObject();
+  defineClass(m, "Error", errorCall, nullptr, m.errorProto);
+  m.defineOwn(m.errorProto, "name", Value("Error"), DontEnum);
+  m.defineOwn(m.errorProto, "message", Value("Error"), DontEnum);
+  method(m, m.errorProto, "toString", errorToString);
+}
+
+void installGlobals(Machine& m) {
+  Object* g = m.global();
+  m.defineOwn(g, "NaN", Value(NAN), DontEnum);
+  m.defineOwn(g, "Infinity", Value(INFINITY), DontEnum);
+  struct F {
+    const char* name;
+    NativeFn fn;
+  };
+  for (F f : {F{"isNaN", isNaNFn},
+              {"isFinite", isFiniteFn},
+              {"parseInt", parseIntFn},
+              {"parseFloat", parseFloatFn},
+              {"escape", escapeFn},
+              {"unescape", unescapeFn},
+              {"setInterval", setIntervalFn},
+              {"setTimeout", setTimeoutFn},
+              {"clearInterval", clearIntervalFn},
+              {"clearTimeout", clearIntervalFn},
+              {"getVersion", getVersion}})
+    method(m, g, f.name, f.fn);
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,253 @@
+#include "swf/avm1/clip_properties.h"
+
+#include <cmath>
+
+#include "swf/avm1/convert.h"
+#include "swf/avm1/machine.h"
+
+namespace swf::avm1 {
+namespace {
+
+const char* const kPropertyNames[] = {"_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+                                      "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+                                      "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+                                      "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+                                      "_xmouse",      "_ymouse"};
+
+int propertyIndex(const std::string& name) {
+  if (name.empty() || name[0] != '_') return -1;
+  std::string k = propertyKey(name, 0);
+  for (int i = 0; i < 22; ++i)
+    if (k == kPropertyNames[i]) return i;
+  return -1;
+}
+
+Timeline* childNamed(Machine& m, Timeline* t, const std::string& name) {
+  std::string k = m.key(name);
+  for (auto& [depth, obj] : t->objects())
+    if (obj.timeline && !obj.place.name.empty() && m.key(obj.place.name) == k) return obj.timeline.get();
+  return nullptr;
+}
+
+constexpr double kPi = 3.141592653589793;
+
+double scaleOf(float a, float b) { return std::sqrt(double(a) * a + double(b) * b) * 100; }
+
+double roundTo(double v, double step) { return std::round(v / step) * step; }
+
+}  // namespace
+
+std::string clipPropertyName(int index) { return index >= 0 && index < 22 ? kPropertyNames[index] : ""; }
+
+bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
+  Timeline* t = m.timelineOf(Value(clip));
+  if (!t) return false;
+  int idx = propertyIndex(name);
+  if (idx < 0) {
+    std::string k = propertyKey(name, 0);
+    if (k == "_parent") {
+      out = t->parent ? Value(m.clipObject(t->parent)) : Value();
+      return true;
+    }
+    if (k == "_root" || k == "_level0") {
+      out = Value(m.clipObject(m.rootTimeline()));
+      return true;
+    }
+    if (m.findOwn(clip, name)) return false;
+    if (Timeline* c = childNamed(m, t, name)) {
+      out = Value(m.clipObject(c));
+      return true;
+    }
+    return false;
+  }
+  const Placement* p = &t->placement();
+  Matrix mx = p->matrix;
+  switch (idx) {
+    case 0:
+      out = Value(double(mx.tx) / 20);
+      break;
+    case 1:
+      out = Value(double(mx.ty) / 20);
+      break;
+    case 2:
+      out = Value(scaleOf(mx.a, mx.b));
+      break;
+    case 3:
+      out = Value(scaleOf(mx.c, mx.d));
+      break;
+    case 4:
+      out = Value(double(t->current() + 1));
+      break;
+    case 5:
+    case 12:
+      out = Value(double(t->frameCount()));
+      break;
+    case 6:
+      out = Value(double(p->colorTransform.aMult) / 256 * 100);
+      break;
+    case 7:
+      out = Value(p->visible);
+      break;
+    case 8:
+    case 9:
+      out = Value(0.0);
+      break;
+    case 10: {
+      double r = std::atan2(double(mx.b), double(mx.a)) * 180 / kPi;
+      out = Value(r);
+      break;
+    }
+    case 11:
+      out = Value(m.targetPath(t, true));
+      break;
+    case 13:
+      out = Value(p->name);
+      break;
+    case 14:
+      out = Value("");
+      break;
+    case 15:
+      out = Value("file:///test.swf");
+      break;
+    case 16:
+      out = Value(1.0);
+      break;
+    case 17:
+      out = Value(1.0);
+      break;
+    case 18:
+      out = Value(5.0);
+      break;
+    case 19:
+      out = Value("HIGH");
+      break;
+    case 20:
+    case 21: {
+      // The mouse in this clip's coordinates.
+      Matrix mx;
+      for (Timeline* q = t; q && q->self; q = q->parent) mx = q->self->place.matrix * mx;
+      double det = double(mx.a) * mx.d - double(mx.b) * mx.c;
+      double x = m.mouseX - mx.tx, y = m.mouseY - mx.ty;
+      if (det == 0) {
+        out = Value(0.0);
+        break;
+      }
+      double lx = (mx.d * x - mx.c * y) / det, ly = (-mx.b * x + mx.a * y) / det;
+      out = Value(idx == 20 ? lx / 20 : ly / 20);
+      break;
+    }
+    default:
+      out = Value(0.0);
+      break;
+  }
+  return true;
+}
+
+bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) {
+  int idx = propertyIndex(name);
+  if (idx < 0) return false;
+  Timeline* t = m.timelineOf(Value(clip));
+  if (!t) return true;
+  Placement& p = t->placement();
+  double n = m.toNumber(v);
+  bool finite = std::isfinite(n);
+  Matrix& mx = p.matrix;
+  switch (idx) {
+    case 0:
+      if (finite) mx.tx = float(roundTo(n * 20, 1));
+      break;
+    case 1:
+      if (finite) mx.ty = float(roundTo(n * 20, 1));
+      break;
+    case 2:
+    case 3: {
+      if (!finite) break;
+      bool x = idx == 2;
+      double cur = x ? scaleOf(mx.a, mx.b) : scaleOf(mx.c, mx.d);
+      double f = cur == 0 ? 0 : n / cur;
+      if (x) {
+        if (cur == 0)
+          mx.a = float(n / 100);
+        else {
+          mx.a = float(mx.a * f);
+          mx.b = float(mx.b * f);
+        }
+      } else {
+        if (cur == 0)
+          mx.d = float(n / 100);
+        else {
+          mx.c = float(mx.c * f);
+          mx.d = float(mx.d * f);
+        }
+      }
+      break;
+    }
+    case 6:
+      if (finite) p.colorTransform.aMult = int16_t(std::fmax(-32768, std::fmin(32767, n * 2.56)));
+      break;
+    case 7:
+      p.visible = m.toBoolean(v);
+      break;
+    case 10: {
+      if (!finite) break;
+      double sx = scaleOf(mx.a, mx.b) / 100, sy = scaleOf(mx.c, mx.d) / 100;
+      double r = std::fmod(n, 360) * kPi / 180;
+      mx.a = float(sx * std::cos(r));
+      mx.b = float(sx * std::sin(r));
+      mx.c = float(-sy * std::sin(r));
+      mx.d = float(sy * std::cos(r));
+      break;
+    }
+    case 13:
+      p.name = m.toString(v);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool clipHasOwn(Machine& m, Object* clip, const std::string& name) {
+  Timeline* t = m.timelineOf(Value(clip));
+  if (!t) return false;
+  if (propertyIndex(name) >= 0) return true;
+  std::string k = propertyKey(name, 0);
+  if (k == "_parent" || k == "_root") return true;
+  return childNamed(m, t, name) != nullptr;
+}
+
+void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
+  Timeline* t = m.timelineOf(Value(clip));
+  if (!t) return;
+  for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it)
+    if (it->second.timeline && !it->second.place.name.empty()) names.push_back(it->second.place.name);
+}
+
+// Each new clip counts as a hundred actions against the tick's budget: a clip whose first
+// frame duplicates itself must not grow without end.
+constexpr size_t kNewClipCost = 100;
+
+Timeline* duplicateClip(Machine& m, Timeline* source, const std::string& name, double depth) {
+  if (!source->parent || !source->self || !std::isfinite(depth)) return nullptr;
+  m.charge(kNewClipCost);
+  if (!m.budgetLeft()) return nullptr;
+  double d = std::trunc(depth) + kDepthOffset;
+  if (d < 0 || d > 2147483647.0) return nullptr;
+  Placement copy = source->self->place;
+  DisplayObject* o = source->parent->placeByScript(Depth(d), source->characterId, name, m.context());
+  if (!o) return nullptr;
+  o->place.matrix = copy.matrix;
+  o->place.colorTransform = copy.colorTransform;
+  o->place.visible = copy.visible;
+  o->place.clipActions = copy.clipActions;
+  return o->timeline.get();
+}
+
+void removeClip(Machine& m, Timeline* t) {
+  if (!t->parent || !t->self) return;
+  int depth = m.depthOf(t);
+  if (depth < 0) return;  // only script depths (0 and above) may be removed by script
+  t->parent->removeAt(Depth(depth + kDepthOffset), m.context());
+}
+
+}  // namespace swf::avm1

@@ -1,0 +1,23 @@
+// Conversions between AVM1 values as Flash Player does them, by the movie's SWF version:
+// undefined is "" before SWF 7 and "undefined" from 7; undefined and null are 0 as numbers
+// before 7 and NaN from 7; numbers print with 15 significant digits.
+#pragma once
+
+#include <string>
+
+#include "swf/avm1/value.h"
+
+namespace swf::avm1 {
+
+std::string numberToString(double n);
+// Radix 2..36, integers only, as Number.prototype.toString(radix).
+std::string numberToRadix(double n, int radix);
+// The whole string as a number: decimal, hex (0x), whitespace around; NaN otherwise.
+double stringToNumber(const std::string& s, int version);
+bool toBooleanPrimitive(const Value& v, int version);
+int32_t toInt32(double n);
+uint32_t toUint32(double n);
+double toInteger(double n);
+const char* typeOf(const Value& v);
+
+}  // namespace swf::avm1

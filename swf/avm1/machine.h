@@ -1,0 +1,234 @@
+// The ActionScript 1/2 machine: runs a movie's actions against its timelines.
+//
+// Design: action bytes are interpreted in place, one record at a time (format/actions.h);
+// jumps and function bodies are byte ranges of the list they sit in. The display layer
+// reports frames entered and sprites placed or removed (ScriptMachine); the machine
+// queues the frame actions these bring and runs the queue, in order, after the timelines
+// have moved, as Flash Player does. Every script object lives on the heap and is freed by
+// a mark-and-sweep collection between frames.
+//
+// Limits: a tick runs at most kInstructionBudget actions (past that, the player's own
+// error goes to the log and that tick's scripts stop), calls nest at most 256 deep, and
+// arrays and strings have caps; no movie can hang or exhaust the machine.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/avm1/value.h"
+#include "swf/format/movie_data.h"
+#include "swf/host.h"
+#include "swf/movie/timeline.h"
+
+namespace swf::avm1 {
+
+constexpr uint64_t kInstructionBudget = 20000000;
+constexpr int kMaxCallDepth = 256;
+constexpr size_t kMaxArrayLength = 1u << 20;
+constexpr size_t kMaxStringBytes = 1u << 26;
+
+// One execution of an action list or a function body.
+struct Activation {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  int version = 0;
+  std::vector<Object*> scope;  // outermost (global) first
+  Object* target = nullptr;    // the clip that timeline actions address
+  Object* originalTarget = nullptr;
+  Value thisv;
+  std::vector<Value> registers;
+  std::vector<std::string>* constants = nullptr;
+  std::vector<std::string> ownConstants;
+  Object* callee = nullptr;
+  Object* holder = nullptr;  // where the running function was found; `super` is above it
+  Object* locals = nullptr;  // functions: the activation object
+  bool isFunction = false;
+  std::vector<Value> stack;
+};
+
+enum class MouseEvent : uint8_t { Move, Down, Up };
+
+enum class Flow : uint8_t { Normal, Return, Throw, Jump, Abort };
+
+struct Completion {
+  Flow flow = Flow::Normal;
+  Value value;        // returned or thrown
+  size_t jumpTo = 0;  // Flow::Jump: a target outside the range that ran
+};
+
+class Machine : public ScriptMachine {
+ public:
+  Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports);
+  ~Machine() override;
+
+  void setRoot(Timeline& root);
+  // ScriptMachine.
+  void frameEntered(Timeline& t, int frame) override;
+  void spritePlaced(Timeline& sprite) override;
+  void spriteRemoving(Timeline& sprite) override;
+
+  // One tick's script work around the timelines' advance.
+  void beforeAdvance();
+  // Moves every timeline one frame, in Flash Player's order: the newest sprite first, the
+  // root last.
+  void advanceTimelines(bool loop);
+  void afterAdvance();
+  // Runs queued actions until none are left (within the budget).
+  void runQueue();
+  void collectGarbage();
+  // Input: mouse in stage twips, keys by the player's key code.
+  void mouseEvent(MouseEvent e, double x, double y);
+  void keyEvent(bool down, int keyCode, uint32_t charCode);
+  double mouseX = 0, mouseY = 0;  // twips
+  std::vector<int> keysDown;
+  int lastKeyCode = 0;
+  uint32_t lastChar = 0;
+
+  // ---- used by the interpreter and the built-ins ----
+  int version() const { return version_; }
+  Object* global() const { return global_; }
+  HostPorts& ports() { return ports_; }
+  PlayContext& context() { return ctx_; }
+  const MovieData& movie() const { return movie_; }
+  Timeline* rootTimeline() const { return root_; }
+
+  Object* newObject(Object* proto = nullptr);
+  Object* newArray(std::vector<Value> elems = {});
+  Object* newFunction(NativeFn fn, int nativeId = 0, NativeFn construct = nullptr);
+  Object* makeObject(Kind kind, Object* proto);
+  Object* newError(const std::string& message);
+
+  // Properties, with getters/setters, the prototype chain, clip properties and __resolve.
+  Value get(const Value& on, const std::string& name);
+  Value getOf(Object* o, const std::string& name);
+  // Looks `name` up from `o` along its prototypes; getters run with `self` as `this`.
+  Value getFrom(Object* o, Object* self, const std::string& name);
+  void set(Object* o, const std::string& name, const Value& v);
+  bool hasProperty(Object* o, const std::string& name);
+  bool hasOwn(Object* o, const std::string& name);
+  Property* findOwn(Object* o, const std::string& name);
+  Property* findOwnKey(Object* o, const std::string& key);
+  void defineOwn(Object* o, const std::string& name, const Value& v, uint16_t flags = 0);
+  bool deleteProperty(Object* o, const std::string& name);
+  std::vector<std::string> enumerate(Object* o);
+  std::string key(const std::string& name) const { return propertyKey(name, version_); }
+
+  // `holder`: the object the function was found on (a method) or its class's prototype
+  // (a constructor); `super` inside it starts above the holder.
+  Value call(const Value& fn, const Value& thisv, Args args, Object* holder = nullptr);
+  // The object `super` stands for in a function found on `holder`.
+  Object* makeSuper(Object* holder, const Value& thisv);
+  // Calls a method of `on` found on `holder` (on itself or a super object); `super` inside
+  // it is the prototype above the object that holds the method.
+  Value callFound(const Value& on, Object* searchFrom, const std::string& name, Args args);
+  bool recursionExceeded = false;
+  // A throw out of a function: the caller's interpreter raises it at its own position.
+  Value pendingThrow;
+  bool hasPendingThrow = false;
+  Value callMethod(const Value& on, const std::string& name, Args args);
+  Value construct(const Value& ctor, Args args);
+  bool instanceOf(const Value& v, Object* ctor);
+
+  std::string toString(const Value& v);
+  double toNumber(const Value& v);
+  bool toBoolean(const Value& v);
+  Value toPrimitive(const Value& v);
+  Object* toObject(const Value& v);
+
+  // Clips.
+  Object* clipObject(Timeline* t);
+  Timeline* timelineOf(const Value& v);
+  Timeline* resolveTarget(const std::string& path, Timeline* from);
+  Value resolvePath(const std::string& path, Activation& act, bool* found);
+  std::string targetPath(Timeline* t, bool slashes);
+  int depthOf(Timeline* t);
+
+  // Runs an action list in a clip's scope (frame actions, clip events).
+  Completion runActions(const uint8_t* data, size_t size, Timeline* clip);
+  Completion execute(Activation& act, size_t start, size_t end);
+  void trace(const std::string& s);
+  void scriptError(const std::string& s);
+  bool budgetLeft() const { return !aborted_; }
+  // Actions one tick may run (the stand-in for the player's script time limit).
+  uint64_t instructionBudget = kInstructionBudget;
+
+  // Event hooks of clips, run now (the queue adds the right order).
+  void fireClipEvent(Timeline* t, uint32_t clipEvent, const char* method);
+  void queueActions(Timeline* t, const Bytes* actions);
+
+  // Built-ins register their prototypes here.
+  Object* objectProto = nullptr;
+  Object* functionProto = nullptr;
+  Object* arrayProto = nullptr;
+  Object* stringProto = nullptr;
+  Object* numberProto = nullptr;
+  Object* booleanProto = nullptr;
+  Object* clipProto = nullptr;
+  Object* errorProto = nullptr;
+  Object* dateProto = nullptr;
+  Object* arrayCtor = nullptr;
+  std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
+  struct Interval {
+    int id;
+    Value fn;
+    Value thisv;
+    std::string method;
+    Args args;
+    double periodMs;
+    double nextMs;
+    bool once;
+  };
+  std::vector<Interval> intervals;
+  int nextIntervalId = 1;
+  double nowMs() const;
+  uint32_t random();
+  int callDepth = 0;
+  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
+
+ private:
+  struct Queued {
+    std::shared_ptr<TimelineRef> ref;
+    const Bytes* actions;
+    bool init;
+  };
+  void mark(Object* o);
+  void markValue(const Value& v);
+  void runIntervals();
+
+  const MovieData& movie_;
+  PlayContext& ctx_;
+  HostPorts ports_;
+  int version_;
+  Object* global_ = nullptr;
+  Timeline* root_ = nullptr;
+  std::vector<std::unique_ptr<Object>> heap_;
+  size_t heapAtLastCollect_ = 0;
+  std::deque<Queued> queue_;
+  std::vector<std::shared_ptr<TimelineRef>> pendingLoad_;
+  std::deque<std::shared_ptr<TimelineRef>> executionList_;
+  std::vector<uint16_t> initDone_;
+  uint64_t instructions_ = 0;
+  bool aborted_ = false;
+  uint64_t propertyOrder_ = 0;
+  uint32_t seed_ = 0x2545F491u;
+  int ticks_ = 0;
+  friend struct Interpreter;
+  friend void installBuiltins(Machine& m);
+
+ public:
+  uint64_t& instructions() { return instructions_; }
+  // Bulk work (array growth, long strings) counts against the budget as actions would.
+  void charge(size_t units) {
+    instructions_ += units;
+    if (instructions_ > instructionBudget) abortScripts();
+  }
+  void abortScripts();
+  uint64_t nextOrder() { return ++propertyOrder_; }
+  std::vector<Value> extraRoots;
+};
+
+void installBuiltins(Machine& m);
+
+}  // namespace swf::avm1

@@ -1,0 +1,213 @@
+// Scripts in movies made with the action writer: timeline control, scope and prototype
+// lookups, functions, exceptions and the limits that keep a movie from hanging.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "swf/movie/player.h"
+#include "tools/swfwriter/action_writer.h"
+#include "tools/swfwriter/movie_writer.h"
+
+namespace swf {
+namespace {
+
+using swfwriter::ActionWriter;
+using swfwriter::Op;
+
+class Log : public LogPort {
+ public:
+  void trace(const std::string& line) override { lines.push_back(line); }
+  void scriptError(const std::string& message) override { errors.push_back(message); }
+  std::vector<std::string> lines, errors;
+};
+
+struct Played {
+  std::vector<std::string> trace, errors;
+  int frame = 0;
+};
+
+// Plays `movie` for `ticks` ticks (tick 1 shows the first frame).
+Played play(const std::vector<uint8_t>& movie, int ticks) {
+  Log log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  EXPECT_TRUE(player) << error;
+  Played r;
+  if (!player) return r;
+  for (int t = 1; t < ticks; ++t) player->tick();
+  r.trace = log.lines;
+  r.errors = log.errors;
+  r.frame = player->currentFrame();
+  return r;
+}
+
+swfwriter::MovieWriter writer(int version = 8) {
+  swfwriter::Header h;
+  h.version = uint8_t(version);
+  h.stage = {0, 2000, 0, 2000};
+  return swfwriter::MovieWriter(h);
+}
+
+// One frame per script, each tracing its frame number first.
+std::vector<uint8_t> framesMovie(const std::vector<ActionWriter>& scripts, int version = 8) {
+  auto m = writer(version);
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    ActionWriter a;
+    a.push("frame " + std::to_string(i + 1)).op(Op::Trace);
+    m.doAction(a.finish());
+    m.doAction(scripts[i].finish());
+    m.showFrame();
+  }
+  return m.finish();
+}
+
+std::vector<uint8_t> oneFrame(const ActionWriter& script, int version = 8) { return framesMovie({script}, version); }
+
+TEST(Script, StopInTheFirstFrameHoldsTheMovieThere) {
+  ActionWriter stop;
+  stop.op(Op::Stop);
+  Played r = play(framesMovie({stop, ActionWriter(), ActionWriter()}), 5);
+  EXPECT_EQ(r.trace, std::vector<std::string>{"frame 1"});
+  EXPECT_EQ(r.frame, 0);
+}
+
+TEST(Script, GotosRunTheTargetFrameAndPlayOrStop) {
+  ActionWriter first, second, third;
+  first.gotoFrame(2).op(Op::Play);  // frame 3, playing on
+  third.push("loop").op(Op::Trace);
+  second.op(Op::Stop);
+  Played r = play(framesMovie({first, second, third}), 2);
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "frame 3", "loop", "frame 1", "frame 3", "loop"}));
+  ActionWriter labelled;
+  labelled.push("2").gotoFrame2(false);
+  Played s = play(framesMovie({labelled, ActionWriter()}), 4);
+  EXPECT_EQ(s.trace, (std::vector<std::string>{"frame 1", "frame 2"}));
+  EXPECT_EQ(s.frame, 1);
+}
+
+TEST(Script, VariableNamesIgnoreCaseBeforeSwf7) {
+  ActionWriter a;
+  a.push({"Abc", 1}).op(Op::SetVariable).push("abc").op(Op::GetVariable).op(Op::Trace);
+  EXPECT_EQ(play(oneFrame(a, 6), 1).trace.back(), "1");
+  EXPECT_EQ(play(oneFrame(a, 7), 1).trace.back(), "undefined");
+}
+
+TEST(Script, UndefinedPrintsByVersion) {
+  ActionWriter a;
+  a.push({"x", swfwriter::Undefined{}}).op(Op::Add2).op(Op::Trace);
+  EXPECT_EQ(play(oneFrame(a, 6), 1).trace.back(), "x");
+  EXPECT_EQ(play(oneFrame(a, 7), 1).trace.back(), "xundefined");
+}
+
+TEST(Script, ClosuresSeeTheirDefiningScopeAndPrototypesAreSearched) {
+  // function make(n) { return function() { return n; }; }  trace(make(7)());
+  ActionWriter inner, make, a;
+  inner.push("n").op(Op::GetVariable).op(Op::Return);
+  make.defineFunction("", {}, inner).op(Op::Return);
+  a.defineFunction("make", {"n"}, make);
+  a.push({7, 1, "make"}).op(Op::CallFunction).push({0, swfwriter::Undefined{}}).op(Op::StackSwap);
+  a.op(Op::Pop).op(Op::Pop);
+  a.push({7, 1, "make"}).op(Op::CallFunction).storeRegister(1).op(Op::Pop);
+  a.push({0, swfwriter::Register{1}, swfwriter::Undefined{}}).op(Op::CallMethod).op(Op::Trace);
+  // function C() {}  C.prototype.greet = "hi";  trace(new C().greet);
+  ActionWriter empty;
+  a.defineFunction("C", {}, empty);
+  a.push({"C"}).op(Op::GetVariable).push("prototype").op(Op::GetMember).push({"greet", "hi"}).op(Op::SetMember);
+  a.push({0, "C"}).op(Op::NewObject).push("greet").op(Op::GetMember).op(Op::Trace);
+  Played r = play(oneFrame(a), 1);
+  ASSERT_EQ(r.trace.size(), 3u);
+  EXPECT_EQ(r.trace[1], "7");
+  EXPECT_EQ(r.trace[2], "hi");
+}
+
+TEST(Script, DefineFunction2PutsArgumentsAndThisInRegisters) {
+  // function f(a /* r2 */) { return this.k + a; }  with this preloaded in r1
+  ActionWriter body, a;
+  body.push({swfwriter::Register{1}, "k"}).op(Op::GetMember).push(swfwriter::Register{2}).op(Op::Add2).op(Op::Return);
+  a.defineFunction2("f", 3, 0x1 /* preload this */, {{2, "a"}}, body);
+  a.push({"o", "k", 40, 1}).op(Op::InitObject).op(Op::SetVariable);
+  a.push({"o", "f"}).op(Op::GetVariable).op(Op::PushDuplicate).op(Op::Pop).op(Op::Pop);
+  a.push({"o"}).op(Op::GetVariable).push({"f"}).op(Op::GetVariable).op(Op::Pop).op(Op::Pop);
+  a.push({"o"}).op(Op::GetVariable).push("f").push("f").op(Op::GetVariable).op(Op::SetMember);
+  a.push({2, 1, "o"}).op(Op::GetVariable).push("f").op(Op::CallMethod).op(Op::Trace);
+  Played r = play(oneFrame(a), 1);
+  EXPECT_EQ(r.trace.back(), "42");
+}
+
+TEST(Script, ThrownValuesReachCatchAndFinallyRuns) {
+  ActionWriter body, handler, fin, a;
+  body.push("boom").op(Op::Throw).push("not reached").op(Op::Trace);
+  handler.push("e").op(Op::GetVariable).op(Op::Trace);
+  fin.push("finally").op(Op::Trace);
+  a.tryCatch(body, "e", &handler, &fin);
+  Played r = play(oneFrame(a), 1);
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "boom", "finally"}));
+}
+
+TEST(Script, RunawayScriptsStopAndTheMovieGoesOn) {
+  // Frame 1 loops forever; frame 2 still runs on the next tick.
+  ActionWriter spin, second;
+  auto top = spin.newLabel();
+  spin.place(top).jump(top);
+  second.op(Op::Stop);
+  Played r = play(framesMovie({spin, second}), 2);
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "frame 2"}));
+  EXPECT_FALSE(r.errors.empty());
+}
+
+TEST(Script, RecursionStopsAt256CallsWithTheError) {
+  // function f() { f(); }  f();  trace("after");
+  ActionWriter body, a, next;
+  body.push({0, "f"}).op(Op::CallFunction).op(Op::Pop);
+  a.defineFunction("f", {}, body).push({0, "f"}).op(Op::CallFunction).op(Op::Pop).push("after").op(Op::Trace);
+  next.op(Op::Stop);
+  Played r = play(framesMovie({a, next}), 2);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("256"), std::string::npos);
+  // The action list that overflowed is abandoned; the next frame's still run.
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "frame 2"}));
+}
+
+TEST(Script, ScriptsChangeTheDisplayList) {
+  // _root.createEmptyMovieClip("a", 1); a.swapDepths(5); trace(a.getDepth()); a.removeMovieClip(); trace(a);
+  ActionWriter a;
+  a.push({1, "a", 2, "_root"}).op(Op::GetVariable).push("createEmptyMovieClip").op(Op::CallMethod).op(Op::Trace);
+  a.push({5, 1, "a"}).op(Op::GetVariable).push("swapDepths").op(Op::CallMethod).op(Op::Pop);
+  a.push({0, "a"}).op(Op::GetVariable).push("getDepth").op(Op::CallMethod).op(Op::Trace);
+  a.push({0, "a"}).op(Op::GetVariable).push("removeMovieClip").op(Op::CallMethod).op(Op::Pop);
+  a.push("a").op(Op::GetVariable).op(Op::TypeOf).op(Op::Trace);
+  Played r = play(oneFrame(a), 1);
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "_level0.a", "5", "undefined"}));
+}
+
+TEST(Script, ChildFramesRunAfterTheirParentsFirstFrameAndBeforeItLater) {
+  // A sprite with two frames placed on a two-frame root; each frame traces its name.
+  auto m = writer();
+  swfwriter::TagStream sprite;
+  for (int f = 1; f <= 2; ++f) {
+    ActionWriter a;
+    a.push("child " + std::to_string(f)).op(Op::Trace);
+    sprite.doAction(a.finish());
+    sprite.showFrame();
+  }
+  m.defineSprite(1, sprite);
+  swfwriter::Place p;
+  p.depth = 1;
+  p.character = 1;
+  m.placeObject(p);
+  for (int f = 1; f <= 2; ++f) {
+    ActionWriter a;
+    a.push("root " + std::to_string(f)).op(Op::Trace);
+    if (f == 2) a.op(Op::Stop);
+    m.doAction(a.finish());
+    m.showFrame();
+  }
+  Played r = play(m.finish(), 2);
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"root 1", "child 1", "child 2", "root 2"}));
+}
+
+}  // namespace
+}  // namespace swf

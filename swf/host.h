@@ -1,0 +1,64 @@
+// The host ports: how the engine reaches the outside world.
+//
+// The engine opens nothing itself. Whoever drives a Player (the movie control, swfrender,
+// tests) hands it the ports it wants; a port left null means "nothing out there": trace
+// output is dropped, the clock stands still, getURL and fscommand go nowhere. Other
+// layers add their ports here as they need them; each is a small abstract class.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swf {
+
+namespace audio {
+class Mp3Port;
+}  // namespace audio
+
+// Trace output and script errors, kept apart: a movie's trace lines are its output, errors
+// are the engine's remarks about the movie.
+class LogPort {
+ public:
+  virtual ~LogPort() = default;
+  virtual void trace(const std::string& line) = 0;
+  virtual void scriptError(const std::string& message) = 0;
+};
+
+// Time as the movie sees it.
+class ClockPort {
+ public:
+  virtual ~ClockPort() = default;
+  // Milliseconds since the movie started (getTimer).
+  virtual double millisSinceStart() = 0;
+  // Milliseconds since 1970-01-01 UTC (Date), and the local zone's offset in minutes.
+  virtual double millisSinceEpoch() = 0;
+  virtual int timezoneOffsetMinutes() { return 0; }
+};
+
+// Requests that leave the movie: getURL and fscommand. The engine only reports them.
+class NavigatorPort {
+ public:
+  virtual ~NavigatorPort() = default;
+  virtual void getUrl(const std::string& url, const std::string& target) = 0;
+  virtual void fsCommand(const std::string& command, const std::string& args) = 0;
+};
+
+// Files a movie names by URL (ImportAssets' movies, loadMovie): the host decides what a
+// URL reaches; the engine reads nothing itself.
+class LoaderPort {
+ public:
+  virtual ~LoaderPort() = default;
+  // The bytes `url` names (relative to the movie), or false.
+  virtual bool load(const std::string& url, std::vector<uint8_t>& out) = 0;
+};
+
+struct HostPorts {
+  LoaderPort* loader = nullptr;
+  audio::Mp3Port* mp3 = nullptr;  // MP3 decoding (the system's codec on Windows)
+  LogPort* log = nullptr;
+  ClockPort* clock = nullptr;
+  NavigatorPort* navigator = nullptr;
+};
+
+}  // namespace swf

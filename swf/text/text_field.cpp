@@ -1,0 +1,220 @@
+#include "swf/text/text_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "swf/text/glyph_runs.h"
+#include "swf/text/html_text.h"
+
+namespace swf::text {
+
+namespace {
+
+// Flash Player's hairline frame: one device pixel wide whatever the scale, along the box's
+// top and left edges and just outside its right and bottom ones. Its stroke leaves the far
+// corner pixel about half covered: blank without anti-aliasing, grey with it, which a strip
+// of a little under half the pixel reproduces. px, py: a device pixel in twips across and down.
+std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
+  return {{b.xmin, b.xmax + px, b.ymin, b.ymin + py},
+          {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py},
+          {b.xmin + px, b.xmax, b.ymax, b.ymax + py},
+          {b.xmax, b.xmax + px, b.ymin + py, b.ymax},
+          {b.xmax, b.xmax + px * 9 / 20, b.ymax, b.ymax + py}};
+}
+
+}  // namespace
+
+TextField::TextField(const EditTextDef& def) {
+  bounds = def.bounds;
+  border = background = def.border;  // the definition's border flag brings a white background
+  wordWrap = def.wordWrap;
+  multiline = def.multiline;
+  password = def.password;
+  editable = !def.readOnly;
+  selectable = !def.noSelect;
+  html = def.html;
+  embedFonts = def.useOutlines;
+  autoSize = def.autoSize ? AutoSize::Left : AutoSize::None;
+  variable = def.variableName;
+  maxChars = def.maxLength;
+  if (def.fontId) default_.fontId = *def.fontId;
+  if (def.fontClass) default_.font = *def.fontClass;
+  if (def.fontId || def.fontClass) default_.size = def.fontHeight;
+  if (def.textColor) default_.color = *def.textColor;
+  if (def.hasLayout) {
+    default_.align = def.align <= 3 ? Align(def.align) : Align::Left;
+    default_.leftMargin = def.leftMargin;
+    default_.rightMargin = def.rightMargin;
+    default_.indent = def.indent;
+    default_.leading = def.leading;
+  }
+  if (!def.initialText) return;
+  if (html)
+    setHtmlText(*def.initialText);
+  else
+    setText(*def.initialText);
+}
+
+void TextField::setDefaultFormat(const TextFormat& f) { default_ = f; }
+
+void TextField::setText(const std::string& utf8) {
+  content_ = {};
+  content_.append(fromUtf8(utf8), default_);
+  scroll_ = 1;
+  changed();
+}
+
+void TextField::setHtmlText(const std::string& markup) {
+  content_ = parseHtml(markup, default_);
+  scroll_ = 1;
+  changed();
+}
+
+void TextField::replaceText(size_t begin, size_t end, const std::string& utf8) {
+  size_t n = content_.text.size();
+  end = std::min(end, n);
+  begin = std::min(begin, end);
+  TextFormat inserted = begin < n ? content_.formatAt(begin, default_) : default_;
+  StyledText next;
+  auto copy = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+      const TextFormat& f = content_.formatAt(i, default_);
+      size_t stop = i;
+      while (stop < to && &content_.formatAt(stop, default_) == &f) ++stop;
+      next.append(content_.text.substr(i, stop - i), f);
+      i = stop;
+    }
+  };
+  copy(0, begin);
+  next.append(fromUtf8(utf8), inserted);
+  copy(end, n);
+  content_ = std::move(next);
+  changed();
+}
+
+void TextField::setFormat(size_t begin, size_t end, const TextFormat& format) {
+  end = std::min(end, content_.text.size());
+  if (begin >= end) return;
+  StyledText next;
+  for (size_t i = 0; i < content_.text.size();) {
+    size_t stop = i < begin ? begin : i < end ? end : content_.text.size();
+    const TextFormat& f = i >= begin && i < end ? format : content_.formatAt(i, default_);
+    // Walk span by span outside the range so the formats there stay as they were.
+    if (i < begin || i >= end) {
+      auto it = std::upper_bound(content_.spans.begin(), content_.spans.end(), i,
+                                 [](size_t pos, const FormatSpan& s) { return pos < s.end; });
+      if (it != content_.spans.end()) stop = std::min(stop, it->end);
+    }
+    next.append(content_.text.substr(i, stop - i), f);
+    i = stop;
+  }
+  content_ = std::move(next);
+  changed();
+}
+
+void TextField::setScroll(int line) { scroll_ = std::max(1, line); }
+
+const TextLayout& TextField::layout(FontLibrary& fonts) {
+  LayoutBox box;
+  box.bounds = bounds;
+  box.wordWrap = wordWrap;
+  box.embedFonts = embedFonts;
+  box.password = password;
+  const Rect& was = laidOutBox_.bounds;
+  bool sameBox = was.xmin == bounds.xmin && was.xmax == bounds.xmax && was.ymin == bounds.ymin &&
+                 was.ymax == bounds.ymax && laidOutBox_.wordWrap == wordWrap && laidOutBox_.embedFonts == embedFonts &&
+                 laidOutBox_.password == password && laidOutAutoSize_ == autoSize;
+  if (laidOut_ && sameBox && fontGeneration_ == fonts.generation()) return layout_;
+  fontGeneration_ = fonts.generation();
+  laidOutBox_ = box;
+  laidOutAutoSize_ = autoSize;
+  layout_ = layoutText(content_, default_, box, fonts);
+  shown_ = bounds;
+  if (autoSize != AutoSize::None) {
+    int32_t h = int32_t(std::lround(layout_.textHeight + 2 * kGutter));
+    shown_.ymax = shown_.ymin + h;
+    if (!wordWrap) {
+      int32_t w = int32_t(std::lround(layout_.textWidth + 2 * kGutter)), grow = w - bounds.width();
+      if (autoSize == AutoSize::Left)
+        shown_.xmax = shown_.xmin + w;
+      else if (autoSize == AutoSize::Right)
+        shown_.xmin = shown_.xmax - w;
+      else {
+        shown_.xmin -= grow / 2;
+        shown_.xmax = shown_.xmin + w;
+      }
+    }
+  }
+  laidOut_ = true;
+  return layout_;
+}
+
+Rect TextField::shownBounds(FontLibrary& fonts) {
+  layout(fonts);
+  return shown_;
+}
+
+int TextField::maxScroll(FontLibrary& fonts) {
+  const TextLayout& l = layout(fonts);
+  if (l.lines.empty()) return 1;
+  float room = shown_.height() - 2 * kGutter, bottom = l.lines.back().bottom();
+  size_t i = 0;
+  while (i + 1 < l.lines.size() && bottom - l.lines[i].top > room) ++i;
+  return int(i) + 1;
+}
+
+int TextField::bottomScroll(FontLibrary& fonts) {
+  const TextLayout& l = layout(fonts);
+  size_t first = std::min(size_t(scroll_ - 1), l.lines.empty() ? 0 : l.lines.size() - 1);
+  if (l.lines.empty()) return 1;
+  float room = shown_.height() - 2 * kGutter, top = l.lines[first].top;
+  size_t last = first;
+  while (last + 1 < l.lines.size() && l.lines[last + 1].bottom() - top <= room) ++last;
+  return int(last) + 1;
+}
+
+void TextField::prepareBox(const Matrix& toPixels) {
+  float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
+  int32_t px = sx > 0 ? std::max(1, int32_t(std::lround(1 / sx))) : 20;
+  int32_t py = sy > 0 ? std::max(1, int32_t(std::lround(1 / sy))) : 20;
+  BoxShapes& c = box_;
+  if (c.ready && c.bounds.xmin == shown_.xmin && c.bounds.xmax == shown_.xmax && c.bounds.ymin == shown_.ymin &&
+      c.bounds.ymax == shown_.ymax && c.px == px && c.py == py && c.backgroundColor == backgroundColor &&
+      c.borderColor == borderColor)
+    return;
+  c = {};
+  c.ready = true;
+  c.bounds = shown_;
+  c.px = px;
+  c.py = py;
+  c.backgroundColor = backgroundColor;
+  c.borderColor = borderColor;
+  c.background = prepareRects({shown_}, backgroundColor);
+  c.border = prepareRects(borderFrame(shown_, px, py), borderColor);
+  c.clip = prepareRects({shown_}, {0, 0, 0, 255});
+}
+
+void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
+                     bool clip) {
+  const TextLayout& l = layout(fonts);
+  Matrix toPixels = at.textToPixels();
+  prepareBox(toPixels);
+  if (background && box_.background) renderer.drawShape(*box_.background, toPixels, cx);
+  if (border && box_.border) renderer.drawShape(*box_.border, toPixels, cx);
+  if (l.runs.empty()) return;
+  // The lines from the scroll position down to the first one below the box.
+  size_t first = size_t(std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1), last = first;
+  float top = l.lines[first].top, room = float(shown_.height());
+  while (last + 1 < l.lines.size() && l.lines[last + 1].top - top < room) ++last;
+  const GlyphRun* begin = l.runs.data() + l.lines[first].firstRun;
+  const GlyphRun* end = l.runs.data() + l.lines[last].firstRun + l.lines[last].runCount;
+  TextPlacement shifted = at.then(Matrix::translate(-hscroll, l.lines[0].top - top));
+  if (!clip || !box_.clip) return drawGlyphRuns(renderer, begin, end, shifted, cx);
+  renderer.beginMask();
+  renderer.drawShape(*box_.clip, toPixels, {});
+  renderer.endMask();
+  drawGlyphRuns(renderer, begin, end, shifted, cx);
+  renderer.popMask();
+}
+
+}  // namespace swf::text

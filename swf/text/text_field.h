@@ -1,0 +1,102 @@
+// A text field (DefineEditText) as a model: its box and look, its formatted text, its
+// scroll, and its layout, made again only when something that affects it changes.
+//
+// The definition gives the starting state: the default format from its font, height,
+// colour and layout fields, and its initial text (HTML when the html flag is set). The
+// script layers drive the same object later (text, htmlText, TextFormat, scroll, the
+// `variable` binding); the display layer only calls draw().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "swf/format/movie_data.h"
+#include "swf/render/renderer.h"
+#include "swf/text/font_library.h"
+#include "swf/text/glyph_runs.h"
+#include "swf/text/html_text.h"
+#include "swf/text/text_format.h"
+#include "swf/text/text_layout.h"
+
+namespace swf::text {
+
+enum class AutoSize : uint8_t { None, Left, Center, Right };
+
+class TextField {
+ public:
+  explicit TextField(const EditTextDef& def);
+  // A field made by a script (createTextField): empty, in the default format.
+  explicit TextField(const Rect& box) : bounds(box) {}
+
+  // The look and behaviour, set freely; the next layout() or draw() follows them.
+  Rect bounds;  // twips, in the field's own space
+  bool border = false, background = false;
+  Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
+  bool wordWrap = false, multiline = false, html = false, embedFonts = false, password = false;
+  bool selectable = true, editable = false;
+  AutoSize autoSize = AutoSize::None;
+  std::string variable;
+  std::optional<uint16_t> maxChars;
+
+  // The format new text takes (TextField.getNewTextFormat / setNewTextFormat).
+  const TextFormat& defaultFormat() const { return default_; }
+  void setDefaultFormat(const TextFormat& f);
+
+  // Plain text in the default format; '\n' and '\r' end paragraphs.
+  void setText(const std::string& utf8);
+  std::string text() const { return toUtf8(content_.text); }
+  void setHtmlText(const std::string& html);
+  std::string htmlText() const { return toHtml(content_, default_); }
+  size_t length() const { return content_.text.size(); }
+  // Replaces the characters [begin, end) with `utf8` in the format of the first replaced
+  // character (or the default format at the end), as replaceText and typing do.
+  void replaceText(size_t begin, size_t end, const std::string& utf8);
+  const StyledText& content() const { return content_; }
+  // Replaces the formats of [begin, end) with `format` (TextField.setTextFormat).
+  void setFormat(size_t begin, size_t end, const TextFormat& format);
+
+  // Lines, counted from 1 as in ActionScript.
+  int scroll() const { return scroll_; }
+  void setScroll(int line);
+  int maxScroll(FontLibrary& fonts);
+  int bottomScroll(FontLibrary& fonts);
+  int numLines(FontLibrary& fonts) { return int(layout(fonts).lines.size()); }
+  float hscroll = 0;  // twips
+
+  const TextLayout& layout(FontLibrary& fonts);
+  // The box the field shows in after auto-size.
+  Rect shownBounds(FontLibrary& fonts);
+  // Background, border and the visible lines, clipped to the box unless `clip` is off (a
+  // field drawn into a mask). `at` places the field's space.
+  void draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
+            bool clip = true);
+
+ private:
+  void changed() { laidOut_ = false; }
+  // Makes the box's shapes for a device pixel of this size, unless they are ready.
+  void prepareBox(const Matrix& toPixels);
+
+  // The background, border and clip shapes, kept while the box and its pixel size stay.
+  struct BoxShapes {
+    bool ready = false;
+    Rect bounds;
+    int32_t px = 0, py = 0;
+    Rgba backgroundColor, borderColor;
+    std::shared_ptr<const PreparedShape> background, border, clip;
+  };
+
+  TextFormat default_;
+  StyledText content_;
+  int scroll_ = 1;
+  bool laidOut_ = false;
+  uint32_t fontGeneration_ = 0;  // of the font library the layout was made with
+  LayoutBox laidOutBox_;         // and the box it was made for
+  AutoSize laidOutAutoSize_ = AutoSize::None;
+  TextLayout layout_;
+  Rect shown_;
+  BoxShapes box_;
+};
+
+}  // namespace swf::text
