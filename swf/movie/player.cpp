@@ -6,6 +6,7 @@
 
 #include "swf/audio/movie_audio.h"
 #include "swf/avm1/machine.h"
+#include "swf/avm2/movie_scripts.h"
 #include "swf/format/import_assets.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
@@ -33,6 +34,7 @@ struct Player::Impl {
   std::unique_ptr<audio::MovieAudio> audio;  // before root: timelines report to it until they go
   FrameClock frameClock;
   std::unique_ptr<avm1::Machine> machine;  // ActionScript 1/2 movies
+  std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
   std::unique_ptr<Timeline> root;
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
@@ -79,6 +81,14 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   }
   m.root->enter(m.ctx);
   if (m.machine) m.machine->afterAdvance();
+  if (as3) {
+    // Uncaught ActionScript 3 errors are part of the output, as the player's log shows them.
+    LogPort* log = ports.log;
+    m.scripts = std::make_unique<avm2::MovieScripts>([log](const std::string& line) {
+      if (log) log->trace(line);
+    });
+    m.scripts->start(m.movie);
+  }
   return p;
 }
 
@@ -94,6 +104,7 @@ void Player::tick() {
   for (int i = 0; i < frames; ++i) {
     if (!m.machine) {
       m.root->advance(m.ctx, m.loop);
+      if (m.scripts) m.scripts->enterFrame(m.movie, size_t(m.root->current()), 1000.0 / rate);
       continue;
     }
     m.machine->beforeAdvance();

@@ -1,0 +1,100 @@
+// flash.utils functions and the display classes a document class extends. The display
+// classes here are empty stand-ins until the display objects are wired in: they let a
+// movie's root class be defined and constructed.
+#include <cmath>
+
+#include "swf/avm2/vm.h"
+
+namespace swf::avm2 {
+
+void installRegExpClass(Vm& vm);
+void installDateClass(Vm& vm);
+void installJsonClass(Vm& vm);
+void installDictionaryClass(Vm& vm);
+void installXmlClasses(Vm& vm);
+
+namespace {
+
+Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
+
+std::string qualifiedClassName(Vm& vm, const Value& v) {
+  if (v.isNull()) return "null";
+  if (v.isUndefined()) return "void";
+  if (v.isObject() && v.o->kind == ObjKind::Class) return static_cast<ClassObject*>(v.o)->qualifiedName();
+  if (v.isObject() && v.o->kind == ObjKind::Global) return "global";
+  if (v.type == Type::Int) return "int";
+  if (v.type == Type::Number) {
+    ClassObject* c = vm.classOf(v);
+    return c == vm.uintClass ? "int" : "Number";
+  }
+  ClassObject* c = vm.classOf(v);
+  return c ? c->qualifiedName() : "Object";
+}
+
+Value getQualifiedClassName(Vm& vm, const Value&, const Value* a, int c) {
+  return Value::string(qualifiedClassName(vm, arg(a, c, 0)));
+}
+
+Value getQualifiedSuperclassName(Vm& vm, const Value&, const Value* a, int c) {
+  Value v = arg(a, c, 0);
+  ClassObject* cls = v.isObject() && v.o->kind == ObjKind::Class ? static_cast<ClassObject*>(v.o) : vm.classOf(v);
+  if (!cls || !cls->base) return Value::null();
+  return Value::string(cls->base->qualifiedName());
+}
+
+Value getDefinitionByName(Vm& vm, const Value&, const Value* a, int c) {
+  std::string name = vm.toString(arg(a, c, 0));
+  if (ClassObject* cls = vm.findClass(name)) return Value::object(cls);
+  Name n = vm.publicName(name);
+  Value holder;
+  if (vm.findGlobal(n, &holder)) return vm.getProperty(holder, n);
+  vm.throwError("ReferenceError", 1065, "Variable " + name + " is not defined.");
+}
+
+Value getTimer(Vm& vm, const Value&, const Value*, int) { return Value::integer(int32_t(vm.clockMs)); }
+
+void fn(Vm& vm, const std::string& package, const std::string& name, NativeFn f, int len) {
+  vm.defineGlobal(package, name, Value::object(vm.newNative(f, name, len)));
+}
+
+}  // namespace
+
+void installMiscClasses(Vm& vm) {
+  fn(vm, "flash.utils", "getQualifiedClassName", getQualifiedClassName, 1);
+  fn(vm, "avmplus", "getQualifiedClassName", getQualifiedClassName, 1);
+  fn(vm, "avmplus", "getQualifiedSuperclassName", getQualifiedSuperclassName, 1);
+  fn(vm, "flash.utils", "getQualifiedSuperclassName", getQualifiedSuperclassName, 1);
+  fn(vm, "flash.utils", "getDefinitionByName", getDefinitionByName, 1);
+  fn(vm, "flash.utils", "getTimer", getTimer, 0);
+  fn(vm, "flash.net", "navigateToURL", noop, 2);
+  fn(vm, "flash.system", "fscommand", noop, 2);
+
+  ClassObject* dispatcher =
+      vm.defineClass("flash.events", "EventDispatcher", vm.objectClass, nullptr, ObjKind::Plain, true);
+  dispatcher->nativeInit = noop;
+  for (const char* m : {"addEventListener", "removeEventListener", "dispatchEvent", "hasEventListener", "willTrigger"})
+    vm.protoMethod(dispatcher, m, noop, 1);
+  ClassObject* event = vm.defineClass("flash.events", "Event", vm.objectClass, nullptr, ObjKind::Plain, true);
+  event->nativeInit = noop;
+  ClassObject* display = vm.defineClass("flash.display", "DisplayObject", dispatcher, nullptr, ObjKind::Plain, true);
+  ClassObject* interactive =
+      vm.defineClass("flash.display", "InteractiveObject", display, nullptr, ObjKind::Plain, true);
+  ClassObject* container =
+      vm.defineClass("flash.display", "DisplayObjectContainer", interactive, nullptr, ObjKind::Plain, true);
+  ClassObject* sprite = vm.defineClass("flash.display", "Sprite", container, nullptr, ObjKind::Plain, true);
+  ClassObject* clip = vm.defineClass("flash.display", "MovieClip", sprite, nullptr, ObjKind::Plain, false);
+  vm.defineClass("flash.display", "Shape", display, nullptr, ObjKind::Plain, true);
+  for (ClassObject* c : {display, interactive, container, sprite, clip}) c->nativeInit = noop;
+  for (const char* m : {"stop", "play", "gotoAndStop", "gotoAndPlay", "nextFrame", "prevFrame", "addFrameScript"})
+    vm.protoMethod(clip, m, noop, 0);
+  for (const char* m : {"addChild", "removeChild", "addChildAt", "removeChildAt", "getChildAt", "getChildByName"})
+    vm.protoMethod(container, m, noop, 1);
+
+  installRegExpClass(vm);
+  installDateClass(vm);
+  installJsonClass(vm);
+  installDictionaryClass(vm);
+  installXmlClasses(vm);
+}
+
+}  // namespace swf::avm2

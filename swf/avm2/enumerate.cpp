@@ -1,0 +1,53 @@
+// for..in and for each..in: the enumerable properties of one object, by position.
+//
+// Positions run from 1: first an array's elements, then the dynamic properties in the
+// order they were made. A property deleted during the loop is skipped; one added is
+// visited if its position is still ahead.
+#include "swf/avm2/vm.h"
+
+namespace swf::avm2 {
+
+namespace {
+
+size_t denseCount(Object* o) {
+  if (o->kind == ObjKind::Array) return static_cast<ArrayObject*>(o)->items.size();
+  if (o->kind == ObjKind::Vector) return static_cast<ArrayObject*>(o)->items.size();
+  return 0;
+}
+
+}  // namespace
+
+uint32_t nextEnumIndex(Vm& vm, Object* o, uint32_t i) {
+  if (auto next = vm.hooks(o).enumNext) return next(vm, o, i);
+  size_t dense = denseCount(o);
+  for (size_t k = i; k < dense; ++k)
+    if (o->kind == ObjKind::Vector || !static_cast<ArrayObject*>(o)->items[k].isHole()) return uint32_t(k + 1);
+  size_t start = i > dense ? i - dense : 0;
+  for (size_t k = start; k < o->dyn.positions(); ++k)
+    if (o->dyn.enumerableAt(k)) return uint32_t(dense + k + 1);
+  return 0;
+}
+
+Value enumName(Vm& vm, Object* o, uint32_t i) {
+  if (auto name = vm.hooks(o).enumName) return name(vm, o, i);
+  size_t dense = denseCount(o);
+  if (i == 0) return Value();
+  if (i <= dense)
+    return o->kind == ObjKind::Vector ? Value::integer(int32_t(i - 1)) : Value::string(std::to_string(i - 1));
+  size_t k = i - dense - 1;
+  return k < o->dyn.positions() ? Value::string(o->dyn.keyAt(k)) : Value();
+}
+
+Value enumValue(Vm& vm, Object* o, uint32_t i) {
+  if (auto value = vm.hooks(o).enumValue) return value(vm, o, i);
+  size_t dense = denseCount(o);
+  if (i == 0) return Value();
+  if (i <= dense) {
+    const Value& v = static_cast<ArrayObject*>(o)->items[i - 1];
+    return v.isHole() ? Value() : v;
+  }
+  size_t k = i - dense - 1;
+  return k < o->dyn.positions() ? o->dyn.valueAt(k) : Value();
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,53 @@
+// Running a movie's ABC: DoABC blocks in tag order, then the document class.
+#include "swf/avm2/movie_scripts.h"
+
+#include "swf/avm2/vm.h"
+#include "swf/format/reader.h"
+#include "swf/format/tag_codes.h"
+
+namespace swf::avm2 {
+
+MovieScripts::MovieScripts(TraceSink sink) : vm_(std::make_unique<Vm>()) { vm_->traceSink = std::move(sink); }
+
+MovieScripts::~MovieScripts() = default;
+
+void MovieScripts::runBlocks(const Frame& frame) {
+  for (const auto& tag : frame.tags) {
+    const auto* raw = std::get_if<RawTag>(&tag);
+    if (!raw) continue;
+    if (raw->code == kDoAbc || raw->code == 72) {
+      AbcBlock block;
+      if (!splitDoAbc(raw->code, raw->data.data(), raw->data.size(), block)) continue;
+      std::string error;
+      vm_->loadAbc(block.abc, block.size, (block.flags & 1) != 0, &error);
+    } else if (raw->code == kSymbolClass) {
+      Reader r(raw->data.data(), raw->data.size());
+      uint16_t count = r.u16();
+      for (uint16_t i = 0; i < count && r.ok(); ++i) {
+        uint16_t id = r.u16();
+        std::string name = r.string(10);
+        if (id == 0 && r.ok()) rootClass_ = name;
+      }
+    }
+  }
+}
+
+void MovieScripts::start(const MovieData& movie) {
+  ran_.assign(movie.frames.size(), false);
+  if (movie.frames.empty()) return;
+  ran_[0] = true;
+  runBlocks(movie.frames[0]);
+  if (!rootClass_.empty()) vm_->constructRoot(rootClass_);
+  vm_->collect();
+}
+
+void MovieScripts::enterFrame(const MovieData& movie, size_t frame, double frameMs) {
+  vm_->clockMs += frameMs;
+  if (frame < ran_.size() && !ran_[frame]) {
+    ran_[frame] = true;
+    runBlocks(movie.frames[frame]);
+  }
+  vm_->collect();
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "swf/avm2/tests/script_fixture.h"
+#include "swf/movie/player.h"
+
+namespace swf::avm2 {
+namespace {
+
+using test::Runner;
+using test::Script;
+using Lines = std::vector<std::string>;
+using swfwriter::Code;
+
+TEST(Interpreter, ArithmeticWrapsAndConcatenates) {
+  Script s;
+  uint32_t max = s.abc.integer(2147483647);
+  uint32_t half = s.abc.number(1.5);
+  uint32_t a = s.abc.string("a");
+  s.traceOf([&](Code& c) { c.op(test::kPushInt).u30(max).op(test::kPushByte).u8(1).op(test::kAddI); });
+  s.traceOf([&](Code& c) { c.op(test::kPushInt).u30(max).op(test::kPushByte).u8(1).op(test::kAdd); });
+  s.traceOf([&](Code& c) { c.op(test::kPushString).u30(a).op(test::kPushDouble).u30(half).op(test::kAdd); });
+  s.traceOf([&](Code& c) {
+    c.op(test::kPushDouble).u30(half).op(test::kPushByte).u8(3).op(test::kMultiply).op(test::kConvertI);
+  });
+  EXPECT_EQ(test::run(s.build()), (Lines{"-2147483648", "2147483648", "a1.5", "4"}));
+}
+
+TEST(Interpreter, LoopsWithBranches) {
+  // var sum = 0; for (var i = 0; i < 10; i++) sum += i; trace(sum)
+  Script s;
+  Code& c = s.code;
+  c.op(test::kPushByte).u8(0).op(test::kSetLocal1).op(test::kPushByte).u8(0).op(test::kSetLocal).u30(2);
+  int top = c.newLabel(), test = c.newLabel();
+  c.branch(test::kJump, test).op(0x09 /* label */);
+  c.place(top);
+  c.op(test::kGetLocal1).op(test::kGetLocal).u30(2).op(test::kAdd).op(test::kSetLocal1).op(test::kIncLocalI).u30(2);
+  c.place(test);
+  c.op(test::kGetLocal).u30(2).op(test::kPushByte).u8(10).branch(test::kIfLt, top);
+  s.traceOf([](Code& code) { code.op(test::kGetLocal1); });
+  EXPECT_EQ(test::run(s.build()), (Lines{"45"}));
+}
+
+TEST(Interpreter, HandlerCatchesThrownValue) {
+  Script s;
+  uint32_t boom = s.abc.string("boom");
+  size_t from = s.code.size();
+  s.code.op(test::kPushString).u30(boom).op(test::kThrow);
+  size_t to = s.code.size();
+  // The handler: the thrown value is on the stack.
+  s.code.op(test::kSetLocal1);
+  s.code.op(test::kGetLocal0).op(test::kPushScope);
+  s.traceOf([](Code& c) { c.op(test::kGetLocal1); });
+  EXPECT_EQ(test::run(s.build(8, 4, {{uint32_t(from), uint32_t(to), uint32_t(to), 0, 0}})), (Lines{"boom"}));
+}
+
+TEST(Interpreter, UncaughtErrorsPrintThePlayersText) {
+  struct Case {
+    const char* what;
+    std::function<void(Script&)> emit;
+    const char* text;
+  } cases[] = {
+      {"property of null",
+       [](Script& s) { s.code.op(test::kPushNull).op(test::kGetProperty).u30(s.abc.publicName("x")); },
+       "TypeError: Error #1009: Cannot access a property or method of a null object reference."},
+      {"undefined variable", [](Script& s) { s.code.op(test::kGetLex).u30(s.abc.publicName("nowhere")); },
+       "ReferenceError: Error #1065: Variable nowhere is not defined."},
+      {"call of a non-function",
+       [](Script& s) { s.code.op(test::kPushByte).u8(1).op(test::kPushNull).op(test::kCall).u30(0); },
+       "TypeError: Error #1006: value is not a function."},
+      {"array past the size cap",
+       [](Script& s) {
+         uint32_t array = s.abc.publicName("Array");
+         s.code.op(test::kFindPropStrict).u30(array).op(test::kPushInt).u30(s.abc.integer(1 << 30));
+         s.code.op(0x4A /* constructprop */).u30(array).u30(1);
+       },
+       "Error: Error #1000: The system is out of memory."},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    c.emit(s);
+    s.traceOf([](Code& code) { code.op(test::kPushTrue); });  // never reached
+    EXPECT_EQ(test::run(s.build()), (Lines{c.text})) << c.what;
+  }
+}
+
+TEST(Interpreter, EndlessLoopEndsWithTheTimeoutError) {
+  Script s;
+  int top = s.code.newLabel();
+  s.code.place(top).op(0x09).branch(test::kJump, top);
+  Runner r;
+  r.vm.instructionBudget = 100000;
+  Lines lines = r.run(s.build());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "Error: Error #1502: A script has executed for longer than the default timeout period of 15 seconds.");
+}
+
+TEST(Interpreter, TimeoutCannotBeCaught) {
+  Script s;
+  int top = s.code.newLabel();
+  size_t from = s.code.size();
+  s.code.place(top).op(0x09).branch(test::kJump, top);
+  size_t to = s.code.size();
+  s.code.op(test::kPop);
+  s.traceOf([](Code& c) { c.op(test::kPushTrue); });
+  Runner r;
+  r.vm.instructionBudget = 1000;
+  Lines lines = r.run(s.build(8, 4, {{uint32_t(from), uint32_t(to), uint32_t(to), 0, 0}}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("#1502"), std::string::npos);
+}
+
+TEST(Interpreter, RunawayRecursionIsAStackOverflowError) {
+  // var f = function() { f(); }; f();  with f kept in the global object's dynamic property.
+  Script s;
+  uint32_t f = s.abc.publicName("f");
+  uint32_t inner = s.abc.method();
+  Code body;
+  body.op(test::kGetLocal0)
+      .op(test::kPushScope)
+      .op(test::kFindPropStrict)
+      .u30(f)
+      .op(test::kCallPropVoid)
+      .u30(f)
+      .u30(0)
+      .op(test::kReturnVoid);
+  s.abc.body(inner, body, 4, 1, 2);
+  s.code.op(test::kGetLocal0).op(test::kNewFunction).u30(inner).op(test::kSetProperty).u30(f);
+  s.code.op(test::kFindPropStrict).u30(f).op(test::kCallPropVoid).u30(f).u30(0);
+  Lines lines = test::run(s.build());
+  EXPECT_EQ(lines, (Lines{"Error: Error #1023: Stack overflow occurred."}));
+}
+
+TEST(Interpreter, BranchIntoAnInstructionIsAVerifyError) {
+  Script s;
+  s.code.op(test::kJump).s24(1).op(0x25 /* pushshort */).u30(1).op(test::kPop);
+  Lines lines = test::run(s.build());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("VerifyError: Error #1021", 0), 0u) << lines[0];
+}
+
+TEST(Interpreter, ObjectsArraysAndProperties) {
+  Script s;
+  uint32_t x = s.abc.publicName("x");
+  uint32_t len = s.abc.publicName("length");
+  uint32_t xs = s.abc.string("x");
+  // o = {x: 7}; trace(o.x); trace([1, 2, 3].length)
+  s.traceOf([&](Code& c) {
+    c.op(test::kPushString).u30(xs).op(test::kPushByte).u8(7).op(test::kNewObject).u30(1).op(test::kGetProperty).u30(x);
+  });
+  s.traceOf([&](Code& c) {
+    c.op(test::kPushByte)
+        .u8(1)
+        .op(test::kPushByte)
+        .u8(2)
+        .op(test::kPushByte)
+        .u8(3)
+        .op(test::kNewArray)
+        .u30(3)
+        .op(test::kGetProperty)
+        .u30(len);
+  });
+  EXPECT_EQ(test::run(s.build()), (Lines{"7", "3"}));
+}
+
+TEST(Interpreter, CollectionFreesUnreachableObjects) {
+  // for (i = 0; i < 5000; i++) new Object() -- by newobject 0.
+  Script s;
+  Code& c = s.code;
+  c.op(test::kPushByte).u8(0).op(test::kSetLocal1);
+  int top = c.newLabel(), test = c.newLabel();
+  c.branch(test::kJump, test).place(top).op(0x09);
+  c.op(test::kNewObject).u30(0).op(test::kPop).op(test::kIncLocalI).u30(1);
+  c.place(test).op(test::kGetLocal1).op(test::kPushInt).u30(s.abc.integer(5000)).branch(test::kIfLt, top);
+  Runner r;
+  size_t before = r.vm.heap.count();
+  r.run(s.build());
+  EXPECT_LT(r.vm.heap.count(), before + 100);
+}
+
+TEST(MovieScripts, ConstructsTheDocumentClass) {
+  // package { class Test extends flash.display.Sprite { function Test() { trace("made") } } }
+  swfwriter::AbcWriter abc;
+  uint32_t traceName = abc.publicName("trace");
+  uint32_t sprite = abc.qname(abc.ns(0x16, "flash.display"), "Sprite");
+  uint32_t testName = abc.publicName("Test");
+  uint32_t made = abc.string("made");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;
+  ctor.op(test::kGetLocal0).op(test::kPushScope).op(test::kGetLocal0).op(0x49).u30(0);
+  ctor.op(test::kFindPropStrict)
+      .u30(traceName)
+      .op(test::kPushString)
+      .u30(made)
+      .op(test::kCallPropVoid)
+      .u30(traceName)
+      .u30(1);
+  ctor.op(test::kReturnVoid);
+  abc.body(iinit, ctor, 4, 1, 2);
+  uint32_t cinit = abc.method();
+  Code empty;
+  empty.op(test::kReturnVoid);
+  abc.body(cinit, empty, 1, 1);
+  uint32_t cls = abc.addClass(testName, sprite, iinit, cinit);
+  uint32_t init = abc.method();
+  Code script;
+  script.op(test::kGetLocal0).op(test::kPushScope).op(0x65).u8(0).op(test::kGetLex).u30(sprite);
+  script.op(0x58).u30(cls).op(0x68).u30(testName).op(test::kReturnVoid);
+  abc.body(init, script, 4, 1, 2);
+  abc.script(init, {{testName, 4, 1, 0, cls, 0}});
+  std::vector<uint8_t> movie = swfwriter::abcMovie(abc.finish(), "Test");
+  struct Log : LogPort {
+    Lines lines;
+    void trace(const std::string& line) override { lines.push_back(line); }
+    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
+  } log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  EXPECT_EQ(log.lines, (Lines{"made"}));
+}
+
+}  // namespace
+}  // namespace swf::avm2
