@@ -300,7 +300,7 @@ void installGeom(Machine& m) {
   Object* rectProto = nullptr;
   Object* matrixProto = nullptr;
   Object* point = geomClass(m, geom, "Point", pointCtor, pointProto);
-  for (auto [n, f] : {std::pair{"toString", pointToString},
+  for (auto [n, f] : {std::pair<const char*, NativeFn>{"toString", pointToString},
                       {"add", pointAdd},
                       {"subtract", pointSubtract},
                       {"clone", pointClone},
@@ -314,7 +314,7 @@ void installGeom(Machine& m) {
   method(m, point, "polar", pointPolar);
 
   geomClass(m, geom, "Rectangle", rectCtor, rectProto);
-  for (auto [n, f] : {std::pair{"toString", rectToString},
+  for (auto [n, f] : {std::pair<const char*, NativeFn>{"toString", rectToString},
                       {"clone", rectClone},
                       {"isEmpty", rectIsEmpty},
                       {"contains", rectContains},
@@ -327,7 +327,7 @@ void installGeom(Machine& m) {
   getterProperty(m, rectProto, "bottom", rectBottom);
 
   geomClass(m, geom, "Matrix", matrixCtor, matrixProto);
-  for (auto [n, f] : {std::pair{"toString", matrixToString},
+  for (auto [n, f] : {std::pair<const char*, NativeFn>{"toString", matrixToString},
                       {"identity", matrixIdentity},
                       {"clone", matrixClone},
                       {"concat", matrixConcat},

@@ -62,7 +62,7 @@ Value initialize(Machine& m, Object* self, const Value&, Args& a) {
 Object* broadcaster(Machine& m, const char* name) {
   Object* o = m.newObject();
   m.defineOwn(m.global(), name, Value(o), DontEnum);
-  for (auto [n, fn] : {std::pair{"addListener", addListener},
+  for (auto [n, fn] : {std::pair<const char*, NativeFn>{"addListener", addListener},
                        {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})
     m.defineOwn(o, n, Value(m.newFunction(fn)), DontEnum);
@@ -86,7 +86,7 @@ void installMisc(Machine& m) {
   Object* bc = m.newFunction(nothing);
   m.defineOwn(bc, "prototype", Value(m.newObject()), DontEnum | DontDelete);
   m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum);
-  for (auto [n, fn] : {std::pair{"addListener", addListener},
+  for (auto [n, fn] : {std::pair<const char*, NativeFn>{"addListener", addListener},
                        {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})
     m.defineOwn(bc, n, Value(m.newFunction(fn)), DontEnum);
@@ -96,7 +96,7 @@ void installMisc(Machine& m) {
 
   Object* key = broadcaster(m, "Key");
   for (auto [n, fn] :
-       {std::pair{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown}, {"isToggled", falseFn}})
+       {std::pair<const char*, NativeFn>{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown}, {"isToggled", falseFn}})
     m.defineOwn(key, n, Value(m.newFunction(fn)), DontEnum);
   struct K {
     const char* name;

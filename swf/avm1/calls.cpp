@@ -46,7 +46,13 @@ Object* Machine::makeSuper(Object* holder, const Value& thisv) {
 Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* holder) {
   if (!fnv.isObject() || !fnv.o->isFunction()) return Value();
   Object* f = fnv.o;
-  if (callDepth >= kMaxCallDepth) {
+  // The player's limit is 256 nested calls. The native stack those calls take is bounded
+  // too, with the same error: a thread's stack may be small (a host's UI thread), and
+  // sanitizers make every frame far larger.
+  char here = 0;
+  if (callDepth == 0) stackBase_ = &here;
+  size_t stackUsed = stackBase_ && stackBase_ > &here ? size_t(stackBase_ - &here) : 0;
+  if (callDepth >= kMaxCallDepth || stackUsed > kMaxCallStackBytes) {
     if (!recursionExceeded) scriptError("256 levels of recursion were exceeded in one action list.");
     recursionExceeded = true;
     return Value();

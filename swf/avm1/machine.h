@@ -26,6 +26,18 @@ namespace swf::avm1 {
 
 constexpr uint64_t kInstructionBudget = 20000000;
 constexpr int kMaxCallDepth = 256;
+#if defined(__SANITIZE_ADDRESS__)
+#define REELPACK_AVM1_BIG_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REELPACK_AVM1_BIG_FRAMES 1
+#endif
+#endif
+#ifdef REELPACK_AVM1_BIG_FRAMES
+constexpr size_t kMaxCallStackBytes = 4u << 20;
+#else
+constexpr size_t kMaxCallStackBytes = 768u << 10;
+#endif
 constexpr size_t kMaxArrayLength = 1u << 20;
 constexpr size_t kMaxStringBytes = 1u << 26;
 
@@ -185,6 +197,7 @@ class Machine : public ScriptMachine {
   double nowMs() const;
   uint32_t random();
   int callDepth = 0;
+  const char* stackBase_ = nullptr;  // where the outermost call began
   std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
 
  private:
