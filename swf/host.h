@@ -59,6 +59,8 @@ struct HostPorts {
   LogPort* log = nullptr;
   ClockPort* clock = nullptr;
   NavigatorPort* navigator = nullptr;
+  // Script instructions per tick before scripts stop as runaway; 0: the player's own.
+  uint64_t scriptBudget = 0;
 };
 
 }  // namespace swf

@@ -51,6 +51,10 @@ uint32_t Machine::random() {
 // ---- objects -------------------------------------------------------------------------
 
 Object* Machine::makeObject(Kind kind, Object* proto) {
+  // Collection runs between frames only: a frame's scripts may not fill memory before it
+  // comes. Past the cap they stop, as a runaway script does (the object asked for is still
+  // made, so no caller meets a null).
+  if (heap_.size() >= kMaxHeapObjects) abortScripts();
   heap_.push_back(std::make_unique<Object>(kind));
   Object* o = heap_.back().get();
   o->proto = proto;

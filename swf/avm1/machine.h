@@ -25,6 +25,8 @@
 namespace swf::avm1 {
 
 constexpr uint64_t kInstructionBudget = 20000000;
+// Script objects alive at once (collected between frames).
+constexpr size_t kMaxHeapObjects = 1000000;
 constexpr int kMaxCallDepth = 256;
 #if defined(__SANITIZE_ADDRESS__)
 #define REELPACK_AVM1_BIG_FRAMES 1

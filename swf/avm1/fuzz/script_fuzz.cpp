@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.showFrame();
   std::vector<uint8_t> movie = m.finish();
   std::string error;
-  auto player = swf::Player::load(movie.data(), movie.size(), &error);
+  swf::HostPorts ports;
+  ports.scriptBudget = 20000;  // from the first frame on, which runs while loading
+  auto player = swf::Player::load(movie.data(), movie.size(), &error, ports);
   if (!player) return 0;
-  player->setScriptBudget(20000);
   for (int i = 0; i < 4; ++i) player->tick();
   return 0;
 }
