@@ -1,7 +1,8 @@
 #include "moviecontrol/server/host_ports.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// needs the types windows.h declares
+#include <shellapi.h>
 
 #include "swf/policy/local_paths.h"
 #include "swf/policy/navigation.h"

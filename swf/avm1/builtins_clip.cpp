@@ -15,11 +15,11 @@ Timeline* self(Machine& m, const Value& t) { return m.timelineOf(t); }
 int frameOf(Machine& m, Timeline* t, const Value& v) {
   if (v.isString()) {
     double n = stringToNumber(v.s, m.version());
-    if (!std::isnan(n)) return int(n) - 1;
+    if (!std::isnan(n)) return clampToInt(n) - 1;
     return t->findLabel(v.s);
   }
   double n = m.toNumber(v);
-  return std::isnan(n) ? -1 : int(n) - 1;
+  return std::isnan(n) ? -1 : clampToInt(n) - 1;
 }
 
 Value play(Machine& m, Object*, const Value& t, Args&) {

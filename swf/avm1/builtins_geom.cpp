@@ -246,8 +246,8 @@ Value colorToString(Machine& m, Object*, const Value& t, Args&) {
   return Value(s + ")");
 }
 Value colorGetRgb(Machine& m, Object*, const Value& t, Args&) {
-  int r = int(num(m, t, "redOffset")) & 255, g = int(num(m, t, "greenOffset")) & 255,
-      b = int(num(m, t, "blueOffset")) & 255;
+  int r = toInt32(num(m, t, "redOffset")) & 255, g = toInt32(num(m, t, "greenOffset")) & 255,
+      b = toInt32(num(m, t, "blueOffset")) & 255;
   return Value(double((r << 16) | (g << 8) | b));
 }
 Value colorSetRgb(Machine& m, Object*, const Value& t, Args& a) {

@@ -74,7 +74,7 @@ Object* broadcaster(Machine& m, const char* name) {
 Value keyGetCode(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastKeyCode)); }
 Value keyGetAscii(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastChar)); }
 Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
-  int code = int(m.toNumber(arg(a, 0)));
+  int code = toInt32(m.toNumber(arg(a, 0)));
   return Value(std::find(m.keysDown.begin(), m.keysDown.end(), code) != m.keysDown.end());
 }
 Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }

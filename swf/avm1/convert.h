@@ -16,6 +16,14 @@ std::string numberToRadix(double n, int radix);
 double stringToNumber(const std::string& s, int version);
 bool toBooleanPrimitive(const Value& v, int version);
 int32_t toInt32(double n);
+// A number as a frame or similar count: NaN is 0, the rest clamped to +-2^30 so that
+// converting (and adding a few) stays defined.
+inline int clampToInt(double n) {
+  if (!(n == n)) return 0;
+  if (n > double(1 << 30)) return 1 << 30;
+  if (n < -double(1 << 30)) return -(1 << 30);
+  return int(n);
+}
 uint32_t toUint32(double n);
 double toInteger(double n);
 const char* typeOf(const Value& v);

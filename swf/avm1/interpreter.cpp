@@ -188,14 +188,14 @@ struct Interpreter {
       }
       if (!t) return;
       double n = stringToNumber(s, a.version);
-      int frame = std::isnan(n) ? t->findLabel(s) : int(n) - 1 + bias;
+      int frame = std::isnan(n) ? t->findLabel(s) : clampToInt(n) - 1 + bias;
       if (frame < 0 && std::isnan(n)) return;
       gotoFrame(t, frame, play);
       return;
     }
     double n = m.toNumber(f);
     if (std::isnan(n) || !t) return;
-    gotoFrame(t, int(n) - 1 + bias, play);
+    gotoFrame(t, clampToInt(n) - 1 + bias, play);
   }
 
   Value defineFunction(const ActionRecord& r, bool two, size_t& next) {
@@ -431,7 +431,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         }
         if (!t) break;
         double n = stringToNumber(s, a.version);
-        int frame = std::isnan(n) ? t->findLabel(s) : int(n) - 1;
+        int frame = std::isnan(n) ? t->findLabel(s) : clampToInt(n) - 1;
         if (frame >= 0 && size_t(frame) < t->frames().size())
           for (const auto& tag : t->frames()[size_t(frame)].tags)
             if (auto* act = std::get_if<DoAction>(&tag)) m.runActions(act->actions.data(), act->actions.size(), t);
@@ -506,9 +506,11 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x35: {
         double count = m.toNumber(pop(a)), index = m.toNumber(pop(a));
         std::string s = m.toString(pop(a));
-        long i = std::isnan(index) ? 0 : long(index) - 1;
-        if (i < 0) i = 0;
-        long c = std::isnan(count) || count < 0 ? long(s.size()) : long(count);
+        // Clamped before converting: a number beyond the string (or any long) means "to
+        // the end", and converting it as it is would be undefined.
+        double limit = double(s.size()) + 1;
+        long i = std::isnan(index) ? 0 : long(std::clamp(index, 1.0, limit + 1)) - 1;
+        long c = std::isnan(count) || count < 0 ? long(s.size()) : long(std::min(count, limit));
         avm1::push(a, size_t(i) >= s.size() ? Value("") : Value(s.substr(size_t(i), size_t(c))));
         break;
       }
