@@ -53,12 +53,31 @@ class LoaderPort {
   virtual bool load(const std::string& url, std::vector<uint8_t>& out) = 0;
 };
 
+// The system clipboard, as text (copy, cut and paste in text fields; System.setClipboard).
+class ClipboardPort {
+ public:
+  virtual ~ClipboardPort() = default;
+  virtual std::string text() = 0;
+  virtual void setText(const std::string& utf8) = 0;
+};
+
+// Where local shared objects live between runs. `name` is the object's path as the movie
+// names it (made safe by the host); the bytes are the stored object, opaque to the host.
+class StoragePort {
+ public:
+  virtual ~StoragePort() = default;
+  virtual bool read(const std::string& name, std::vector<uint8_t>& out) = 0;
+  virtual bool write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
+};
+
 struct HostPorts {
   LoaderPort* loader = nullptr;
   audio::Mp3Port* mp3 = nullptr;  // MP3 decoding (the system's codec on Windows)
   LogPort* log = nullptr;
   ClockPort* clock = nullptr;
   NavigatorPort* navigator = nullptr;
+  ClipboardPort* clipboard = nullptr;
+  StoragePort* storage = nullptr;
   // Script instructions per tick before scripts stop as runaway; 0: the player's own.
   uint64_t scriptBudget = 0;
 };

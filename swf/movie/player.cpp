@@ -179,6 +179,9 @@ void Player::keyDown(int keyCode, uint32_t charCode) {
 void Player::keyUp(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
 }
+void Player::mouseWheel(float, float, int) {}
+bool Player::interactiveAt(float, float) const { return false; }
+Player::Cursor Player::cursor() const { return Cursor::Arrow; }
 
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Impl& m = *impl_;

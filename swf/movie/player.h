@@ -94,6 +94,16 @@ class Player {
   void mouseUp(float x, float y);
   void keyDown(int keyCode, uint32_t charCode);
   void keyUp(int keyCode, uint32_t charCode);
+  // The wheel turned by `delta` lines (positive: away from the user) over (x, y).
+  void mouseWheel(float x, float y, int delta);
+
+  // What a press at (x, y), in stage pixels, would reach: true over a button, a clip with
+  // button events or a selectable text field. Hosts that give presses elsewhere a meaning of
+  // their own (a borderless window dragged by its movie) ask before they take one.
+  bool interactiveAt(float x, float y) const;
+  // The cursor the movie wants where the mouse last was.
+  enum class Cursor { Arrow, Hand, IBeam };
+  Cursor cursor() const;
 
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.
