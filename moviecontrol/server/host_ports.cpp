@@ -65,6 +65,7 @@ class MoviePorts::Loader final : public swf::LoaderPort {
 
 class MoviePorts::Navigator final : public swf::NavigatorPort {
  public:
+  explicit Navigator(CommandHandler onCommand) : onCommand_(std::move(onCommand)) {}
   void getUrl(const std::string& url, const std::string&) override {
     if (!swf::policy::NavigationAllowed(url)) {
       Debug("getURL refused: " + url);
@@ -74,7 +75,11 @@ class MoviePorts::Navigator final : public swf::NavigatorPort {
   }
   void fsCommand(const std::string& command, const std::string& args) override {
     Debug("fscommand " + command + " " + args);
+    if (onCommand_) onCommand_(command, args);
   }
+
+ private:
+  CommandHandler onCommand_;
 };
 
 class MoviePorts::Log final : public swf::LogPort {
@@ -83,9 +88,9 @@ class MoviePorts::Log final : public swf::LogPort {
   void scriptError(const std::string& message) override { Debug("script error: " + message); }
 };
 
-MoviePorts::MoviePorts(const std::string& moviePath)
+MoviePorts::MoviePorts(const std::string& moviePath, CommandHandler onCommand)
     : loader_(std::make_unique<Loader>(FolderOf(moviePath))),
-      navigator_(std::make_unique<Navigator>()),
+      navigator_(std::make_unique<Navigator>(std::move(onCommand))),
       log_(std::make_unique<Log>()) {
   ports_.loader = loader_.get();
   ports_.navigator = navigator_.get();

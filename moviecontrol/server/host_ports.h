@@ -3,13 +3,14 @@
 //              refusal is logged and the load fails as in the player), read whole, capped;
 //   navigator  getURL to http:, https: and mailto: opens the user's browser or mail program;
 //              every other address (file:, javascript:, programs) is refused and logged;
-//              fscommand is logged for the host;
+//              fscommand is logged and handed to the host's handler;
 //   log        trace output and script errors go to the debugger's output;
 //   mp3        not given yet: MP3 sounds stay silent;
 //   clock      the engine's own (one frame per tick).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ namespace moviecontrol {
 
 class MoviePorts {
  public:
-  // `moviePath` is the movie file's full path (UTF-8).
-  explicit MoviePorts(const std::string& moviePath);
+  using CommandHandler = std::function<void(const std::string& command, const std::string& args)>;
+  // `moviePath` is the movie file's full path (UTF-8); `onCommand` hears fscommands.
+  explicit MoviePorts(const std::string& moviePath, CommandHandler onCommand = {});
   ~MoviePorts();
   const swf::HostPorts& Ports() const { return ports_; }
 

@@ -40,8 +40,7 @@ TEST(MovieLoads, ReadFilesBelowTheMoviesFolderAndNothingElse) {
     std::vector<uint8_t> bytes;
     std::string refusal;
     EXPECT_EQ(moviecontrol::LoadForMovie(folder, c.request, bytes, &refusal), c.read) << c.request << ": " << refusal;
-    if (c.read) EXPECT_EQ(bytes.size(), 4u) << c.request;
-    if (!c.read) EXPECT_TRUE(bytes.empty()) << c.request;
+    EXPECT_EQ(bytes.size(), c.read ? 4u : 0u) << c.request;
   }
 }
 

@@ -66,7 +66,7 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
 Matrix stageToCanvas(const Rect& stage, int width, int height, const View& view) {
   float sw = std::round(stage.width() / 20.f), sh = std::round(stage.height() / 20.f);
   if (sw <= 0 || sh <= 0) return Matrix::scale(0.05f, 0.05f) * Matrix::translate(-float(stage.xmin), -float(stage.ymin));
-  float fit = std::min(width / sw, height / sh);
+  float fit = view.noScale ? 1.f : std::min(width / sw, height / sh);
   float zoom = std::max(view.zoom, 1.f);
   float s = fit * zoom / 20.f;
   if (zoom <= 1.f) {
