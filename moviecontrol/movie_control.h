@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+// needs the types windows.h declares
 #include <oaidl.h>
 
 namespace moviecontrol {

@@ -176,8 +176,8 @@ VARIANT TShockwaveFlash::GetProperty(DISPID id, VARTYPE type) const {
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO exception{};
-  HRESULT hr = control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, &exception,
-                                nullptr);
+  HRESULT hr =
+      control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, &exception, nullptr);
   ThrowIfFailed(hr, exception, "read a property");
   hr = VariantChangeType(&result, &result, 0, type);
   if (FAILED(hr)) {

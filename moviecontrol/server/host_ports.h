@@ -5,6 +5,9 @@
 //              every other address (file:, javascript:, programs) is refused and logged;
 //              fscommand is logged and handed to the host's handler;
 //   log        trace output and script errors go to the debugger's output;
+//   storage    shared objects in a folder of the movie's own under the user's application
+//              data (Reelpack\SharedObjects\<movie file name>), names checked, total capped;
+//   clipboard  the system clipboard, as Unicode text;
 //   mp3        not given yet: MP3 sounds stay silent;
 //   clock      the engine's own (one frame per tick).
 #pragma once
@@ -31,11 +34,18 @@ class MoviePorts {
   class Loader;
   class Navigator;
   class Log;
+  class Storage;
+  class Clipboard;
   std::unique_ptr<Loader> loader_;
   std::unique_ptr<Navigator> navigator_;
   std::unique_ptr<Log> log_;
+  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<Clipboard> clipboard_;
   swf::HostPorts ports_;
 };
+
+// The folder where the movie at `moviePath` keeps its shared objects.
+std::string SharedObjectFolder(const std::string& moviePath);
 
 // Reads a file a movie asked for, if the reach rules let it: the bytes, or false. Exposed for
 // tests.

@@ -31,10 +31,17 @@ VARIANT_BOOL ToVariantBool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; 
 
 bool QualityFromValue(long value, swf::Quality* quality) {
   switch (value) {
-    case kQualityLow: *quality = swf::Quality::Low; return true;
-    case kQualityMedium: *quality = swf::Quality::Medium; return true;
-    case kQualityHigh: *quality = swf::Quality::High; return true;
-    default: return false;
+    case kQualityLow:
+      *quality = swf::Quality::Low;
+      return true;
+    case kQualityMedium:
+      *quality = swf::Quality::Medium;
+      return true;
+    case kQualityHigh:
+      *quality = swf::Quality::High;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -117,7 +124,8 @@ HRESULT MovieControl::put_Movie(BSTR bpath) {
     std::string why;
     if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, failed + ": " + why);
     auto ports = std::make_unique<MoviePorts>(
-        win::Narrow(path), [this](const std::string& command, const std::string& args) { QueueCommand(command, args); });
+        win::Narrow(path),
+        [this](const std::string& command, const std::string& args) { QueueCommand(command, args); });
     std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why, ports->Ports());
     if (!player) return Fail(E_FAIL, failed + ": it is not a movie (" + why + ")");
     player->setDeviceFonts(DeviceFonts());

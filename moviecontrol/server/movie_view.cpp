@@ -62,9 +62,9 @@ bool MovieView::Create(HWND parent, const RECT& bounds, std::string* error) {
     *error = "its window class could not be registered";
     return false;
   }
-  HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left,
-                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                              nullptr, ModuleInstance(), this);
+  HWND hwnd =
+      CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left, bounds.top,
+                      bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr, ModuleInstance(), this);
   if (!hwnd) {
     hwnd_ = nullptr;
     *error = "its window could not be created";

@@ -118,12 +118,10 @@ bool MovieView::TakesPress(int x, int y) const {
 // The movie's own cursor over its buttons and text; the window class's arrow elsewhere.
 bool MovieView::SetMovieCursor(LPARAM lp) {
   if (LOWORD(lp) != HTCLIENT || !player_) return false;
-  const wchar_t* name = nullptr;
-  switch (player_->cursor()) {
-    case swf::Player::Cursor::Hand: name = MAKEINTRESOURCEW(32649); break;   // IDC_HAND
-    case swf::Player::Cursor::IBeam: name = MAKEINTRESOURCEW(32513); break;  // IDC_IBEAM
-    case swf::Player::Cursor::Arrow: return false;
-  }
+  swf::Player::Cursor cursor = player_->cursor();
+  if (cursor == swf::Player::Cursor::Arrow) return false;
+  const wchar_t* name = cursor == swf::Player::Cursor::Hand ? MAKEINTRESOURCEW(32649)   // IDC_HAND
+                                                            : MAKEINTRESOURCEW(32513);  // IDC_IBEAM
   SetCursor(LoadCursorW(nullptr, name));
   return true;
 }

@@ -26,7 +26,6 @@ class TFlashFrm_rec : public forms::Form {
   std::string exePath_;
 
  public:
-
   forms::PopupMenu InfoPM;
   forms::MenuItem *N1, *N3, *Alwaysontop1, *N4, *ZoomIn1, *ZoomOut1, *N1001, *N5, *Quality1, *Low1, *Medium1, *High1,
       *N6, *Play1, *Loop1, *N7, *N8, *Maximize1, *Minimize1, *Restore1, *Stop1, *Back2, *Forward2, *Rewind2, *End1;
@@ -71,7 +70,6 @@ class TFlashFrm_rec : public forms::Form {
   void BuildMenu();
   void PlaceComponents();
   void MarkQuality(forms::MenuItem* chosen);
-
 };
 
 }  // namespace boxplay

@@ -26,7 +26,6 @@ class TFlashFrm : public forms::Form {
   std::string exePath_;
 
  public:
-
   forms::PopupMenu InfoPM;
   forms::MenuItem *N1, *N2, *N3;
   forms::Panel FlashPnl;

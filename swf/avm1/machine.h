@@ -205,7 +205,7 @@ class Machine : public ScriptMachine {
   uint32_t random();
   int callDepth = 0;
   const char* stackBase_ = nullptr;  // where the outermost call began
-  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
+  std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
 
  private:
   struct Queued {

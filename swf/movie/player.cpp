@@ -33,7 +33,7 @@ struct Player::Impl {
   PlayContext ctx;
   std::unique_ptr<audio::MovieAudio> audio;  // before root: timelines report to it until they go
   FrameClock frameClock;
-  std::unique_ptr<avm1::Machine> machine;  // ActionScript 1/2 movies
+  std::unique_ptr<avm1::Machine> machine;       // ActionScript 1/2 movies
   std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
   std::unique_ptr<Timeline> root;
   std::unique_ptr<Renderer> renderer;
@@ -68,8 +68,7 @@ bool movieHasActions(const MovieData& movie) {
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error,
-                                     const HostPorts& ports) {
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, const HostPorts& ports) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;

@@ -115,8 +115,7 @@ class Player {
   void render(const Canvas& canvas, Quality quality, const View& view = {});
   // The stage point, in stage pixels, that render() draws at (x, y) of a canvas of
   // width x height with `view`: how a host turns a pointer position into movie input.
-  void canvasToStage(int width, int height, const View& view, float x, float y, float* stageX,
-                     float* stageY) const;
+  void canvasToStage(int width, int height, const View& view, float x, float y, float* stageX, float* stageY) const;
 
  private:
   Player();

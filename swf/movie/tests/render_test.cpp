@@ -63,22 +63,35 @@ TEST(Render, ClipDepthMasks) {
   const MaskCase cases[] = {
       {"one mask over two depths, then unmasked",
        {place(1, 10, 3), place(2, 1), place(3, 2), place(4, 3)},  // blue covers all
-       kBlue, kBlue, kBlue, kBlue},
+       kBlue,
+       kBlue,
+       kBlue,
+       kBlue},
       {"one mask limits the depths up to its clip depth",
        {place(1, 1), place(2, 10, 3), place(3, 2)},
-       kGreen, kRed, kGreen, kRed},
-      {"nested masks intersect",
-       {place(1, 10, 5), place(2, 11, 5), place(3, 1)},
-       kRed, kWhite, kWhite, kWhite},
+       kGreen,
+       kRed,
+       kGreen,
+       kRed},
+      {"nested masks intersect", {place(1, 10, 5), place(2, 11, 5), place(3, 1)}, kRed, kWhite, kWhite, kWhite},
       {"equal clip depths",
        {place(1, 10, 3), place(2, 11, 3), place(3, 1), place(4, 2, 0)},
-       kGreen, kGreen, kGreen, kGreen},
+       kGreen,
+       kGreen,
+       kGreen,
+       kGreen},
       {"inner mask ends before the outer one",
        {place(1, 10, 5), place(2, 11, 3), place(3, 1), place(4, 2)},
-       kGreen, kWhite, kGreen, kWhite},
+       kGreen,
+       kWhite,
+       kGreen,
+       kWhite},
       {"a clip depth below the mask's own depth masks nothing",
        {place(1, 1), place(3, 10, 2), place(4, 2)},
-       kGreen, kGreen, kGreen, kGreen},
+       kGreen,
+       kGreen,
+       kGreen,
+       kGreen},
   };
   for (const auto& c : cases) {
     swfwriter::MovieWriter m = maskStage();
@@ -146,7 +159,7 @@ TEST(Render, StageIsFittedCentredAndLetterboxed) {
   ASSERT_TRUE(player);
   Canvas32 out(200, 200);  // scaled by 2: the stage spans rows 50..149
   player->render(out.canvas(), Quality::Low);
-  EXPECT_EQ(out.at(50, 20), kBlue);    // letterbox above
+  EXPECT_EQ(out.at(50, 20), kBlue);  // letterbox above
   EXPECT_EQ(out.at(50, 60), kRed);
   EXPECT_EQ(out.at(99, 140), kRed);
   EXPECT_EQ(out.at(101, 140), kBlue);  // stage background right of the shape
