@@ -5,8 +5,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "swf/policy/local_paths.h"
 #include "moviecontrol/server/shared_object_store.h"
+#include "swf/policy/local_paths.h"
 #include "swf/policy/navigation.h"
 #include "swf/policy/storage_names.h"
 #include "win/utf16.h"
