@@ -61,6 +61,13 @@ Object* Machine::makeObject(Kind kind, Object* proto) {
   return o;
 }
 
+Object* Machine::adopt(std::unique_ptr<Object> o, Object* proto) {
+  if (heap_.size() >= kMaxHeapObjects) abortScripts();
+  heap_.push_back(std::move(o));
+  heap_.back()->proto = proto;
+  return heap_.back().get();
+}
+
 Object* Machine::newObject(Object* proto) { return makeObject(Kind::Plain, proto ? proto : objectProto); }
 
 Object* Machine::newArray(std::vector<Value> elems) {
