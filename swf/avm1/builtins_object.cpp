@@ -176,6 +176,7 @@ void installBuiltins(Machine& m) {
   installDate(m);
   installXml(m);
   if (m.version() >= 8) installGeom(m);
+  if (m.version() >= 8) installBitmapData(m);
 }
 
 }  // namespace swf::avm1
