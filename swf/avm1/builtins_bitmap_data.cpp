@@ -47,7 +47,7 @@ uint32_t unmultiply(uint32_t p) {
   uint32_t a = p >> 24;
   if (a == 255) return p;
   if (a == 0) return 0;
-  auto ch = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2 - 1) / a); };
+  auto ch = [a](uint32_t c) { return std::min<uint32_t>(255, (2 * c * 255 + a - 1) / (2 * a)); };
   return (a << 24) | (ch((p >> 16) & 255) << 16) | (ch((p >> 8) & 255) << 8) | ch(p & 255);
 }
 
@@ -55,9 +55,7 @@ uint32_t colorArg(Machine& m, const Value& v) { return uint32_t(toInt32(m.toNumb
 int intArg(Machine& m, const Value& v) { return toInt32(m.toNumber(v)); }
 
 // What a bitmap keeps for `argb`: opaque ones drop the alpha.
-uint32_t stored(const BitmapData& b, uint32_t argb) {
-  return b.transparent ? premultiply(argb) : (argb | 0xFF000000u);
-}
+uint32_t stored(const BitmapData& b, uint32_t argb) { return b.transparent ? premultiply(argb) : (argb | 0xFF000000u); }
 
 Value construct(Machine& m, Object* f, const Value&, Args& a) {
   int w = intArg(m, arg(a, 0)), h = intArg(m, arg(a, 1));
@@ -139,6 +137,8 @@ Value fillRect(Machine& m, Object*, const Value& t, Args& a) {
   BitmapData* b = live(t);
   if (!b || a.size() < 2 || !a[0].isObject()) return Value(-1.0);
   Object* r = a[0].o;
+  for (const char* n : {"x", "y", "width", "height"})
+    if (m.getOf(r, n).isUndefined()) return Value(-1.0);
   int x = intArg(m, m.getOf(r, "x")), y = intArg(m, m.getOf(r, "y"));
   int w = intArg(m, m.getOf(r, "width")), h = intArg(m, m.getOf(r, "height"));
   int x0 = std::max(0, x), y0 = std::max(0, y);
@@ -191,7 +191,7 @@ Value floodFill(Machine& m, Object*, const Value& t, Args& a) {
     p = c;
     work.insert(work.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
   }
-  return Value(0.0);
+  return Value(1.0);
 }
 
 void property(Machine& m, Object* proto, const char* name, NativeFn get) {
@@ -200,6 +200,9 @@ void property(Machine& m, Object* proto, const char* name, NativeFn get) {
   Property* p = m.findOwn(proto, name);
   p->getter = m.newFunction(get);
 }
+
+// Methods not drawn yet: the answers a disposed bitmap gives, and nothing done otherwise.
+Value notDrawn(Machine&, Object*, const Value& t, Args&) { return Value(live(t) ? 0.0 : -1.0); }
 
 Value loadBitmap(Machine&, Object*, const Value&, Args&) { return Value(); }
 
@@ -220,14 +223,18 @@ void installBitmapData(Machine& m) {
   property(m, proto, "transparent", getTransparent);
   property(m, proto, "rectangle", getRectangle);
   for (auto [n, fn] : {std::pair<const char*, NativeFn>{"getPixel", getPixel},
-                      {"getPixel32", getPixel32},
-                      {"setPixel", setPixel},
-                      {"setPixel32", setPixel32},
-                      {"fillRect", fillRect},
-                      {"floodFill", floodFill},
-                      {"dispose", dispose},
-                      {"clone", cloneBitmap}})
+                       {"getPixel32", getPixel32},
+                       {"setPixel", setPixel},
+                       {"setPixel32", setPixel32},
+                       {"fillRect", fillRect},
+                       {"floodFill", floodFill},
+                       {"dispose", dispose},
+                       {"clone", cloneBitmap}})
     method(m, proto, n, fn);
+  for (const char* n : {"applyFilter", "colorTransform", "compare", "copyChannel", "copyPixels", "draw",
+                        "generateFilterRect", "getColorBoundsRect", "hitTest", "merge", "noise", "paletteMap",
+                        "perlinNoise", "pixelDissolve", "scroll", "threshold"})
+    method(m, proto, n, notDrawn);
   method(m, ctor, "loadBitmap", loadBitmap);
 }
 
