@@ -26,6 +26,7 @@ void installMisc(Machine& m);
 void installDate(Machine& m);
 void installGeom(Machine& m);
 void installXml(Machine& m);
+void installLoadVars(Machine& m);
 void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
 // Reads `url` through the host's loader and hands its text (undefined when it can't be
 // read) to target.onData on the next tick.

@@ -175,6 +175,7 @@ void installBuiltins(Machine& m) {
   installMisc(m);
   installDate(m);
   installXml(m);
+  installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
 }

@@ -313,7 +313,8 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
   uint16_t trySize = pr.u16(), catchSize = pr.u16(), finallySize = pr.u16();
   std::string catchName;
   uint8_t catchReg = 0;
-  bool inReg = flags & 1;
+  // Flags: 1 a catch block, 2 a finally block, 4 the caught value goes to a register.
+  bool inReg = flags & 4;
   if (inReg)
     catchReg = pr.u8();
   else
@@ -322,7 +323,7 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
   size_t finallyStart = std::min(end, catchStart + catchSize), finallyEnd = std::min(end, finallyStart + finallySize);
   next = finallyEnd;
   Completion c = run(tryStart, catchStart);
-  if (c.flow == Flow::Throw && (flags & 4)) {
+  if (c.flow == Flow::Throw && (flags & 1)) {
     if (inReg) {
       if (catchReg < a.registers.size()) a.registers[catchReg] = c.value;
     } else if (a.locals && a.isFunction) {

@@ -319,8 +319,12 @@ std::string xmlToString(Machine& m, XmlNode* n, int depth) {
   if (n->name.isNull()) return inner;
   std::string name = m.toString(n->name);
   std::string out = "<" + name;
-  for (auto& a : m.enumerate(n->attributes))
+  // In the order a script's for-in lists them: document order for parsed attributes.
+  std::vector<std::string> names = m.enumerate(n->attributes);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    const std::string& a = *it;
     out += " " + a + "=\"" + xmlEscape(m.toString(m.getOf(n->attributes, a))) + "\"";
+  }
   if (n->children.empty()) return out + " />";
   return out + ">" + inner + "</" + name + ">";
 }

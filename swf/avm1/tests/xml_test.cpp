@@ -8,15 +8,15 @@ namespace {
 
 std::vector<std::string> traceOne(const ActionWriter& a) { return traceOf({a}); }
 
-TEST(Xml, ParsedDocumentsPrintBackWithTextEscaped) {
+TEST(Xml, ParsedDocumentsPrintBackWithAttributesInOrderAndTextEscaped) {
   ActionWriter a;
-  setNew(a, "x", "XML", {"<?xml version='1.0'?><a z=\"&amp;&#65;\"><b/>t&lt;&thing;<![CDATA[<c>]]><!-- no --></a>"});
+  setNew(a, "x", "XML", {"<?xml version='1.0'?><a y='1' z=\"&amp;&#65;\"><b/>t&lt;&thing;<![CDATA[<c>]]><!-- no --></a>"});
   a.push("x").op(Op::GetVariable).op(Op::Trace);
   member(a, "x", "firstChild").push("attributes").op(Op::GetMember).push("z").op(Op::GetMember).op(Op::Trace);
   member(a, "x", "status").op(Op::Trace);
   auto lines = traceOne(a);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "<?xml version='1.0'?><a z=\"&amp;A\"><b />t&lt;&amp;thing;&lt;c&gt;</a>");
+  EXPECT_EQ(lines[0], "<?xml version='1.0'?><a y=\"1\" z=\"&amp;A\"><b />t&lt;&amp;thing;&lt;c&gt;</a>");
   EXPECT_EQ(lines[1], "&A");
   EXPECT_EQ(lines[2], "0");
 }
