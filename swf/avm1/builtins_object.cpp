@@ -178,6 +178,8 @@ void installBuiltins(Machine& m) {
   installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
+  installDevices(m);
+  installNet(m);
 }
 
 }  // namespace swf::avm1
