@@ -179,6 +179,7 @@ void installBuiltins(Machine& m) {
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
   installDevices(m);
+  installSharedObject(m);
   installNet(m);
 }
 
