@@ -787,7 +787,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x45: {
         Value v = pop(a);
         Timeline* t = v.isObject() && v.o->kind == Kind::Clip ? m.timelineOf(v) : nullptr;
-        avm1::push(a, t ? Value(m.targetPath(t, true)) : Value());
+        avm1::push(a, t ? Value(m.targetPath(t, false)) : Value());
         break;
       }
       case 0x46:
