@@ -228,7 +228,7 @@ struct Interpreter {
     f->targetClip = a.target;
     Object* proto = m.newObject();
     m.defineOwn(proto, "constructor", Value(f), DontEnum);
-    m.defineOwn(f, "prototype", Value(proto), DontEnum);
+    m.defineOwn(f, "prototype", Value(proto), DontEnum | DontDelete);
     if (!name.empty()) {
       if (a.isFunction && a.locals)
         m.set(a.locals, name, Value(f));

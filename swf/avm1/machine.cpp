@@ -131,6 +131,8 @@ bool isLength(const std::string& k) { return k == "length"; }
 }  // namespace
 
 bool Machine::hasOwn(Object* o, const std::string& name) {
+  // An object's __proto__ is a property of its own until deleted.
+  if (name == "__proto__") return o->proto != nullptr;
   if (o->kind == Kind::Array) {
     size_t i;
     if (arrayIndex(name, i)) return i < o->elems.size();
@@ -287,6 +289,10 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
 }
 
 bool Machine::deleteProperty(Object* o, const std::string& name) {
+  if (name == "__proto__" && o->proto) {
+    o->proto = nullptr;
+    return true;
+  }
   if (o->kind == Kind::Array) {
     size_t i;
     if (arrayIndex(name, i) && i < o->elems.size()) {
