@@ -175,6 +175,7 @@ void installDevices(Machine& m) {
   method(m, mic, "get", nullFn);
   m.defineOwn(mic, "names", Value(m.newArray()), DontEnum | DontDelete);
   shapeClass(m, "Video", nothing, {"attachVideo", "clear"});
+  if (Property* p = m.findOwn(m.global(), "Video")) p->flags |= 0x80;  // not for SWF 5 movies
   Object* printJob = shapeClass(m, "PrintJob", nothing, {"addPage", "send"});
   Value pjProto = m.getOf(printJob, "prototype");
   if (pjProto.isObject()) method(m, pjProto.o, "start", falseFn);

@@ -202,6 +202,9 @@ void installNet(Machine& m) {
       m, g, "XMLSocket", nothing,
       {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}, {"onXML", nothing}});
 
+  // Movies of SWF 5 don't see the communication classes.
+  for (const char* n : {"NetConnection", "NetStream", "LocalConnection"})
+    if (Property* p = m.findOwn(g, n)) p->flags |= 0x80;
   Value flash = m.getOf(g, "flash");
   if (!flash.isObject()) return;
   Object* net = m.newObject();
