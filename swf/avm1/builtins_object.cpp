@@ -174,7 +174,13 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installMisc(m);
   installDate(m);
+  installXml(m);
+  installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
+  if (m.version() >= 8) installBitmapData(m);
+  installDevices(m);
+  installSharedObject(m);
+  installNet(m);
 }
 
 }  // namespace swf::avm1
