@@ -252,6 +252,21 @@ bool write(Machine& m, Object* so) {
   return m.ports().storage->write(storageName(m, so), encode(m, data.o));
 }
 
+}  // namespace
+
+// The player saved every shared object a movie had open when the movie closed; so do we,
+// whatever the movie flushed before.
+void writeSharedObjects(Machine& m) {
+  Value reg = m.getOf(m.global(), "__sharedObjects");
+  if (!reg.isObject()) return;
+  std::vector<Object*> open;
+  for (const auto& [key, property] : reg.o->props)
+    if (property.value.isObject()) open.push_back(property.value.o);
+  for (Object* so : open) write(m, so);
+}
+
+namespace {
+
 Value getLocal(Machine& m, Object* self, const Value&, Args& a) {
   std::string name = m.toString(arg(a, 0));
   if (!validName(name)) return Value::null();

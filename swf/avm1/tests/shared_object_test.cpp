@@ -74,6 +74,21 @@ TEST(SharedObject, FlushedDataComesBackWithItsTypesAndShape) {
                                       "1,two", "true", "3"}));
 }
 
+// Data the movie never flushed is written when the movie closes, as the player did.
+TEST(SharedObject, UnflushedDataIsWrittenWhenTheMovieCloses) {
+  MemoryStorage storage;
+  HostPorts ports;
+  ports.storage = &storage;
+  ActionWriter save, load;
+  openGame(save);
+  setMember(save, "d", "level", 7);
+  traceOf({save}, 8, 1, ports);
+  ASSERT_EQ(storage.files.count("game"), 1u);
+  openGame(load);
+  member(load, "d", "level").op(Op::Trace);
+  EXPECT_EQ(traceOf({load}, 8, 1, ports), std::vector<std::string>{"7"});
+}
+
 TEST(SharedObject, BytesThatAreNotOursLeaveTheDataEmpty) {
   MemoryStorage storage;
   HostPorts ports;
