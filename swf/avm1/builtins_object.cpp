@@ -3,6 +3,7 @@
 
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/text_fields.h"
 
 namespace swf::avm1 {
 
@@ -175,6 +176,9 @@ void installBuiltins(Machine& m) {
   installMisc(m);
   installDate(m);
   if (m.version() >= 8) installGeom(m);
+  installTextFormat(m);
+  installTextField(m);
+  installTextSelection(m);
 }
 
 }  // namespace swf::avm1

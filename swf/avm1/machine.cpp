@@ -6,6 +6,7 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/text_fields.h"
 
 namespace swf::avm1 {
 
@@ -176,6 +177,10 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       Value v;
       if (clipGet(*this, o, name, v)) return v;
     }
+    if (o->kind == Kind::Text) {
+      Value v;
+      if (fieldGet(*this, o, name, v)) return v;
+    }
     auto it = o->props.find(k);
     if (it != o->props.end() && !hiddenFor(it->second.flags, version_)) {
       const Property& p = it->second;
@@ -236,6 +241,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     }
   }
   if (o->kind == Kind::Clip && clipSet(*this, o, name, v)) return;
+  if (o->kind == Kind::Text && fieldSet(*this, o, name, v)) return;
   Value value = v;
   auto w = o->watches.find(k);
   if (w != o->watches.end()) {
@@ -353,6 +359,7 @@ std::string Machine::toString(const Value& v) {
       return v.s;
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return targetPath(timelineOf(v), false);
+      if (v.o->kind == Kind::Text && fieldOf(v)) return fieldPath(*this, v.o);
       // A toString that gives anything but a string stands for the object's type.
       Value r = callMethod(v, "toString", {});
       if (r.isString()) return r.s;
@@ -572,6 +579,7 @@ void Machine::afterAdvance() {
   runQueue();
   runIntervals();
   runQueue();
+  syncAllVariables(*this);
   collectGarbage();
 }
 

@@ -24,7 +24,7 @@ std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
 
 }  // namespace
 
-TextField::TextField(const EditTextDef& def) {
+TextField::TextField(const EditTextDef& def, FontLibrary* fonts) {
   bounds = def.bounds;
   border = background = def.border;  // the definition's border flag brings a white background
   wordWrap = def.wordWrap;
@@ -38,6 +38,11 @@ TextField::TextField(const EditTextDef& def) {
   variable = def.variableName;
   maxChars = def.maxLength;
   if (def.fontId) default_.fontId = *def.fontId;
+  if (auto font = def.fontId && fonts ? fonts->byId(*def.fontId) : nullptr) {
+    default_.font = font->name();
+    default_.bold = font->bold();
+    default_.italic = font->italic();
+  }
   if (def.fontClass) default_.font = *def.fontClass;
   if (def.fontId || def.fontClass) default_.size = def.fontHeight;
   if (def.textColor) default_.color = *def.textColor;
@@ -49,6 +54,7 @@ TextField::TextField(const EditTextDef& def) {
     default_.leading = def.leading;
   }
   if (!def.initialText) return;
+  initialText = *def.initialText;
   if (html)
     setHtmlText(*def.initialText);
   else
