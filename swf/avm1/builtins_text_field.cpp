@@ -217,8 +217,8 @@ const FieldProperty kProperties[] = {
      },
      nullptr},
     {"bottomScroll", [](Ctx& c) { return Value(double(c.f.bottomScroll(fontsOf(c.m)))); }, nullptr},
-    {"textWidth", [](Ctx& c) { return Value(std::round(c.f.layout(fontsOf(c.m)).textWidth / 20)); }, nullptr},
-    {"textHeight", [](Ctx& c) { return Value(std::round(c.f.layout(fontsOf(c.m)).textHeight / 20)); }, nullptr},
+    {"textWidth", [](Ctx& c) { return Value(std::floor(c.f.layout(fontsOf(c.m)).textWidth / 20)); }, nullptr},
+    {"textHeight", [](Ctx& c) { return Value(std::floor(c.f.layout(fontsOf(c.m)).textHeight / 20)); }, nullptr},
     {"restrict", [](Ctx& c) { return c.f.restrict() ? Value(*c.f.restrict()) : Value::null(); },
      [](Ctx& c, const Value& v) {
        if (v.isNullish())
@@ -384,6 +384,9 @@ Value createTextField(Machine& m, Object*, const Value& t, Args& a) {
   };
   int32_t w = std::abs(twips(a[4])), h = std::abs(twips(a[5]));
   auto field = std::make_unique<text::TextField>(Rect{0, w, 0, h});
+  text::TextFormat format = field->defaultFormat();
+  format.leading = 40;  // a new field's lines stand 2 pixels apart
+  field->setDefaultFormat(format);
   DisplayObject* d = tl->placeField(Depth(internal), std::move(field), m.toString(a[0]), m.context());
   if (!d) return Value();
   d->place.matrix.tx = float(twips(a[2]));

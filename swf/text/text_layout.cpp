@@ -40,6 +40,8 @@ class Layouter {
       p = end + 1;
     }
     if (!out_.lines.empty()) out_.textHeight = out_.lines.back().bottom() - (box_.bounds.ymin + kGutter);
+    // A single line counts its leading; of several, the last one's is left out.
+    if (out_.lines.size() == 1) out_.textHeight += out_.lines[0].leading;
     return std::move(out_);
   }
 
@@ -73,7 +75,8 @@ class Layouter {
       char32_t c = box_.password ? U'*' : s[i];
       m.glyph = font->glyphIndex(c);
       float scale = f.size / font->unitsPerEm();
-      m.advance = std::floor(font->advance(m.glyph) * scale) + f.letterSpacing;
+      // Unrounded: a line's width is the sum of its exact advances (textWidth shows it).
+      m.advance = font->advance(m.glyph) * scale + f.letterSpacing;
       if (f.kerning && i > 0 && chars_[i - 1].span == span && !box_.password)
         chars_[i - 1].advance += font->kerning(s[i - 1], c) * scale;
     }
