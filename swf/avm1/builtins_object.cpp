@@ -179,6 +179,7 @@ void installBuiltins(Machine& m) {
   installTextFormat(m);
   installTextField(m);
   installTextSelection(m);
+  installTextSnapshot(m);
 }
 
 }  // namespace swf::avm1

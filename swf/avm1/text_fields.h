@@ -47,5 +47,6 @@ Object* textFormatOf(Machine& m, const text::TextField& field, size_t begin, siz
 void installTextField(Machine& m);
 void installTextFormat(Machine& m);
 void installTextSelection(Machine& m);
+void installTextSnapshot(Machine& m);
 
 }  // namespace swf::avm1
