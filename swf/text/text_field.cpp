@@ -40,8 +40,9 @@ TextField::TextField(const EditTextDef& def, FontLibrary* fonts) {
   if (def.fontId) default_.fontId = *def.fontId;
   if (auto font = def.fontId && fonts ? fonts->byId(*def.fontId) : nullptr) {
     default_.font = font->name();
-    default_.bold = font->bold();
-    default_.italic = font->italic();
+    // Plain text takes the font's style; HTML states its own.
+    default_.bold = !def.html && font->bold();
+    default_.italic = !def.html && font->italic();
   }
   if (def.fontClass) default_.font = *def.fontClass;
   if (def.fontId || def.fontClass) default_.size = def.fontHeight;

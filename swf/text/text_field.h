@@ -26,7 +26,7 @@ enum class AutoSize : uint8_t { None, Left, Center, Right };
 
 class TextField {
  public:
-  // `fonts` names the definition's font in the default format (its face, bold, italic).
+  // `fonts` names the definition's font in the default format.
   explicit TextField(const EditTextDef& def, FontLibrary* fonts = nullptr);
   // A field made by a script (createTextField): empty, in the default format.
   explicit TextField(const Rect& box) : bounds(box) {}
