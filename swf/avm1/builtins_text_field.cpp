@@ -61,7 +61,7 @@ void setAutoSize(Ctx& c, const Value& v) {
     c.f.autoSize = v.b ? AutoSize::Left : AutoSize::None;
     return;
   }
-  std::string s = c.m.toString(v);
+  std::string s = propertyKey(c.m.toString(v), 0);
   c.f.autoSize = s == "left" ? AutoSize::Left : s == "center" ? AutoSize::Center : s == "right" ? AutoSize::Right
                                                                                                 : AutoSize::None;
 }
@@ -126,8 +126,7 @@ const FieldProperty kProperties[] = {
        return v.isUndefined() ? Value(0.0) : v;
      },
      [](Ctx& c, const Value& v) {
-       double n = c.m.toNumber(v);
-       if (std::isfinite(n)) setExtra(c, "thickness", Value(std::clamp(n, -200.0, 200.0)));
+       setExtra(c, "thickness", Value(c.m.toNumber(v)));
      }},
     {"sharpness",
      [](Ctx& c) {
@@ -135,8 +134,7 @@ const FieldProperty kProperties[] = {
        return v.isUndefined() ? Value(0.0) : v;
      },
      [](Ctx& c, const Value& v) {
-       double n = c.m.toNumber(v);
-       if (std::isfinite(n)) setExtra(c, "sharpness", Value(std::clamp(n, -400.0, 400.0)));
+       setExtra(c, "sharpness", Value(c.m.toNumber(v)));
      }},
     {"filters",
      [](Ctx& c) {
@@ -417,7 +415,10 @@ void installTextField(Machine& m) {
                           {"getTextFormat", getTextFormat},
                           {"replaceSel", replaceSel}})
     method(m, proto, name, fn);
-  if (Property* p = m.findOwn(proto, "replaceSel")) p->flags |= 0x80;  // from SWF 6
+  if (Property* p = m.findOwn(proto, "replaceText")) p->flags |= 0x400;  // from SWF 7
+  // The SWF 8 properties: listed before, but unset.
+  for (const char* name : {"filters", "sharpness", "thickness", "antiAliasType", "gridFitType"})
+    if (Property* p = m.findOwn(proto, name)) p->flags |= 0x1000;
   method(m, ctor, "getFontList", getFontList);
   // Fields broadcast to listeners (onChanged, onScroller) as AsBroadcaster would set up.
   Value bc = m.getOf(m.global(), "AsBroadcaster");

@@ -3,6 +3,7 @@
 //
 // The properties are getters and setters on TextFormat.prototype; each instance keeps
 // its values in a side object (Object::data) and has getTextExtent of its own.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,8 @@ namespace swf::avm1 {
 namespace {
 
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+// The largest font size and distance a format passes on to a field, in pixels.
+constexpr double kMaxSize = 2000, kMaxDistance = 100000;
 
 // Integers as the player keeps them: halves to even, and anything outside 32 bits (NaN,
 // the infinities) as the smallest integer.
@@ -23,7 +26,8 @@ double toRoundedInt(double n) {
   return std::fabs(r) < 2147483648.0 ? r : double(kIntMin);
 }
 
-enum class Coerce : uint8_t { String, Int, Margin, Color, Boolean, Align, TabStops, Number, Display };
+// Distance: an indent or leading, kept as Int from SWF 8 and as Margin before.
+enum class Coerce : uint8_t { String, Int, Margin, Distance, Color, Boolean, Align, TabStops, Number, Display };
 
 struct FormatProperty {
   const char* name;
@@ -35,8 +39,8 @@ const FormatProperty kFormatProperties[] = {
     {"font", Coerce::String},          {"size", Coerce::Int},           {"color", Coerce::Color},
     {"bold", Coerce::Boolean},         {"italic", Coerce::Boolean},     {"underline", Coerce::Boolean},
     {"url", Coerce::String},           {"target", Coerce::String},      {"align", Coerce::Align},
-    {"leftMargin", Coerce::Margin},    {"rightMargin", Coerce::Margin}, {"indent", Coerce::Int},
-    {"leading", Coerce::Int},          {"blockIndent", Coerce::Int},    {"tabStops", Coerce::TabStops},
+    {"leftMargin", Coerce::Margin},    {"rightMargin", Coerce::Margin}, {"indent", Coerce::Distance},
+    {"leading", Coerce::Distance},     {"blockIndent", Coerce::Distance},    {"tabStops", Coerce::TabStops},
     {"bullet", Coerce::Boolean},       {"kerning", Coerce::Boolean},    {"letterSpacing", Coerce::Number},
     {"display", Coerce::Display},
 };
@@ -53,13 +57,28 @@ Value stored(Machine& m, Object* tf, const char* name) {
   return p ? p->value : Value::null();
 }
 
-// The value a setter keeps; `old` is kept when the new one is refused.
-Value coerce(Machine& m, Coerce c, const Value& v, const Value& old) {
-  if (v.isNullish()) return Value::null();
+// The constructor's integers: cut toward zero, margins unclamped.
+double toTruncatedInt(double n) {
+  double r = std::trunc(n);
+  return std::fabs(r) < 2147483648.0 ? r : double(kIntMin);
+}
+
+// The value a setter keeps (or the constructor, `byConstructor`); `old` is kept when the
+// new one is refused.
+Value coerce(Machine& m, Coerce c, const Value& v, const Value& old, bool byConstructor = false) {
+  if (v.isNullish()) return c == Coerce::Align ? old : Value::null();
+  if (byConstructor && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance)) return Value(toTruncatedInt(m.toNumber(v)));
+  // Before SWF 8 the setters cut toward zero and keep every distance at zero or above.
+  if (m.version() < 8 && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance)) {
+    double n = toTruncatedInt(m.toNumber(v));
+    return Value(c == Coerce::Int ? n : std::max(0.0, n));
+  }
+  if (c == Coerce::Distance) c = Coerce::Int;
   switch (c) {
     case Coerce::String:
       return Value(m.toString(v));
     case Coerce::Int:
+    case Coerce::Distance:
       return Value(toRoundedInt(m.toNumber(v)));
     case Coerce::Margin: {
       double n = m.toNumber(v);
@@ -83,10 +102,8 @@ Value coerce(Machine& m, Coerce c, const Value& v, const Value& old) {
         stops.push_back(Value(toRoundedInt(m.toNumber(m.getOf(v.o, std::to_string(i))))));
       return Value(m.newArray(std::move(stops)));
     }
-    case Coerce::Number: {
-      double n = m.toNumber(v);
-      return Value(std::isfinite(n) ? n : 0.0);
-    }
+    case Coerce::Number:
+      return Value(m.toNumber(v));
     case Coerce::Display: {
       std::string s = m.toString(v);
       return s == "none" || s == "inline" ? Value(s) : Value("block");
@@ -149,7 +166,7 @@ Value textFormatCtor(Machine& m, Object*, const Value&, Args& a) {
   Object* tf = makeFormat(m);
   for (int i = 0; i < 13 && size_t(i) < a.size(); ++i) {
     const FormatProperty& p = kFormatProperties[i];
-    put(m, tf, p.name, coerce(m, p.coerce, a[size_t(i)], Value::null()));
+    put(m, tf, p.name, coerce(m, p.coerce, a[size_t(i)], Value::null(), true));
   }
   return Value(tf);
 }
@@ -229,12 +246,13 @@ Object* textFormatOf(Machine& m, const text::TextField& field, size_t begin, siz
 
 void applyTextFormat(Machine& m, Object* tf, text::TextFormat& f) {
   auto v = [&](const char* name) { return stored(m, tf, name); };
-  auto twips = [](double n) { return float(n * 20); };
+  // Distances stay within a bound that layout and drawing handle (pixels to twips).
+  auto twips = [](double n) { return float(std::clamp(n, -kMaxDistance, kMaxDistance) * 20); };
   if (Value x = v("font"); x.isString() && x.s != f.font) {
     f.font = x.s;
     f.fontId = 0;
   }
-  if (Value x = v("size"); x.isNumber()) f.size = twips(std::max(0.0, x.n));
+  if (Value x = v("size"); x.isNumber()) f.size = twips(std::clamp(x.n, 0.0, kMaxSize));
   if (Value x = v("color"); x.isNumber()) {
     uint32_t c = uint32_t(x.n);
     f.color = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
@@ -253,7 +271,7 @@ void applyTextFormat(Machine& m, Object* tf, text::TextFormat& f) {
   if (Value x = v("blockIndent"); x.isNumber()) f.blockIndent = twips(std::max(0.0, x.n));
   if (Value x = v("bullet"); x.type == Type::Boolean) f.bullet = x.b;
   if (Value x = v("kerning"); x.type == Type::Boolean) f.kerning = x.b;
-  if (Value x = v("letterSpacing"); x.isNumber()) f.letterSpacing = twips(x.n);
+  if (Value x = v("letterSpacing"); x.isNumber() && std::isfinite(x.n)) f.letterSpacing = twips(x.n);
 }
 
 void installTextFormat(Machine& m) {

@@ -269,7 +269,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   // A setter further up the prototype chain applies to this object.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
-    if (pit != q->props.end()) {
+    if (pit != q->props.end() && !hiddenFor(pit->second.flags, version_)) {
       if (pit->second.setter) {
         call(Value(pit->second.setter), Value(o), {value}, q);
         return;
