@@ -154,7 +154,7 @@ const FieldProperty kProperties[] = {
     {"autoSize", getAutoSize, setAutoSize},
     {"text",
      [](Ctx& c) {
-       syncFromVariable(c.m, c.d);
+       syncFromVariable(c.m, c.d, true);
        return Value(c.f.text());
      },
      setText},
@@ -165,7 +165,7 @@ const FieldProperty kProperties[] = {
      }},
     {"htmlText",
      [](Ctx& c) {
-       syncFromVariable(c.m, c.d);
+       syncFromVariable(c.m, c.d, true);
        return Value(c.f.html ? c.f.htmlText() : c.f.text());
      },
      [](Ctx& c, const Value& v) {
@@ -210,7 +210,7 @@ const FieldProperty kProperties[] = {
      [](Ctx& c, const Value& v) { c.f.selectable = c.m.toBoolean(v); }},
     {"length",
      [](Ctx& c) {
-       syncFromVariable(c.m, c.d);
+       syncFromVariable(c.m, c.d, true);
        return Value(double(c.f.length()));
      },
      nullptr},

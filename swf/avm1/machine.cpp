@@ -245,7 +245,17 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   Value value = v;
   auto w = o->watches.find(k);
   if (w != o->watches.end()) {
-    Value old = getOf(o, name);
+    // A watch sees a stored value as the old one; a getter's (a text field's text) is not.
+    Value old;
+    bool accessor = false;
+    for (Object* q = o; q && !accessor; q = q->proto) {
+      auto pit = q->props.find(k);
+      if (pit != q->props.end()) {
+        accessor = pit->second.getter != nullptr;
+        break;
+      }
+    }
+    if (!accessor) old = getOf(o, name);
     auto [fn, data] = w->second;
     value = call(Value(fn), Value(o), {Value(name), old, v, data});
   }

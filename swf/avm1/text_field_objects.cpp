@@ -29,7 +29,8 @@ Rect boundsInParent(Machine& m, DisplayObject& f) {
   return {int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1)};
 }
 
-// A variable path as the binding names it: the clip that holds it and its name there.
+// A variable path as the binding names it: the object that holds it (a clip, or an object
+// a clip's variable holds) and its name there.
 Object* variableHolder(Machine& m, Timeline* from, const std::string& path, std::string& name) {
   size_t cut = path.find_last_of(":.");
   if (cut == std::string::npos) {
@@ -37,8 +38,16 @@ Object* variableHolder(Machine& m, Timeline* from, const std::string& path, std:
     return m.clipObject(from);
   }
   name = path.substr(cut + 1);
-  Timeline* t = m.resolveTarget(path.substr(0, cut), from);
-  return t ? m.clipObject(t) : nullptr;
+  std::string prefix = path.substr(0, cut);
+  if (Timeline* t = m.resolveTarget(prefix, from)) return m.clipObject(t);
+  Value v = Value(m.clipObject(from));
+  for (size_t i = 0; v.isObject() && i <= prefix.size();) {
+    size_t j = prefix.find('.', i);
+    if (j == std::string::npos) j = prefix.size();
+    v = m.getOf(v.o, prefix.substr(i, j - i));
+    i = j + 1;
+  }
+  return v.isObject() ? v.o : nullptr;
 }
 
 void showValue(Machine& m, text::TextField& f, const Value& v) {
@@ -214,13 +223,13 @@ void bindVariable(Machine& m, DisplayObject& field) {
     m.set(on, name, Value(f.html ? f.htmlText() : f.text()));
 }
 
-void syncFromVariable(Machine& m, DisplayObject& field) {
+void syncFromVariable(Machine& m, DisplayObject& field, bool clipsOnly) {
   text::TextField& f = *field.field;
   Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
   if (f.variable.empty() || !holder) return;
   std::string name;
   Object* on = variableHolder(m, holder, f.variable, name);
-  if (!on) return;
+  if (!on || (clipsOnly && on->kind != Kind::Clip)) return;
   Value v = m.getOf(on, name);
   if (!v.isUndefined()) showValue(m, f, v);
 }
@@ -237,7 +246,7 @@ namespace {
 void syncTree(Machine& m, Timeline* t, int depth) {
   if (!t || depth > kMaxSpriteNesting) return;
   for (auto& [d, obj] : t->objects()) {
-    if (obj.field && !obj.field->variable.empty()) syncFromVariable(m, obj);
+    if (obj.field && !obj.field->variable.empty()) syncFromVariable(m, obj, false);
     if (obj.timeline) syncTree(m, obj.timeline.get(), depth + 1);
   }
 }

@@ -33,7 +33,9 @@ int fieldDepth(DisplayObject& field);
 // its own text when the variable is unset; the field follows the variable from then on and
 // text set on the field (by script or typing) goes to the variable.
 void bindVariable(Machine& m, DisplayObject& field);
-void syncFromVariable(Machine& m, DisplayObject& field);
+// `clipsOnly`: as a script reading the field sees it, following only a clip's variable
+// (one an object holds shows its change with the next frame).
+void syncFromVariable(Machine& m, DisplayObject& field, bool clipsOnly);
 void syncAllVariables(Machine& m);
 void textChanged(Machine& m, DisplayObject& field);  // the variable follows the text
 
