@@ -382,9 +382,6 @@ Value createTextField(Machine& m, Object*, const Value& t, Args& a) {
   };
   int32_t w = std::abs(twips(a[4])), h = std::abs(twips(a[5]));
   auto field = std::make_unique<text::TextField>(Rect{0, w, 0, h});
-  text::TextFormat format = field->defaultFormat();
-  format.leading = 40;  // a new field's lines stand 2 pixels apart
-  field->setDefaultFormat(format);
   DisplayObject* d = tl->placeField(Depth(internal), std::move(field), m.toString(a[0]), m.context());
   if (!d) return Value();
   d->place.matrix.tx = float(twips(a[2]));

@@ -110,10 +110,12 @@ bool fieldGet(Machine& m, Object* o, const std::string& name, Value& out) {
   if (!d) return false;
   std::string k = propertyKey(name, 0);
   const Matrix& mx = d->place.matrix;
+  // A field's position is its box's corner, which its definition may place off its origin.
+  const Rect& b = d->field->bounds;
   if (k == "_x")
-    out = Value(double(mx.tx) / 20);
+    out = Value((double(mx.tx) + mx.a * b.xmin + mx.c * b.ymin) / 20);
   else if (k == "_y")
-    out = Value(double(mx.ty) / 20);
+    out = Value((double(mx.ty) + mx.b * b.xmin + mx.d * b.ymin) / 20);
   else if (k == "_xscale")
     out = Value(scaleOf(mx.a, mx.b));
   else if (k == "_yscale")
@@ -164,10 +166,11 @@ bool fieldSet(Machine& m, Object* o, const std::string& name, const Value& v) {
   Matrix& mx = d->place.matrix;
   double n = m.toNumber(v);
   bool finite = std::isfinite(n);
+  const Rect& b = d->field->bounds;
   if (k == "_x") {
-    if (finite) mx.tx = float(std::round(n * 20));
+    if (finite) mx.tx = float(std::round(n * 20) - (mx.a * b.xmin + mx.c * b.ymin));
   } else if (k == "_y") {
-    if (finite) mx.ty = float(std::round(n * 20));
+    if (finite) mx.ty = float(std::round(n * 20) - (mx.b * b.xmin + mx.d * b.ymin));
   } else if (k == "_xscale" || k == "_yscale") {
     if (!finite) return true;
     bool x = k == "_xscale";
@@ -205,6 +208,27 @@ bool fieldSet(Machine& m, Object* o, const std::string& name, const Value& v) {
     return k == "_highquality" || k == "_focusrect" || k == "_quality" || k == "_soundbuftime";
   }
   return true;
+}
+
+Object* duplicateField(Machine& m, DisplayObject& source, const std::string& name, double depth) {
+  Timeline* holder = source.handle.ref ? source.handle.ref->holder : nullptr;
+  if (!holder || !std::isfinite(depth)) return nullptr;
+  double internal = std::trunc(depth) + kDepthOffset;
+  if (internal < 0 || internal > 2147483647.0) return nullptr;
+  m.charge(100);
+  if (!m.budgetLeft()) return nullptr;
+  // The copy starts as its definition does (a script's field as a new empty one); only
+  // where it stands and its colour come from the source.
+  Placement copy = source.place;
+  auto field = copy.characterId ? m.context().library->newEditText(copy.characterId) : nullptr;
+  if (!field) field = std::make_unique<text::TextField>(Rect{});
+  DisplayObject* d = holder->placeField(Depth(internal), std::move(field), name, m.context());
+  if (!d) return nullptr;
+  d->place.matrix = copy.matrix;
+  d->place.colorTransform = copy.colorTransform;
+  d->place.visible = copy.visible;
+  d->place.characterId = copy.characterId;
+  return fieldObject(m, *d);
 }
 
 // ---- the variable binding ------------------------------------------------------------------

@@ -28,6 +28,8 @@ DisplayObject* fieldNamed(Machine& m, Timeline* t, const std::string& name);
 bool fieldGet(Machine& m, Object* field, const std::string& name, Value& out);
 bool fieldSet(Machine& m, Object* field, const std::string& name, const Value& v);
 int fieldDepth(DisplayObject& field);
+// duplicateMovieClip on a field: a copy of it at `depth` (a script depth) beside it.
+Object* duplicateField(Machine& m, DisplayObject& source, const std::string& name, double depth);
 
 // The `variable` binding: a placed field takes its variable's value, or gives the variable
 // its own text when the variable is unset; the field follows the variable from then on and

@@ -135,7 +135,7 @@ Align parseAlign(const std::string& s, Align fallback) {
 
 class HtmlReader {
  public:
-  explicit HtmlReader(const TextFormat& base) { stack_.push_back({"", base}); }
+  HtmlReader(const TextFormat& base, bool multiline) : multiline_(multiline) { stack_.push_back({"", base}); }
 
   StyledText read(const std::string& html) {
     for (size_t i = 0; i < html.size();) {
@@ -171,6 +171,7 @@ class HtmlReader {
 
   // A paragraph ends: its '\r' is written only when more text follows.
   void endParagraph() {
+    if (!multiline_) return;
     if (pendingBreak_) out_.append(U"\r", breakFormat_);
     pendingBreak_ = true;
     breakFormat_ = format();
@@ -178,7 +179,7 @@ class HtmlReader {
 
   void tag(const Tag& t) {
     if (t.closing) return close(t.name);
-    if (t.name == "br") return text('\r');
+    if (t.name == "br") return multiline_ ? text('\r') : void();
     if (stack_.size() >= kMaxHtmlNesting) return;
     TextFormat f = format();
     bool paragraph = t.name == "p" || t.name == "li";
@@ -239,6 +240,7 @@ class HtmlReader {
     }
   }
 
+  bool multiline_;
   std::vector<Open> stack_;
   StyledText out_;
   bool pendingBreak_ = false;
@@ -247,7 +249,9 @@ class HtmlReader {
 
 }  // namespace
 
-StyledText parseHtml(const std::string& html, const TextFormat& base) { return HtmlReader(base).read(html); }
+StyledText parseHtml(const std::string& html, const TextFormat& base, bool multiline) {
+  return HtmlReader(base, multiline).read(html);
+}
 
 namespace {
 

@@ -72,7 +72,7 @@ void TextField::setText(const std::string& utf8) {
 }
 
 void TextField::setHtmlText(const std::string& markup) {
-  content_ = parseHtml(markup, default_);
+  content_ = parseHtml(markup, default_, multiline);
   scroll_ = 1;
   changed();
 }
