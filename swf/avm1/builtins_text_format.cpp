@@ -228,7 +228,8 @@ Object* newTextFormat(Machine& m, const text::TextFormat* format) {
 
 Object* textFormatOf(Machine& m, const text::TextField& field, size_t begin, size_t end) {
   const text::StyledText& s = field.content();
-  if (s.spans.empty() || begin >= s.text.size()) return newTextFormat(m, &field.defaultFormat());
+  // No characters in the range: nothing is known, every property null.
+  if (s.spans.empty() || begin >= s.text.size() || begin >= end) return newTextFormat(m, nullptr);
   std::vector<Value> values = valuesOf(m, s.formatAt(begin, field.defaultFormat()));
   size_t from = 0;
   for (const auto& span : s.spans) {

@@ -174,7 +174,10 @@ class HtmlReader {
     if (!multiline_) return;
     if (pendingBreak_) out_.append(U"\r", breakFormat_);
     pendingBreak_ = true;
-    breakFormat_ = format();
+    // A paragraph's end takes the format of its last character (an empty one's, the next
+    // paragraph's).
+    breakFromText_ = !out_.text.empty() && out_.text.back() != '\r';
+    breakFormat_ = breakFromText_ ? out_.spans.back().format : format();
   }
 
   void tag(const Tag& t) {
@@ -187,7 +190,7 @@ class HtmlReader {
     apply(t, f);
     if (t.selfClosing) return;
     stack_.push_back({t.name, f});
-    if (paragraph && pendingBreak_) breakFormat_ = f;
+    if (paragraph && pendingBreak_ && !breakFromText_) breakFormat_ = f;
   }
 
   void apply(const Tag& t, TextFormat& f) {
@@ -243,7 +246,7 @@ class HtmlReader {
   bool multiline_;
   std::vector<Open> stack_;
   StyledText out_;
-  bool pendingBreak_ = false;
+  bool pendingBreak_ = false, breakFromText_ = false;
   TextFormat breakFormat_;
 };
 
