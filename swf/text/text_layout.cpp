@@ -75,8 +75,11 @@ class Layouter {
       char32_t c = box_.password ? U'*' : s[i];
       m.glyph = font->glyphIndex(c);
       float scale = f.size / font->unitsPerEm();
-      // Unrounded: a line's width is the sum of its exact advances (textWidth shows it).
-      m.advance = font->advance(m.glyph) * scale + f.letterSpacing;
+      // DefineFont3 glyphs (1/20 units) advance exactly, as textWidth shows; older embedded
+      // fonts and device fonts by whole twips, as their frames show.
+      float advance = font->advance(m.glyph) * scale;
+      bool exact = !font->isDevice() && font->unitsPerEm() > 1024;
+      m.advance = (exact ? advance : std::floor(advance)) + f.letterSpacing;
       if (f.kerning && i > 0 && chars_[i - 1].span == span && !box_.password)
         chars_[i - 1].advance += font->kerning(s[i - 1], c) * scale;
     }
