@@ -201,6 +201,26 @@ void TextField::prepareBox(const Matrix& toPixels) {
   c.clip = prepareRects({shown_}, {0, 0, 0, 255});
 }
 
+// The caret: one device pixel wide, as tall as its line, in the text's colour.
+void TextField::drawCaret(Renderer& renderer, const Matrix& toPixels, const ColorTransform& cx) {
+  const TextLayout& l = layout_;
+  if (l.lines.empty() || l.charX.empty()) return;
+  size_t at = std::min(caret(), l.charX.size() - 1), line = 0;
+  while (line + 1 < l.lines.size() && l.lines[line + 1].begin <= at) ++line;
+  size_t first = size_t(std::max(scroll_, 1) - 1);
+  if (line < first) return;
+  const LineBox& lb = l.lines[line];
+  float top = lb.top - (l.lines[std::min(first, l.lines.size() - 1)].top - l.lines[0].top);
+  float x = at == lb.begin && lb.begin == lb.end ? lb.left : l.charX[at];
+  float px = std::hypot(toPixels.a, toPixels.b);
+  int32_t w = px > 0 ? std::max(1, int32_t(std::lround(1 / px))) : 20;
+  int32_t x0 = int32_t(std::floor(x - hscroll));
+  Rect r{x0, x0 + w, int32_t(top), int32_t(top + lb.ascent + lb.descent)};
+  if (r.ymax > shown_.ymax) r.ymax = shown_.ymax;
+  Rgba color = content_.formatAt(at ? at - 1 : 0, default_).color;
+  if (auto shape = prepareRects({r}, color)) renderer.drawShape(*shape, toPixels, cx);
+}
+
 void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
                      bool clip) {
   const TextLayout& l = layout(fonts);
@@ -208,6 +228,7 @@ void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement
   prepareBox(toPixels);
   if (background && box_.background) renderer.drawShape(*box_.background, toPixels, cx);
   if (border && box_.border) renderer.drawShape(*box_.border, toPixels, cx);
+  if (focused && editable) drawCaret(renderer, toPixels, cx);
   if (l.runs.empty()) return;
   // The lines from the scroll position down to the first one below the box.
   size_t first = size_t(std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1), last = first;

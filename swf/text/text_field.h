@@ -37,6 +37,8 @@ class TextField {
   Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
   bool wordWrap = false, multiline = false, html = false, embedFonts = false, password = false;
   bool selectable = true, editable = false;
+  // Set by whoever gives the field the focus: an editable field then shows its caret.
+  bool focused = false;
   AutoSize autoSize = AutoSize::None;
   std::string variable;
   std::optional<uint16_t> maxChars;
@@ -109,6 +111,7 @@ class TextField {
     Rgba backgroundColor, borderColor;
     std::shared_ptr<const PreparedShape> background, border, clip;
   };
+  void drawCaret(Renderer& renderer, const Matrix& toPixels, const ColorTransform& cx);
 
   TextFormat default_;
   StyledText content_;

@@ -30,6 +30,7 @@ class Layouter {
 
   TextLayout run() {
     measure();
+    out_.charX.assign(text_.text.size() + 1, box_.bounds.xmin + kGutter);
     float top = box_.bounds.ymin + kGutter;
     size_t n = text_.text.size();
     for (size_t p = 0; p <= n && out_.lines.size() < kMaxLines;) {
@@ -159,6 +160,7 @@ class Layouter {
       run.y = std::floor(baseline);
       float pen = 0;
       for (; i < end && chars_[i].span == span; ++i) {
+        out_.charX[i] = x + pen;
         if (chars_[i].glyph >= 0) run.glyphs.push_back({chars_[i].glyph, std::floor(x + pen) - run.x});
         pen += chars_[i].advance + (text_.text[i] == ' ' ? spaceExtra : 0);
       }
@@ -166,6 +168,7 @@ class Layouter {
       x += pen;
       if (run.font && (!run.glyphs.empty() || run.underlineWidth > 0)) out_.runs.push_back(std::move(run));
     }
+    if (end < out_.charX.size()) out_.charX[end] = x;
     lb.runCount = out_.runs.size() - lb.firstRun;
     out_.textWidth = std::max(out_.textWidth, lb.width + left - lineLeft(pf, first) + pf.leftMargin);
     out_.lines.push_back(lb);
