@@ -221,13 +221,43 @@ void TextField::drawCaret(Renderer& renderer, const Matrix& toPixels, const Colo
   if (auto shape = prepareRects({r}, color)) renderer.drawShape(*shape, toPixels, cx);
 }
 
-void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
+namespace {
+
+// A field that nothing rotates or skews stands on whole device pixels, its box's corner
+// rounded to the nearest one.
+// To the nearest pixel, halves down.
+float snap(float v) { return std::ceil(v - 0.5f); }
+
+TextPlacement snapped(const TextPlacement& at, const Rect& box) {
+  Matrix m = at.textToPixels();
+  if (m.b != 0 || m.c != 0) return at;
+  float x = m.a * float(box.xmin) + m.tx, y = m.d * float(box.ymin) + m.ty;
+  return {at.toStage, Matrix::translate(snap(x) - x, snap(y) - y) * at.toPixels};
+}
+
+// The box's own matrix: both its edges on whole pixels.
+Matrix boxToPixels(const Matrix& m, const Rect& box) {
+  if (m.b != 0 || m.c != 0 || box.width() <= 0 || box.height() <= 0) return m;
+  float x0 = snap(m.a * float(box.xmin) + m.tx), x1 = snap(m.a * float(box.xmax) + m.tx);
+  float y0 = snap(m.d * float(box.ymin) + m.ty), y1 = snap(m.d * float(box.ymax) + m.ty);
+  Matrix r = m;
+  r.a = (x1 - x0) / float(box.width());
+  r.d = (y1 - y0) / float(box.height());
+  r.tx = x0 - r.a * float(box.xmin);
+  r.ty = y0 - r.d * float(box.ymin);
+  return r;
+}
+
+}  // namespace
+
+void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& placed, const ColorTransform& cx,
                      bool clip) {
   const TextLayout& l = layout(fonts);
-  Matrix toPixels = at.textToPixels();
-  prepareBox(toPixels);
-  if (background && box_.background) renderer.drawShape(*box_.background, toPixels, cx);
-  if (border && box_.border) renderer.drawShape(*box_.border, toPixels, cx);
+  TextPlacement at = snapped(placed, shown_);
+  Matrix toPixels = at.textToPixels(), boxPixels = boxToPixels(toPixels, shown_);
+  prepareBox(boxPixels);
+  if (background && box_.background) renderer.drawShape(*box_.background, boxPixels, cx);
+  if (border && box_.border) renderer.drawShape(*box_.border, boxPixels, cx);
   if (focused && editable) drawCaret(renderer, toPixels, cx);
   if (l.runs.empty()) return;
   // The lines from the scroll position down to the first one below the box.
