@@ -141,7 +141,7 @@ TEST(TextFieldScript, CreateTextFieldAndFormatsOverRanges) {
   setVar(a, "f.bold", true);
   a.push({"f"}).op(Op::GetVariable).push({3, 1, 3, "t"}).op(Op::GetVariable).push("setTextFormat");
   a.op(Op::CallMethod).op(Op::Pop);
-  a.push({1, 1, 2, "t"}).op(Op::GetVariable).push("getTextFormat").op(Op::CallMethod);
+  a.push({2, 1, 2, "t"}).op(Op::GetVariable).push("getTextFormat").op(Op::CallMethod);  // (1, 2)
   a.push("bold").op(Op::GetMember).op(Op::Trace);  // inside the range
   a.push({0, "t"}).op(Op::GetVariable).push("getTextFormat").op(Op::CallMethod);
   a.push("bold").op(Op::GetMember).op(Op::Trace);  // the whole text: mixed
