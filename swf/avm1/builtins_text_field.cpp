@@ -62,8 +62,10 @@ void setAutoSize(Ctx& c, const Value& v) {
     return;
   }
   std::string s = propertyKey(c.m.toString(v), 0);
-  c.f.autoSize = s == "left" ? AutoSize::Left : s == "center" ? AutoSize::Center : s == "right" ? AutoSize::Right
-                                                                                                : AutoSize::None;
+  c.f.autoSize = s == "left"     ? AutoSize::Left
+                 : s == "center" ? AutoSize::Center
+                 : s == "right"  ? AutoSize::Right
+                                 : AutoSize::None;
 }
 
 void setTextColor(Ctx& c, const Value& v) {
@@ -125,17 +127,13 @@ const FieldProperty kProperties[] = {
        Value v = extra(c, "thickness");
        return v.isUndefined() ? Value(0.0) : v;
      },
-     [](Ctx& c, const Value& v) {
-       setExtra(c, "thickness", Value(c.m.toNumber(v)));
-     }},
+     [](Ctx& c, const Value& v) { setExtra(c, "thickness", Value(c.m.toNumber(v))); }},
     {"sharpness",
      [](Ctx& c) {
        Value v = extra(c, "sharpness");
        return v.isUndefined() ? Value(0.0) : v;
      },
-     [](Ctx& c, const Value& v) {
-       setExtra(c, "sharpness", Value(c.m.toNumber(v)));
-     }},
+     [](Ctx& c, const Value& v) { setExtra(c, "sharpness", Value(c.m.toNumber(v))); }},
     {"filters",
      [](Ctx& c) {
        Value v = extra(c, "filters");

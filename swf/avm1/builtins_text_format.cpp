@@ -36,12 +36,15 @@ struct FormatProperty {
 
 // In the order the constructor takes its arguments, then the rest.
 const FormatProperty kFormatProperties[] = {
-    {"font", Coerce::String},          {"size", Coerce::Int},           {"color", Coerce::Color},
-    {"bold", Coerce::Boolean},         {"italic", Coerce::Boolean},     {"underline", Coerce::Boolean},
-    {"url", Coerce::String},           {"target", Coerce::String},      {"align", Coerce::Align},
-    {"leftMargin", Coerce::Margin},    {"rightMargin", Coerce::Margin}, {"indent", Coerce::Distance},
-    {"leading", Coerce::Distance},     {"blockIndent", Coerce::Distance},    {"tabStops", Coerce::TabStops},
-    {"bullet", Coerce::Boolean},       {"kerning", Coerce::Boolean},    {"letterSpacing", Coerce::Number},
+    {"font", Coerce::String},        {"size", Coerce::Int},
+    {"color", Coerce::Color},        {"bold", Coerce::Boolean},
+    {"italic", Coerce::Boolean},     {"underline", Coerce::Boolean},
+    {"url", Coerce::String},         {"target", Coerce::String},
+    {"align", Coerce::Align},        {"leftMargin", Coerce::Margin},
+    {"rightMargin", Coerce::Margin}, {"indent", Coerce::Distance},
+    {"leading", Coerce::Distance},   {"blockIndent", Coerce::Distance},
+    {"tabStops", Coerce::TabStops},  {"bullet", Coerce::Boolean},
+    {"kerning", Coerce::Boolean},    {"letterSpacing", Coerce::Number},
     {"display", Coerce::Display},
 };
 constexpr int kFormatCount = int(sizeof(kFormatProperties) / sizeof(kFormatProperties[0]));
@@ -67,7 +70,8 @@ double toTruncatedInt(double n) {
 // new one is refused.
 Value coerce(Machine& m, Coerce c, const Value& v, const Value& old, bool byConstructor = false) {
   if (v.isNullish()) return c == Coerce::Align ? old : Value::null();
-  if (byConstructor && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance)) return Value(toTruncatedInt(m.toNumber(v)));
+  if (byConstructor && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance))
+    return Value(toTruncatedInt(m.toNumber(v)));
   // Before SWF 8 the setters cut toward zero and keep every distance at zero or above.
   if (m.version() < 8 && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance)) {
     double n = toTruncatedInt(m.toNumber(v));
@@ -264,7 +268,10 @@ void applyTextFormat(Machine& m, Object* tf, text::TextFormat& f) {
   if (Value x = v("url"); x.isString()) f.url = x.s;
   if (Value x = v("target"); x.isString()) f.target = x.s;
   if (Value x = v("align"); x.isString())
-    f.align = x.s == "right" ? text::Align::Right : x.s == "center" ? text::Align::Center : x.s == "justify" ? text::Align::Justify : text::Align::Left;
+    f.align = x.s == "right"     ? text::Align::Right
+              : x.s == "center"  ? text::Align::Center
+              : x.s == "justify" ? text::Align::Justify
+                                 : text::Align::Left;
   if (Value x = v("leftMargin"); x.isNumber()) f.leftMargin = twips(std::max(0.0, x.n));
   if (Value x = v("rightMargin"); x.isNumber()) f.rightMargin = twips(std::max(0.0, x.n));
   if (Value x = v("indent"); x.isNumber()) f.indent = twips(x.n);

@@ -23,7 +23,9 @@ enum Key : int {
   kDelete = 46,
 };
 
-bool held(const Machine& m, int key) { return std::find(m.keysDown.begin(), m.keysDown.end(), key) != m.keysDown.end(); }
+bool held(const Machine& m, int key) {
+  return std::find(m.keysDown.begin(), m.keysDown.end(), key) != m.keysDown.end();
+}
 
 // The caret one line up or down, at the same distance from the line's start.
 size_t lineMove(text::TextField& f, text::FontLibrary& fonts, size_t caret, int lines) {

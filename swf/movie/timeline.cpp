@@ -170,8 +170,7 @@ void Timeline::erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& c
   objects_.erase(it);
 }
 
-DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const std::string& name,
-                                       PlayContext& ctx) {
+DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const std::string& name, PlayContext& ctx) {
   auto old = objects_.find(depth);
   if (old != objects_.end()) erase(old, ctx);
   Placement p;

@@ -115,7 +115,7 @@ TEST(TextFieldScript, PropertiesReadAndWriteTheField) {
                         "a.variable", "c.variable", "a.restrict", "a.scroll", "a.maxscroll"})
     traceVar(a, p);
   EXPECT_EQ(run(fieldsMovie(a)), (std::vector<std::string>{"true", "16711680", "center", "input", "3", "15", "2",
-                                                          "null", "v", "null", "1", "1"}));
+                                                           "null", "v", "null", "1", "1"}));
 }
 
 TEST(TextFieldScript, VariableBindingGoesBothWays) {
@@ -142,7 +142,7 @@ TEST(TextFieldScript, CreateTextFieldAndFormatsOverRanges) {
   a.push({"f"}).op(Op::GetVariable).push({3, 1, 3, "t"}).op(Op::GetVariable).push("setTextFormat");
   a.op(Op::CallMethod).op(Op::Pop);
   a.push({2, 1, 2, "t"}).op(Op::GetVariable).push("getTextFormat").op(Op::CallMethod);  // (1, 2)
-  a.push("bold").op(Op::GetMember).op(Op::Trace);  // inside the range
+  a.push("bold").op(Op::GetMember).op(Op::Trace);                                       // inside the range
   a.push({0, "t"}).op(Op::GetVariable).push("getTextFormat").op(Op::CallMethod);
   a.push("bold").op(Op::GetMember).op(Op::Trace);  // the whole text: mixed
   a.push({0, "t"}).op(Op::GetVariable).push("getNewTextFormat").op(Op::CallMethod);

@@ -7,8 +7,8 @@
 
 #include "swf/movie/player.h"
 #include "swf/render/renderer.h"
-#include "swf/text/text_field.h"
 #include "swf/text/tests/text_fixture.h"
+#include "swf/text/text_field.h"
 
 namespace swf::text {
 namespace {

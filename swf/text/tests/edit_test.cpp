@@ -23,10 +23,10 @@ TEST(Edit, RestrictLetsInWhatItNames) {
     bool allowed;
   };
   const Case cases[] = {
-      {"a-z", U'q', true},    {"a-z", U'Q', false},    {"^a-z", U'Q', true},    {"^a-z", U'q', false},
-      {"a-z^m", U'm', false}, {"a-z^m", U'n', true},   {"\\^", U'^', true},     {"\\-", U'-', true},
-      {"a\\-z", U'b', false}, {"", U'a', false},       {"α-ω", U'δ', true},     {"aB*", U'*', true},
-      {"aB*", U'b', false},   {"\\\\-\\^", U']', true}, {"b-a", U'a', false},   {"a-", U'-', true},
+      {"a-z", U'q', true},    {"a-z", U'Q', false},     {"^a-z", U'Q', true}, {"^a-z", U'q', false},
+      {"a-z^m", U'm', false}, {"a-z^m", U'n', true},    {"\\^", U'^', true},  {"\\-", U'-', true},
+      {"a\\-z", U'b', false}, {"", U'a', false},        {"α-ω", U'δ', true},  {"aB*", U'*', true},
+      {"aB*", U'b', false},   {"\\\\-\\^", U']', true}, {"b-a", U'a', false}, {"a-", U'-', true},
   };
   for (const Case& c : cases) {
     TextField f = fieldWith("");
