@@ -3,6 +3,7 @@
 
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/text_fields.h"
 
 namespace swf::avm1 {
 
@@ -181,6 +182,10 @@ void installBuiltins(Machine& m) {
   installDevices(m);
   installSharedObject(m);
   installNet(m);
+  installTextFormat(m);
+  installTextField(m);
+  installTextSelection(m);
+  installTextSnapshot(m);
 }
 
 }  // namespace swf::avm1

@@ -4,6 +4,7 @@
 
 #include "swf/avm1/convert.h"
 #include "swf/avm1/machine.h"
+#include "swf/avm1/text_fields.h"
 
 namespace swf::avm1 {
 namespace {
@@ -56,6 +57,10 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
     if (m.findOwn(clip, name)) return false;
     if (Timeline* c = childNamed(m, t, name)) {
       out = Value(m.clipObject(c));
+      return true;
+    }
+    if (DisplayObject* f = fieldNamed(m, t, name)) {
+      out = Value(fieldObject(m, *f));
       return true;
     }
     return false;
@@ -213,14 +218,15 @@ bool clipHasOwn(Machine& m, Object* clip, const std::string& name) {
   if (propertyIndex(name) >= 0) return true;
   std::string k = propertyKey(name, 0);
   if (k == "_parent" || k == "_root") return true;
-  return childNamed(m, t, name) != nullptr;
+  return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
 }
 
 void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return;
   for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it)
-    if (it->second.timeline && !it->second.place.name.empty()) names.push_back(it->second.place.name);
+    if ((it->second.timeline || it->second.field) && !it->second.place.name.empty())
+      names.push_back(it->second.place.name);
 }
 
 // Each new clip counts as a hundred actions against the tick's budget: a clip whose first

@@ -196,8 +196,11 @@ namespace {
 void markTree(Timeline* t, std::vector<Object*>& out, int depth = 0) {
   if (!t || depth > kMaxSpriteNesting) return;
   if (t->ref->scriptObject) out.push_back(static_cast<Object*>(t->ref->scriptObject));
-  for (auto& [d, obj] : t->objects())
+  for (auto& [d, obj] : t->objects()) {
+    if (obj.handle.ref && obj.handle.ref->scriptObject)
+      out.push_back(static_cast<Object*>(obj.handle.ref->scriptObject));
     if (obj.timeline) markTree(obj.timeline.get(), out, depth + 1);
+  }
 }
 }  // namespace
 

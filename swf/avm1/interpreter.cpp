@@ -9,6 +9,7 @@
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/machine.h"
+#include "swf/avm1/text_fields.h"
 #include "swf/format/actions.h"
 
 namespace swf::avm1 {
@@ -559,6 +560,10 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x24: {
         Value depth = pop(a), target = pop(a), source = pop(a);
+        if (DisplayObject* field = fieldOf(source)) {
+          duplicateField(m, *field, m.toString(target), m.toNumber(depth));
+          break;
+        }
         std::string path = source.isObject() ? std::string() : m.toString(source);
         Timeline* src = source.isObject() ? m.timelineOf(source)
                         : path.empty()    ? nullptr

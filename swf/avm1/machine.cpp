@@ -6,6 +6,7 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/text_fields.h"
 
 namespace swf::avm1 {
 
@@ -185,6 +186,10 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       Value v;
       if (clipGet(*this, o, name, v)) return v;
     }
+    if (o->kind == Kind::Text) {
+      Value v;
+      if (fieldGet(*this, o, name, v)) return v;
+    }
     auto it = o->props.find(k);
     if (it != o->props.end() && !hiddenFor(it->second.flags, version_)) {
       const Property& p = it->second;
@@ -245,10 +250,21 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     }
   }
   if (o->kind == Kind::Clip && clipSet(*this, o, name, v)) return;
+  if (o->kind == Kind::Text && fieldSet(*this, o, name, v)) return;
   Value value = v;
   auto w = o->watches.find(k);
   if (w != o->watches.end()) {
-    Value old = getOf(o, name);
+    // A watch sees a stored value as the old one; a getter's (a text field's text) is not.
+    Value old;
+    bool accessor = false;
+    for (Object* q = o; q && !accessor; q = q->proto) {
+      auto pit = q->props.find(k);
+      if (pit != q->props.end()) {
+        accessor = pit->second.getter != nullptr;
+        break;
+      }
+    }
+    if (!accessor) old = getOf(o, name);
     auto [fn, data] = w->second;
     value = call(Value(fn), Value(o), {Value(name), old, v, data});
   }
@@ -272,7 +288,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   // A setter further up the prototype chain applies to this object.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
-    if (pit != q->props.end()) {
+    if (pit != q->props.end() && !hiddenFor(pit->second.flags, version_)) {
       if (pit->second.setter) {
         call(Value(pit->second.setter), Value(o), {value}, q);
         return;
@@ -366,6 +382,7 @@ std::string Machine::toString(const Value& v) {
       return v.s;
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return targetPath(timelineOf(v), false);
+      if (v.o->kind == Kind::Text && fieldOf(v)) return fieldPath(*this, v.o);
       // A toString that gives anything but a string stands for the object's type.
       Value r = callMethod(v, "toString", {});
       if (r.isString()) return r.s;
@@ -585,6 +602,7 @@ void Machine::afterAdvance() {
   runQueue();
   runIntervals();
   runQueue();
+  syncAllVariables(*this);
   collectGarbage();
 }
 

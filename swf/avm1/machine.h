@@ -82,6 +82,7 @@ class Machine : public ScriptMachine {
   void frameEntered(Timeline& t, int frame) override;
   void spritePlaced(Timeline& sprite) override;
   void spriteRemoving(Timeline& sprite) override;
+  void fieldPlaced(DisplayObject& field) override;
 
   // One tick's script work around the timelines' advance.
   void beforeAdvance();

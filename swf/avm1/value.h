@@ -83,7 +83,7 @@ struct Property {
   uint64_t order = 0;  // insertion order, for enumeration
 };
 
-enum class Kind : uint8_t { Plain, Function, Array, Clip, String, Number, Boolean, Date, Error, Xml, Super, Other };
+enum class Kind : uint8_t { Plain, Function, Array, Clip, String, Number, Boolean, Date, Error, Xml, Super, Text, Other };
 
 // Bytecode of a function defined by DefineFunction or DefineFunction2.
 struct FunctionCode {

@@ -116,14 +116,10 @@ const std::vector<text::GlyphRun>* CharacterLibrary::staticText(uint16_t id) {
   return &staticTexts_.emplace(id, text::layoutStaticText(*def, fonts_)).first->second;
 }
 
-text::TextField* CharacterLibrary::editText(uint16_t id) {
-  auto it = editTexts_.find(id);
-  if (it != editTexts_.end()) return it->second.get();
+std::unique_ptr<text::TextField> CharacterLibrary::newEditText(uint16_t id) {
   const Character* c = movie_.find(id);
   const EditTextDef* def = c ? std::get_if<EditTextDef>(&c->def) : nullptr;
-  if (!def) return nullptr;
-  auto field = std::make_unique<text::TextField>(*def);
-  return editTexts_.emplace(id, std::move(field)).first->second.get();
+  return def ? std::make_unique<text::TextField>(*def, &fonts_) : nullptr;
 }
 
 }  // namespace swf

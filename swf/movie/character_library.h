@@ -43,9 +43,9 @@ class CharacterLibrary {
   // is not static text.
   const TextDef* textDef(uint16_t id) const;
   const std::vector<text::GlyphRun>* staticText(uint16_t id);
-  // A text field as its definition shows it. One per character until display objects own
-  // their fields (and scripts change them).
-  text::TextField* editText(uint16_t id);
+  // A new text field as its definition shows it (each placed instance owns one); null when
+  // `id` is not edit text.
+  std::unique_ptr<text::TextField> newEditText(uint16_t id);
 
  private:
   struct MorphCache {
@@ -60,7 +60,6 @@ class CharacterLibrary {
   std::map<uint16_t, std::unique_ptr<Bitmap>> bitmaps_;  // null: failed to decode
   text::FontLibrary fonts_;
   std::map<uint16_t, std::vector<text::GlyphRun>> staticTexts_;
-  std::map<uint16_t, std::unique_ptr<text::TextField>> editTexts_;
 };
 
 }  // namespace swf

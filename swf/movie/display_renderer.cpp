@@ -54,8 +54,7 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
         text::drawStaticText(renderer_, *library_.textDef(obj.place.characterId), *runs, {m, toCanvas_}, cx);
       return;
     case CharacterKind::EditText:
-      if (auto field = library_.editText(obj.place.characterId))
-        field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx, !asMask);
+      if (obj.field) obj.field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx, !asMask);
       return;
     default:
       return;  // buttons and others are not drawn yet

@@ -170,8 +170,7 @@ void Timeline::erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& c
   objects_.erase(it);
 }
 
-DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const std::string& name,
-                                       PlayContext& ctx) {
+DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const std::string& name, PlayContext& ctx) {
   auto old = objects_.find(depth);
   if (old != objects_.end()) erase(old, ctx);
   Placement p;
@@ -179,6 +178,28 @@ DisplayObject* Timeline::placeByScript(Depth depth, uint16_t characterId, const 
   p.placedFrame = kScriptPlaced;
   p.name = name;
   return create(depth, p, ctx);
+}
+
+DisplayObject* Timeline::placeField(Depth depth, std::unique_ptr<text::TextField> field, const std::string& name,
+                                    PlayContext& ctx) {
+  auto old = objects_.find(depth);
+  if (old != objects_.end()) erase(old, ctx);
+  if (ctx.liveObjects >= kMaxLiveObjects || !field) return nullptr;
+  Placement p;
+  p.placedFrame = kScriptPlaced;
+  p.name = name;
+  DisplayObject obj{p, CharacterKind::EditText, nullptr, ctx.tick, LiveToken(&ctx.liveObjects), nullptr, {}};
+  obj.field = std::move(field);
+  DisplayObject& placed = objects_.emplace(depth, std::move(obj)).first->second;
+  attachField(placed);
+  return &placed;
+}
+
+void Timeline::attachField(DisplayObject& obj) {
+  if (!obj.field) return;
+  obj.handle.ref = std::make_shared<TimelineRef>();
+  obj.handle.ref->object = &obj;
+  obj.handle.ref->holder = this;
 }
 
 void Timeline::removeAt(Depth depth, PlayContext& ctx) {
@@ -202,7 +223,7 @@ void Timeline::swapDepths(Depth a, Depth b) {
 DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ctx) {
   static const std::vector<Frame> kNoFrames;
   if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
-  DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};
+  DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects), nullptr, {}};
   bool emptySprite = p.placedFrame == kScriptPlaced && p.characterId == 0;
   if ((obj.kind == CharacterKind::Sprite || emptySprite) && nesting_ + 1 < kMaxSpriteNesting) {
     const SpriteDef* def = emptySprite ? nullptr : ctx.library->sprite(p.characterId);
@@ -210,9 +231,12 @@ DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ct
                        : std::make_unique<Timeline>(kNoFrames, 1, nesting_ + 1);
     if (emptySprite) obj.kind = CharacterKind::Sprite;
   }
+  if (obj.kind == CharacterKind::EditText) obj.field = ctx.library->newEditText(p.characterId);
   auto [it, added] = objects_.emplace(depth, std::move(obj));
   if (!added) return nullptr;
   DisplayObject& placed = it->second;
+  attachField(placed);
+  if (placed.field && ctx.script) ctx.script->fieldPlaced(placed);
   if (placed.timeline) {
     placed.timeline->parent = this;
     placed.timeline->self = &placed;

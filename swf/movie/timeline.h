@@ -66,6 +66,8 @@ class ScriptMachine {
   virtual void frameEntered(Timeline& t, int frame) = 0;
   virtual void spritePlaced(Timeline& sprite) = 0;
   virtual void spriteRemoving(Timeline& sprite) = 0;
+  // A text field placed by the timeline (its variable binding starts).
+  virtual void fieldPlaced(DisplayObject&) {}
 };
 
 // A timeline's handle for script objects: cleared when the timeline goes, so a script
@@ -73,6 +75,21 @@ class ScriptMachine {
 struct TimelineRef {
   Timeline* timeline = nullptr;
   void* scriptObject = nullptr;  // owned by the script machine's heap
+  // A display object without a timeline of its own (a text field): the object and the
+  // timeline that holds it, both cleared when it goes.
+  DisplayObject* object = nullptr;
+  Timeline* holder = nullptr;
+};
+
+// Clears a text field's handle when the object goes (moved-from handles hold nothing).
+struct ObjectHandle {
+  std::shared_ptr<TimelineRef> ref;
+  ObjectHandle() = default;
+  ObjectHandle(ObjectHandle&&) = default;
+  ObjectHandle& operator=(ObjectHandle&&) = default;
+  ~ObjectHandle() {
+    if (ref) ref->object = nullptr, ref->holder = nullptr;
+  }
 };
 
 // Shared by every timeline of one player.
@@ -112,6 +129,8 @@ struct DisplayObject {
   std::unique_ptr<Timeline> timeline;  // sprites only
   uint64_t bornTick = 0;
   LiveToken token;
+  std::unique_ptr<text::TextField> field;  // edit text: this instance's own field
+  ObjectHandle handle;                     // edit text: what scripts hold
 };
 
 class Timeline {
@@ -141,6 +160,9 @@ class Timeline {
   // Scripts change the display list: a new object at `depth` (replacing any there), made
   // from `characterId` (0: an empty sprite). Null when the limits refuse it.
   DisplayObject* placeByScript(Depth depth, uint16_t characterId, const std::string& name, PlayContext& ctx);
+  // A text field made by a script (createTextField) at `depth`, replacing any object there.
+  DisplayObject* placeField(Depth depth, std::unique_ptr<text::TextField> field, const std::string& name,
+                            PlayContext& ctx);
   void removeAt(Depth depth, PlayContext& ctx);
   void swapDepths(Depth a, Depth b);
 
@@ -157,6 +179,7 @@ class Timeline {
   void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
   void reconcile(const Placements& target, PlayContext& ctx, int frame);
   DisplayObject* create(Depth depth, const Placement& p, PlayContext& ctx);
+  void attachField(DisplayObject& obj);
   void erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& ctx);
 
   const std::vector<Frame>& frames_;

@@ -111,10 +111,15 @@ bool parseNumber(const std::string& s, float& out) {
 }
 
 bool parseColor(const std::string& s, Rgba& out) {
+  // Hex digits up to the first other character; of a long run, the last six count.
   if (s.size() < 2 || s[0] != '#') return false;
-  char* end = nullptr;
-  unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
-  if (end == s.c_str() + 1) return false;
+  uint32_t v = 0;
+  size_t i = 1;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  size_t first = i;
+  for (; i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])); ++i)
+    v = (v << 4) | uint32_t(std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : (s[i] | 0x20) - 'a' + 10);
+  if (i == first) return false;
   out = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
   return true;
 }
@@ -130,7 +135,7 @@ Align parseAlign(const std::string& s, Align fallback) {
 
 class HtmlReader {
  public:
-  explicit HtmlReader(const TextFormat& base) { stack_.push_back({"", base}); }
+  HtmlReader(const TextFormat& base, bool multiline) : multiline_(multiline) { stack_.push_back({"", base}); }
 
   StyledText read(const std::string& html) {
     for (size_t i = 0; i < html.size();) {
@@ -166,14 +171,18 @@ class HtmlReader {
 
   // A paragraph ends: its '\r' is written only when more text follows.
   void endParagraph() {
+    if (!multiline_) return;
     if (pendingBreak_) out_.append(U"\r", breakFormat_);
     pendingBreak_ = true;
-    breakFormat_ = format();
+    // A paragraph's end takes the format of its last character (an empty one's, the next
+    // paragraph's).
+    breakFromText_ = !out_.text.empty() && out_.text.back() != '\r';
+    breakFormat_ = breakFromText_ ? out_.spans.back().format : format();
   }
 
   void tag(const Tag& t) {
     if (t.closing) return close(t.name);
-    if (t.name == "br") return text('\r');
+    if (t.name == "br") return multiline_ ? text('\r') : void();
     if (stack_.size() >= kMaxHtmlNesting) return;
     TextFormat f = format();
     bool paragraph = t.name == "p" || t.name == "li";
@@ -181,7 +190,7 @@ class HtmlReader {
     apply(t, f);
     if (t.selfClosing) return;
     stack_.push_back({t.name, f});
-    if (paragraph && pendingBreak_) breakFormat_ = f;
+    if (paragraph && pendingBreak_ && !breakFromText_) breakFormat_ = f;
   }
 
   void apply(const Tag& t, TextFormat& f) {
@@ -234,15 +243,18 @@ class HtmlReader {
     }
   }
 
+  bool multiline_;
   std::vector<Open> stack_;
   StyledText out_;
-  bool pendingBreak_ = false;
+  bool pendingBreak_ = false, breakFromText_ = false;
   TextFormat breakFormat_;
 };
 
 }  // namespace
 
-StyledText parseHtml(const std::string& html, const TextFormat& base) { return HtmlReader(base).read(html); }
+StyledText parseHtml(const std::string& html, const TextFormat& base, bool multiline) {
+  return HtmlReader(base, multiline).read(html);
+}
 
 namespace {
 
@@ -283,13 +295,27 @@ const char* alignName(Align a) {
   }
 }
 
-std::string spanHtml(const std::u32string& text, const TextFormat& f) {
+// The FONT attributes of `f`: all of them, or only those that differ from `outer`.
+std::string fontAttributes(const TextFormat& f, const TextFormat* outer) {
   char color[8];
   std::snprintf(color, sizeof color, "%02X%02X%02X", f.color.r, f.color.g, f.color.b);
-  std::string open = "<FONT FACE=\"" + escape(fromUtf8(f.font)) + "\" SIZE=\"" + number(f.size) + "\" COLOR=\"#" +
-                     color + "\" LETTERSPACING=\"" + number(f.letterSpacing) + "\" KERNING=\"" +
-                     (f.kerning ? "1" : "0") + "\">";
-  std::string close = "</FONT>";
+  std::string out;
+  if (!outer || outer->font != f.font) out += " FACE=\"" + escape(fromUtf8(f.font)) + "\"";
+  if (!outer || outer->size != f.size) out += " SIZE=\"" + number(f.size) + "\"";
+  if (!outer || outer->color != f.color) out += std::string(" COLOR=\"#") + color + "\"";
+  if (!outer || outer->letterSpacing != f.letterSpacing) out += " LETTERSPACING=\"" + number(f.letterSpacing) + "\"";
+  if (!outer || outer->kerning != f.kerning) out += std::string(" KERNING=\"") + (f.kerning ? "1" : "0") + "\"";
+  return out;
+}
+
+bool sameFont(const TextFormat& a, const TextFormat& b) {
+  return a.font == b.font && a.size == b.size && a.color == b.color && a.letterSpacing == b.letterSpacing &&
+         a.kerning == b.kerning;
+}
+
+// A span's link and styles around its text.
+std::string spanHtml(const std::u32string& text, const TextFormat& f) {
+  std::string open, close;
   if (!f.url.empty()) {
     open += "<A HREF=\"" + escape(fromUtf8(f.url)) + "\" TARGET=\"" + escape(fromUtf8(f.target)) + "\">";
     close = "</A>" + close;
@@ -300,17 +326,28 @@ std::string spanHtml(const std::u32string& text, const TextFormat& f) {
   return open + escape(text) + close;
 }
 
+// FONT elements nest as the spans change: a span whose font matches an enclosing FONT
+// closes those inside it; any other opens a FONT with what differs from the innermost.
 std::string paragraphHtml(const StyledText& t, size_t begin, size_t end, const TextFormat& fallback) {
   const TextFormat& pf = t.formatAt(begin, fallback);
-  std::string body;
+  std::string body = "<FONT" + fontAttributes(pf, nullptr) + ">";
+  std::vector<const TextFormat*> open{&pf};
   for (size_t i = begin; i < end;) {
     const TextFormat& f = t.formatAt(i, fallback);
     size_t stop = i;
     while (stop < end && &t.formatAt(stop, fallback) == &f) ++stop;
+    size_t k = open.size();
+    while (k > 0 && !sameFont(*open[k - 1], f)) --k;
+    if (k > 0) {
+      for (; open.size() > k; open.pop_back()) body += "</FONT>";
+    } else {
+      body += "<FONT" + fontAttributes(f, open.back()) + ">";
+      open.push_back(&f);
+    }
     body += spanHtml(t.text.substr(i, stop - i), f);
     i = stop;
   }
-  if (begin == end) body = spanHtml(U"", pf);
+  for (; !open.empty(); open.pop_back()) body += "</FONT>";
   std::string html =
       pf.bullet ? "<LI>" + body + "</LI>" : std::string("<P ALIGN=\"") + alignName(pf.align) + "\">" + body + "</P>";
   std::string tf;

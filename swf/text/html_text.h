@@ -16,8 +16,9 @@ namespace swf::text {
 
 constexpr size_t kMaxHtmlNesting = 128;
 
-// `base` is the format text starts in (the field's default format).
-StyledText parseHtml(const std::string& html, const TextFormat& base);
+// `base` is the format text starts in (the field's default format). A field that is not
+// multiline keeps no line ends: <br> and paragraph ends add nothing.
+StyledText parseHtml(const std::string& html, const TextFormat& base, bool multiline = true);
 
 // Formatted text as Flash Player writes a field's htmlText: one <P ALIGN> (or <LI>) per
 // paragraph, wrapped in <TEXTFORMAT> when its margins, indents or leading are set, and one

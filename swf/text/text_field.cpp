@@ -24,7 +24,7 @@ std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
 
 }  // namespace
 
-TextField::TextField(const EditTextDef& def) {
+TextField::TextField(const EditTextDef& def, FontLibrary* fonts) {
   bounds = def.bounds;
   border = background = def.border;  // the definition's border flag brings a white background
   wordWrap = def.wordWrap;
@@ -38,6 +38,12 @@ TextField::TextField(const EditTextDef& def) {
   variable = def.variableName;
   maxChars = def.maxLength;
   if (def.fontId) default_.fontId = *def.fontId;
+  if (auto font = def.fontId && fonts ? fonts->byId(*def.fontId) : nullptr) {
+    default_.font = font->name();
+    // Plain text takes the font's style; HTML states its own.
+    default_.bold = !def.html && font->bold();
+    default_.italic = !def.html && font->italic();
+  }
   if (def.fontClass) default_.font = *def.fontClass;
   if (def.fontId || def.fontClass) default_.size = def.fontHeight;
   if (def.textColor) default_.color = *def.textColor;
@@ -49,6 +55,7 @@ TextField::TextField(const EditTextDef& def) {
     default_.leading = def.leading;
   }
   if (!def.initialText) return;
+  initialText = *def.initialText;
   if (html)
     setHtmlText(*def.initialText);
   else
@@ -65,7 +72,7 @@ void TextField::setText(const std::string& utf8) {
 }
 
 void TextField::setHtmlText(const std::string& markup) {
-  content_ = parseHtml(markup, default_);
+  content_ = parseHtml(markup, default_, multiline);
   scroll_ = 1;
   changed();
 }
@@ -194,13 +201,64 @@ void TextField::prepareBox(const Matrix& toPixels) {
   c.clip = prepareRects({shown_}, {0, 0, 0, 255});
 }
 
-void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& at, const ColorTransform& cx,
+// The caret: one device pixel wide, as tall as its line, in the text's colour.
+void TextField::drawCaret(Renderer& renderer, const Matrix& toPixels, const ColorTransform& cx) {
+  const TextLayout& l = layout_;
+  if (l.lines.empty() || l.charX.empty()) return;
+  size_t at = std::min(caret(), l.charX.size() - 1), line = 0;
+  while (line + 1 < l.lines.size() && l.lines[line + 1].begin <= at) ++line;
+  size_t first = size_t(std::max(scroll_, 1) - 1);
+  if (line < first) return;
+  const LineBox& lb = l.lines[line];
+  float top = lb.top - (l.lines[std::min(first, l.lines.size() - 1)].top - l.lines[0].top);
+  float x = at == lb.begin && lb.begin == lb.end ? lb.left : l.charX[at];
+  float px = std::hypot(toPixels.a, toPixels.b);
+  int32_t w = px > 0 ? std::max(1, int32_t(std::lround(1 / px))) : 20;
+  int32_t x0 = int32_t(std::floor(x - hscroll));
+  Rect r{x0, x0 + w, int32_t(top), int32_t(top + lb.ascent + lb.descent)};
+  if (r.ymax > shown_.ymax) r.ymax = shown_.ymax;
+  Rgba color = content_.formatAt(at ? at - 1 : 0, default_).color;
+  if (auto shape = prepareRects({r}, color)) renderer.drawShape(*shape, toPixels, cx);
+}
+
+namespace {
+
+// A field that nothing rotates or skews stands on whole device pixels, its box's corner
+// rounded to the nearest one.
+// To the nearest pixel, halves down.
+float snap(float v) { return std::ceil(v - 0.5f); }
+
+TextPlacement snapped(const TextPlacement& at, const Rect& box) {
+  Matrix m = at.textToPixels();
+  if (m.b != 0 || m.c != 0) return at;
+  float x = m.a * float(box.xmin) + m.tx, y = m.d * float(box.ymin) + m.ty;
+  return {at.toStage, Matrix::translate(snap(x) - x, snap(y) - y) * at.toPixels};
+}
+
+// The box's own matrix: both its edges on whole pixels.
+Matrix boxToPixels(const Matrix& m, const Rect& box) {
+  if (m.b != 0 || m.c != 0 || box.width() <= 0 || box.height() <= 0) return m;
+  float x0 = snap(m.a * float(box.xmin) + m.tx), x1 = snap(m.a * float(box.xmax) + m.tx);
+  float y0 = snap(m.d * float(box.ymin) + m.ty), y1 = snap(m.d * float(box.ymax) + m.ty);
+  Matrix r = m;
+  r.a = (x1 - x0) / float(box.width());
+  r.d = (y1 - y0) / float(box.height());
+  r.tx = x0 - r.a * float(box.xmin);
+  r.ty = y0 - r.d * float(box.ymin);
+  return r;
+}
+
+}  // namespace
+
+void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& placed, const ColorTransform& cx,
                      bool clip) {
   const TextLayout& l = layout(fonts);
-  Matrix toPixels = at.textToPixels();
-  prepareBox(toPixels);
-  if (background && box_.background) renderer.drawShape(*box_.background, toPixels, cx);
-  if (border && box_.border) renderer.drawShape(*box_.border, toPixels, cx);
+  TextPlacement at = snapped(placed, shown_);
+  Matrix toPixels = at.textToPixels(), boxPixels = boxToPixels(toPixels, shown_);
+  prepareBox(boxPixels);
+  if (background && box_.background) renderer.drawShape(*box_.background, boxPixels, cx);
+  if (border && box_.border) renderer.drawShape(*box_.border, boxPixels, cx);
+  if (focused && editable) drawCaret(renderer, toPixels, cx);
   if (l.runs.empty()) return;
   // The lines from the scroll position down to the first one below the box.
   size_t first = size_t(std::min(std::max(scroll_, 1), maxScroll(fonts)) - 1), last = first;

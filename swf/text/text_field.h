@@ -26,7 +26,8 @@ enum class AutoSize : uint8_t { None, Left, Center, Right };
 
 class TextField {
  public:
-  explicit TextField(const EditTextDef& def);
+  // `fonts` names the definition's font in the default format.
+  explicit TextField(const EditTextDef& def, FontLibrary* fonts = nullptr);
   // A field made by a script (createTextField): empty, in the default format.
   explicit TextField(const Rect& box) : bounds(box) {}
 
@@ -36,9 +37,18 @@ class TextField {
   Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
   bool wordWrap = false, multiline = false, html = false, embedFonts = false, password = false;
   bool selectable = true, editable = false;
+  // Set by whoever gives the field the focus: an editable field then shows its caret.
+  bool focused = false;
   AutoSize autoSize = AutoSize::None;
   std::string variable;
   std::optional<uint16_t> maxChars;
+  bool condenseWhite = false;
+  // The characters typing may enter (TextField.restrict); none: any.
+  void setRestrict(std::optional<std::string> r) { restrict_ = std::move(r); }
+  const std::optional<std::string>& restrict() const { return restrict_; }
+  bool allows(char32_t c) const;
+  // The text the definition starts with ("" for a field made by a script).
+  std::string initialText;
 
   // The format new text takes (TextField.getNewTextFormat / setNewTextFormat).
   const TextFormat& defaultFormat() const { return default_; }
@@ -56,6 +66,21 @@ class TextField {
   const StyledText& content() const { return content_; }
   // Replaces the formats of [begin, end) with `format` (TextField.setTextFormat).
   void setFormat(size_t begin, size_t end, const TextFormat& format);
+
+  // The caret and the selection: characters [selectionBegin(), selectionEnd()); the caret is
+  // the end that moves. Kept within the text whatever changes it.
+  size_t caret() const { return std::min(caret_, length()); }
+  size_t anchor() const { return std::min(anchor_, length()); }
+  size_t selectionBegin() const { return std::min(caret(), anchor()); }
+  size_t selectionEnd() const { return std::max(caret(), anchor()); }
+  void setSelection(size_t anchor, size_t caret) { anchor_ = anchor, caret_ = caret; }
+  std::string selectedText() const;
+  // Typing: the selection replaced by those of `utf8`'s characters that restrict lets in,
+  // cut to maxChars (line ends dropped unless multiline). True when the text changed.
+  bool typeText(const std::string& utf8);
+  // Backspace (`forward` false) and Delete: the selection, or the character before or
+  // after the caret. True when the text changed.
+  bool erase(bool forward);
 
   // Lines, counted from 1 as in ActionScript.
   int scroll() const { return scroll_; }
@@ -86,9 +111,12 @@ class TextField {
     Rgba backgroundColor, borderColor;
     std::shared_ptr<const PreparedShape> background, border, clip;
   };
+  void drawCaret(Renderer& renderer, const Matrix& toPixels, const ColorTransform& cx);
 
   TextFormat default_;
   StyledText content_;
+  std::optional<std::string> restrict_;
+  size_t caret_ = 0, anchor_ = 0;
   int scroll_ = 1;
   bool laidOut_ = false;
   uint32_t fontGeneration_ = 0;  // of the font library the layout was made with

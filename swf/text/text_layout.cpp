@@ -30,6 +30,7 @@ class Layouter {
 
   TextLayout run() {
     measure();
+    out_.charX.assign(text_.text.size() + 1, box_.bounds.xmin + kGutter);
     float top = box_.bounds.ymin + kGutter;
     size_t n = text_.text.size();
     for (size_t p = 0; p <= n && out_.lines.size() < kMaxLines;) {
@@ -40,6 +41,8 @@ class Layouter {
       p = end + 1;
     }
     if (!out_.lines.empty()) out_.textHeight = out_.lines.back().bottom() - (box_.bounds.ymin + kGutter);
+    // A single line counts its leading; of several, the last one's is left out.
+    if (out_.lines.size() == 1) out_.textHeight += out_.lines[0].leading;
     return std::move(out_);
   }
 
@@ -73,7 +76,11 @@ class Layouter {
       char32_t c = box_.password ? U'*' : s[i];
       m.glyph = font->glyphIndex(c);
       float scale = f.size / font->unitsPerEm();
-      m.advance = std::floor(font->advance(m.glyph) * scale) + f.letterSpacing;
+      // DefineFont3 glyphs (1/20 units) advance exactly, as textWidth shows; older embedded
+      // fonts and device fonts by whole twips, as their frames show.
+      float advance = font->advance(m.glyph) * scale;
+      bool exact = !font->isDevice() && font->unitsPerEm() > 1024;
+      m.advance = (exact ? advance : std::floor(advance)) + f.letterSpacing;
       if (f.kerning && i > 0 && chars_[i - 1].span == span && !box_.password)
         chars_[i - 1].advance += font->kerning(s[i - 1], c) * scale;
     }
@@ -153,6 +160,7 @@ class Layouter {
       run.y = std::floor(baseline);
       float pen = 0;
       for (; i < end && chars_[i].span == span; ++i) {
+        out_.charX[i] = x + pen;
         if (chars_[i].glyph >= 0) run.glyphs.push_back({chars_[i].glyph, std::floor(x + pen) - run.x});
         pen += chars_[i].advance + (text_.text[i] == ' ' ? spaceExtra : 0);
       }
@@ -160,6 +168,7 @@ class Layouter {
       x += pen;
       if (run.font && (!run.glyphs.empty() || run.underlineWidth > 0)) out_.runs.push_back(std::move(run));
     }
+    if (end < out_.charX.size()) out_.charX[end] = x;
     lb.runCount = out_.runs.size() - lb.firstRun;
     out_.textWidth = std::max(out_.textWidth, lb.width + left - lineLeft(pf, first) + pf.leftMargin);
     out_.lines.push_back(lb);

@@ -41,6 +41,7 @@ struct TextLayout {
   std::vector<GlyphRun> runs;
   std::vector<LineBox> lines;
   float textWidth = 0, textHeight = 0;  // the extent of the text, gutter excluded
+  std::vector<float> charX;             // where each character (and the end) starts, twips
 };
 
 // The font a format shows in: an embedded font of its face when `embedFonts` (null if the

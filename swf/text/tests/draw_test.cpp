@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "swf/movie/player.h"
+#include "swf/render/renderer.h"
 #include "swf/text/tests/text_fixture.h"
+#include "swf/text/text_field.h"
 
 namespace swf::text {
 namespace {
@@ -184,6 +186,36 @@ TEST(DrawText, FieldAlignmentFromItsLayout) {
   Frame f = render(w);
   EXPECT_EQ(f.at(35, 10), kBlack);  // 30..36: the box, with its 2 px gap up to 38
   EXPECT_EQ(f.at(4, 10), kWhite);
+}
+
+// A focused input field shows its caret: a pixel-wide line as tall as the line, after the
+// caret's character (at the gutter when the field is empty).
+TEST(DrawText, FocusedInputFieldShowsItsCaret) {
+  MovieData movie = test::boxFontMovie();
+  FontLibrary fonts(movie);
+  TextField f(Rect{0, 1000, 0, 600});
+  TextFormat format;
+  format.fontId = 1;
+  format.size = test::kSize;
+  f.setDefaultFormat(format);
+  f.embedFonts = true;
+  f.editable = true;
+  Renderer renderer;
+  std::vector<uint32_t> pixels(60 * 30);
+  auto column = [&](int x) {
+    renderer.begin({pixels.data(), 60, 30, 60}, Quality::Low, {255, 255, 255, 255});
+    f.draw(renderer, fonts, {Matrix(), Matrix::scale(0.05f, 0.05f)}, {});
+    int dark = 0;
+    for (int y = 0; y < 30; ++y) dark += pixels[size_t(y) * 60 + size_t(x)] == 0xFF000000u;
+    return dark;
+  };
+  EXPECT_EQ(column(2), 0);  // not focused: no caret
+  f.focused = true;
+  EXPECT_EQ(column(2), 16);  // empty: at the gutter, ascent and descent tall (16 px)
+  f.setText("ab");
+  f.setSelection(2, 2);
+  EXPECT_EQ(column(18), 16);  // after "ab": 2 px gutter and two 8 px advances
+  EXPECT_EQ(column(17), 0);   // the gap after "b"'s box
 }
 
 }  // namespace

@@ -71,9 +71,14 @@ TEST(Html, WritesHtmlTextAsFlashPlayerDoes) {
       parseHtml("<p align=\"center\">a<b>&lt;b</b></p><textformat leading=\"2\"><p>x</p></textformat>", base);
   EXPECT_EQ(toHtml(t, base),
             "<P ALIGN=\"CENTER\"><FONT FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
-            "KERNING=\"0\">a</FONT><FONT FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
-            "KERNING=\"0\"><B>&lt;b</B></FONT></P><TEXTFORMAT LEADING=\"2\"><P ALIGN=\"LEFT\"><FONT "
+            "KERNING=\"0\">a<B>&lt;b</B></FONT></P><TEXTFORMAT LEADING=\"2\"><P ALIGN=\"LEFT\"><FONT "
             "FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">x</FONT></P></TEXTFORMAT>");
+  // A span whose font differs opens a FONT with only what differs; one that matches an
+  // enclosing FONT closes those inside it.
+  StyledText nested = parseHtml("a<font face=\"B\">b<font size=\"20\">c</font></font>d", base);
+  EXPECT_EQ(toHtml(nested, base),
+            "<P ALIGN=\"LEFT\"><FONT FACE=\"Arial\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+            "KERNING=\"0\">a<FONT FACE=\"B\">b<FONT SIZE=\"20\">c</FONT></FONT>d</FONT></P>");
   // What it writes reads back to the same text and formats.
   StyledText again = parseHtml(toHtml(t, base), base);
   EXPECT_EQ(again.text, t.text);
