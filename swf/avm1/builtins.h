@@ -25,6 +25,10 @@ void installMovieClip(Machine& m);
 void installMisc(Machine& m);
 void installDate(Machine& m);
 void installGeom(Machine& m);
+void installSound(Machine& m);
+// Fires the events of Sound objects: onLoad after loadSound, onSoundComplete when a sound
+// they started has ended (once a tick, after the frame's scripts).
+void soundEvents(Machine& m);
 size_t stringLength(const std::string& s);
 // The first UTF-16 unit of a string (0 for an empty one).
 uint32_t firstCharCode(const std::string& s);

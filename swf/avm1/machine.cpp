@@ -571,6 +571,7 @@ void Machine::beforeAdvance() {
 void Machine::afterAdvance() {
   runQueue();
   runIntervals();
+  soundEvents(*this);
   runQueue();
   collectGarbage();
 }
