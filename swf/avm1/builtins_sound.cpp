@@ -28,6 +28,7 @@ struct SoundData : HostData {
   std::shared_ptr<audio::EventSound> loaded;  // loadSound
   bool loadRequested = false;
   bool loadPending = false;  // onLoad still to fire
+  bool streaming = false;    // loaded to play at once
   size_t bytes = 0;
   std::vector<audio::Mixer::VoiceId> voices;  // started and not yet ended
   double lastPositionMs = 0;                  // where the newest voice was when it ended
@@ -73,6 +74,10 @@ uint16_t exportedSound(Machine& m, const std::string& name) {
   }
   return 0;
 }
+
+Value getDuration(Machine& m, Object*, const Value& t, Args&);
+Value getPosition(Machine& m, Object*, const Value& t, Args&);
+void addTimeProperties(Machine& m, Object* o);
 
 Value ctor(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject()) return Value();
@@ -140,7 +145,7 @@ Value getTransform(Machine& m, Object*, const Value& t, Args&) {
   return Value(o);
 }
 
-// Weights the object does not name keep their values.
+// Weights the object does not name itself (inherited ones are not read) keep their values.
 Value setTransform(Machine& m, Object*, const Value& t, Args& a) {
   const void* owner;
   SoundData* d = dataOf(t);
@@ -149,7 +154,7 @@ Value setTransform(Machine& m, Object*, const Value& t, Args& a) {
   audio::SoundLevels l = m.audio->levels(owner);
   for (auto [name, field] :
        {std::pair<const char*, int32_t*>{"ll", &l.ll}, {"lr", &l.lr}, {"rl", &l.rl}, {"rr", &l.rr}})
-    if (m.hasProperty(from.o, name)) *field = toInt32(m.toNumber(m.getOf(from.o, name)));
+    if (m.hasOwn(from.o, name)) *field = toInt32(m.toNumber(m.getOf(from.o, name)));
   m.audio->setLevels(owner, l);
   return Value();
 }
@@ -164,6 +169,7 @@ Value attachSound(Machine& m, Object*, const Value& t, Args& a) {
   d->loaded = nullptr;
   d->loadRequested = false;
   d->lastPositionMs = 0;
+  addTimeProperties(m, t.o);
   return Value();
 }
 
@@ -215,6 +221,7 @@ Value loadSound(Machine& m, Object*, const Value& t, Args& a) {
   d->loadPending = true;
   d->bytes = 0;
   d->lastPositionMs = 0;
+  addTimeProperties(m, t.o);
   std::vector<uint8_t> bytes;
   LoaderPort* loader = m.ports().loader;
   if (loader && loader->load(m.toString(arg(a, 0)), bytes)) {
@@ -223,11 +230,8 @@ Value loadSound(Machine& m, Object*, const Value& t, Args& a) {
     d->loaded = audio::decodeMp3File(std::move(bytes), m.ports().mp3, &error);
     if (!error.empty()) m.scriptError("loadSound: " + error);
   }
+  d->streaming = m.toBoolean(arg(a, 1));
   track(m, t.o);
-  if (d->loaded && m.toBoolean(arg(a, 1))) {  // a streaming sound plays as it arrives
-    Args none;
-    start(m, nullptr, t, none);
-  }
   return Value();
 }
 
@@ -262,11 +266,16 @@ Value getBytesTotal(Machine&, Object*, const Value& t, Args&) {
 
 Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 
-void getterProperty(Machine& m, Object* proto, const char* name, NativeFn get) {
-  m.defineOwn(proto, name, Value(), DontEnum | DontDelete);
-  Property* p = m.findOwn(proto, name);
-  p->getter = m.newFunction(get);
-  p->setter = m.newFunction(nothing);
+// duration and position appear on a Sound once it has a sound (read-only from then on);
+// a value a script stored there before stays.
+void addTimeProperties(Machine& m, Object* o) {
+  for (auto [name, get] : {std::pair<const char*, NativeFn>{"duration", getDuration}, {"position", getPosition}}) {
+    if (m.hasOwn(o, name)) continue;
+    m.defineOwn(o, name, Value(), DontEnum | DontDelete);
+    Property* p = m.findOwn(o, name);
+    p->getter = m.newFunction(get);
+    p->setter = m.newFunction(nothing);
+  }
 }
 
 // One Sound object's events; false once it has none to wait for.
@@ -275,6 +284,10 @@ bool fireEvents(Machine& m, Object* o) {
   if (!d || !m.audio) return false;
   if (d->loadPending) {
     d->loadPending = false;
+    if (d->loaded && d->streaming) {  // plays from the moment it has arrived
+      Args none;
+      start(m, nullptr, Value(o), none);
+    }
     m.callMethod(Value(o), "onLoad", {Value(d->loaded != nullptr)});
   }
   std::vector<audio::Mixer::VoiceId> ended;
@@ -310,22 +323,26 @@ void installSound(Machine& m) {
   Object* proto = m.newObject();
   defineClass(m, "Sound", ctor, nullptr, proto);
   for (auto [n, f] : {std::pair<const char*, NativeFn>{"attachSound", attachSound},
-                      {"getBytesLoaded", getBytesLoaded},
-                      {"getBytesTotal", getBytesTotal},
-                      {"getDuration", getDuration},
                       {"getPan", getPan},
-                      {"getPosition", getPosition},
                       {"getTransform", getTransform},
                       {"getVolume", getVolume},
-                      {"loadSound", loadSound},
                       {"setPan", setPan},
                       {"setTransform", setTransform},
                       {"setVolume", setVolume},
                       {"start", start},
                       {"stop", stop}})
     method(m, proto, n, f);
-  getterProperty(m, proto, "duration", getDuration);
-  getterProperty(m, proto, "position", getPosition);
+  // Movies before SWF 6 do not see these.
+  for (auto [n, f] : {std::pair<const char*, NativeFn>{"getBytesLoaded", getBytesLoaded},
+                      {"getBytesTotal", getBytesTotal},
+                      {"getDuration", getDuration},
+                      {"setDuration", nothing},
+                      {"getPosition", getPosition},
+                      {"setPosition", nothing},
+                      {"loadSound", loadSound}}) {
+    method(m, proto, n, f);
+    m.findOwn(proto, n)->flags |= 0x80;
+  }
 }
 
 }  // namespace swf::avm1
