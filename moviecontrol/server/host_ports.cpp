@@ -4,6 +4,7 @@
 // needs the types windows.h declares
 #include <shellapi.h>
 
+#include "moviecontrol/server/acm_mp3_port.h"
 #include "swf/policy/local_paths.h"
 #include "swf/policy/navigation.h"
 #include "win/utf16.h"
@@ -87,6 +88,8 @@ MoviePorts::MoviePorts(const std::string& moviePath)
     : loader_(std::make_unique<Loader>(FolderOf(moviePath))),
       navigator_(std::make_unique<Navigator>()),
       log_(std::make_unique<Log>()) {
+  mp3_ = std::make_unique<AcmMp3Port>();
+  ports_.mp3 = mp3_.get();
   ports_.loader = loader_.get();
   ports_.navigator = navigator_.get();
   ports_.log = log_.get();

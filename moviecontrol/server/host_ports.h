@@ -5,7 +5,7 @@
 //              every other address (file:, javascript:, programs) is refused and logged;
 //              fscommand is logged for the host;
 //   log        trace output and script errors go to the debugger's output;
-//   mp3        not given yet: MP3 sounds stay silent;
+//   mp3        the system's MP3 codec (acm_mp3_port.h);
 //   clock      the engine's own (one frame per tick).
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/mp3_port.h"
 #include "swf/host.h"
 
 namespace moviecontrol {
@@ -30,6 +31,7 @@ class MoviePorts {
   class Navigator;
   class Log;
   std::unique_ptr<Loader> loader_;
+  std::unique_ptr<swf::audio::Mp3Port> mp3_;
   std::unique_ptr<Navigator> navigator_;
   std::unique_ptr<Log> log_;
   swf::HostPorts ports_;

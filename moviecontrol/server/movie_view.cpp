@@ -61,9 +61,9 @@ bool MovieView::Create(HWND parent, const RECT& bounds, std::string* error) {
     *error = "its window class could not be registered";
     return false;
   }
-  HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left,
-                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                              nullptr, ModuleInstance(), this);
+  HWND hwnd =
+      CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left, bounds.top,
+                      bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr, ModuleInstance(), this);
   if (!hwnd) {
     hwnd_ = nullptr;
     *error = "its window could not be created";
@@ -190,6 +190,8 @@ void MovieView::UpdateTimer() {
   timeBeginPeriod(1);
   timerRunning_ = true;
   clock_.start(Now(), Frequency(), player_->frameRate());
+  audio_.Open(player_->frameRate());
+  ticksMixed_ = 0;
   ArmTimer();
 }
 
@@ -203,6 +205,7 @@ void MovieView::StopTimer() {
   if (hwnd_) KillTimer(hwnd_, kFrameTimer);
   timeEndPeriod(1);
   timerRunning_ = false;
+  audio_.Close();
 }
 
 void MovieView::OnFrameTimer() {
@@ -211,13 +214,30 @@ void MovieView::OnFrameTimer() {
     return;
   }
   int frames = clock_.advance(Now());
-  for (int i = 0; i < frames; ++i) player_->tick();
+  for (int i = 0; i < frames; ++i) {
+    player_->tick();
+    MixTick();
+  }
   if (frames > 0) PictureChanged();
   if (!Playing()) {
     UpdateTimer();
     return;
   }
   ArmTimer();
+}
+
+// The samples from the end of the last tick to the end of this one, whole samples rounding
+// down, so a second of ticks is a second of sound whatever the rate.
+void MovieView::MixTick() {
+  if (!audio_.IsOpen()) return;
+  float rate = player_->frameRate();
+  double fps = rate > 0 ? double(rate) : 12.0;
+  auto end = [fps](uint64_t tick) { return size_t(double(tick) * AudioOutput::kRate / fps); };
+  size_t frames = end(ticksMixed_ + 1) - end(ticksMixed_);
+  ++ticksMixed_;
+  mix_.resize(frames * 2);
+  player_->mixAudio(mix_.data(), frames);
+  audio_.Push(mix_.data(), frames);
 }
 
 LRESULT CALLBACK MovieView::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
