@@ -20,7 +20,9 @@ bool AudioOutput::Open(double fps) {
   const size_t tick = size_t(std::ceil(kRate / fps));
   const size_t budget = size_t(kRate) * (kMaxLatencyMs - kDeviceMs) / 1000;
   queue_ = swf::audio::FrameQueue(std::max(budget, tick));
-  startLevel_ = std::min(tick, queue_.capacity());
+  // Start with the queue near full (half a tick of room): every frame of sound held back is
+  // a frame of lateness the timer may have before the device runs dry.
+  startLevel_ = std::max(std::min(tick, queue_.capacity()), queue_.capacity() - tick / 2);
 
   wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!wake_) return false;
@@ -49,6 +51,7 @@ bool AudioOutput::Open(double fps) {
   }
   InterlockedExchange(&stopping_, 0);
   flowing_ = false;
+  draining_ = false;
   thread_ = CreateThread(nullptr, 0, &AudioOutput::ThreadMain, this, 0, nullptr);
   if (!thread_) {
     Close();
@@ -81,6 +84,21 @@ void AudioOutput::Close() {
   LeaveCriticalSection(&lock_);
 }
 
+void AudioOutput::Drain() {
+  if (!device_) return;
+  EnterCriticalSection(&lock_);
+  draining_ = true;  // the rest plays even if it is less than a tick's worth
+  LeaveCriticalSection(&lock_);
+  for (int waited = 0; waited < kMaxLatencyMs + kDeviceMs; waited += 5) {
+    EnterCriticalSection(&lock_);
+    bool empty = queue_.size() == 0;
+    LeaveCriticalSection(&lock_);
+    if (empty) break;
+    Sleep(5);
+  }
+  Sleep(kDeviceMs);  // the device buffers in flight
+}
+
 void AudioOutput::Push(const int16_t* samples, size_t frames) {
   if (!device_) return;
   EnterCriticalSection(&lock_);
@@ -103,7 +121,7 @@ void AudioOutput::Run() {
 // Queued frames, or silence while the queue fills up again after running dry.
 void AudioOutput::Refill(Buffer& b) {
   EnterCriticalSection(&lock_);
-  if (!flowing_ && queue_.size() >= startLevel_) flowing_ = true;
+  if (!flowing_ && (queue_.size() >= startLevel_ || (draining_ && queue_.size() > 0))) flowing_ = true;
   size_t given = flowing_ ? queue_.pull(b.samples.data(), kBufferFrames) : 0;
   LeaveCriticalSection(&lock_);
   if (!flowing_) std::fill(b.samples.begin(), b.samples.end(), int16_t(0));

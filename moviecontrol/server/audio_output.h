@@ -5,8 +5,9 @@
 // buffers as the device returns them. Latency stays small and bounded: the buffers hold
 // kDeviceMs in all and the queue the rest of 100 ms (at least one tick's worth, for movies
 // slower than 12 frames a second); a push past that drops the oldest sound, so the sound
-// never drifts behind the picture. After the queue runs dry the device plays silence until a
-// tick's worth has come again, so timer jitter costs one gap, not a crackle every tick.
+// never drifts behind the picture. The device waits until the queue is nearly full before
+// it starts (and again after running dry), so the timer may be late by most of the queue's
+// length before a gap is heard, and jitter costs one gap, not a crackle every tick.
 //
 // A machine without an output device (or whose device refuses the format) plays silently:
 // Open() fails quietly, pushes go nowhere, and no one is told but the debugger's output.
@@ -42,6 +43,8 @@ class AudioOutput {
   bool Open(double fps);
   // Stops the device and its thread and forgets what was queued.
   void Close();
+  // Waits until what was pushed has played (at most the latency, about 130 ms).
+  void Drain();
   bool IsOpen() const { return device_ != nullptr; }
 
   // The movie's next `frames` stereo frames (on the tick thread).
@@ -66,6 +69,7 @@ class AudioOutput {
   swf::audio::FrameQueue queue_{1};
   size_t startLevel_ = 0;  // frames queued before the device leaves silence
   bool flowing_ = false;   // device thread only
+  bool draining_ = false;  // under lock_
   Buffer buffers_[kBuffers];
 };
 

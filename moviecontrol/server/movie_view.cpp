@@ -189,9 +189,12 @@ void MovieView::UpdateTimer() {
   // One-millisecond timer resolution while playing, so wake-ups land near the due times.
   timeBeginPeriod(1);
   timerRunning_ = true;
-  clock_.start(Now(), Frequency(), player_->frameRate());
+  // The device first (opening it can take a while), then the clock, so the first wake-up
+  // does not find frames overdue; the frame shown now sounds first.
   audio_.Open(player_->frameRate());
   ticksMixed_ = 0;
+  MixTick();
+  clock_.start(Now(), Frequency(), player_->frameRate());
   ArmTimer();
 }
 
@@ -220,6 +223,7 @@ void MovieView::OnFrameTimer() {
   }
   if (frames > 0) PictureChanged();
   if (!Playing()) {
+    audio_.Drain();  // the movie ended by itself: its last frames' sound plays out
     UpdateTimer();
     return;
   }
