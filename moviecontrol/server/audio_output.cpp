@@ -57,6 +57,8 @@ bool AudioOutput::Open(double fps) {
     Close();
     return false;
   }
+  // It only moves samples, briefly; being late costs a gap in the sound.
+  SetThreadPriority(thread_, THREAD_PRIORITY_TIME_CRITICAL);
   SetEvent(wake_);
   return true;
 }

@@ -1,8 +1,9 @@
 // The control's sound as it reaches a device, compared with the engine's own mix.
 //
-// Three steps, run by audio_capture_check.sh with Wine's ALSA output going to a file:
-//   audio_capture write MOVIE.swf        writes the test movie (stream sound, 30 fps)
+// Run by audio_capture_check.sh with Wine's ALSA output going to a file, on a
+// movie made by the host's stream_movie (stream sound, PCM or MP3, 30 fps):
 //   audio_capture play MOVIE.swf         plays it in the control's view until it ends
+//   audio_capture mix MOVIE.swf OUT.raw  the engine's mix with the control's ports, no device
 //   audio_capture compare CAPTURED.raw EXPECTED.wav
 //                                        the capture (16-bit stereo 44.1 kHz) against
 //                                        swfrender --wav of the same movie: correlation,
@@ -22,52 +23,16 @@
 #include "moviecontrol/server/host_ports.h"
 #include "moviecontrol/server/movie_view.h"
 #include "swf/movie/player.h"
-#include "tools/swfwriter/movie_writer.h"
-#include "tools/swfwriter/sound_encoder.h"
 
 namespace {
 
-constexpr int kFps = 30;
-constexpr int kFrames = 60;  // two seconds of sound
-constexpr size_t kPerFrame = 44100 / kFps;
-
-// A stereo stream: a rising tone on the left, a falling one on the right, with a swell, so
-// a shifted or swapped capture correlates badly.
-std::vector<uint8_t> Movie() {
-  swfwriter::Header h;
-  h.frameRate = kFps;
-  h.stage = {0, 2000, 0, 2000};
-  swfwriter::MovieWriter m(h);
-  m.soundStreamHead({swf::SoundFormat::PcmLittle, 3, true, true}, uint16_t(kPerFrame));
-  double phaseL = 0, phaseR = 0;
-  for (int f = 0; f < kFrames; ++f) {
-    std::vector<int16_t> block;
-    for (size_t i = 0; i < kPerFrame; ++i) {
-      double t = double(f * kPerFrame + i) / 44100;
-      double swell = 0.3 + 0.7 * std::sin(3.14159 * t / 2);
-      phaseL += 2 * 3.14159 * (300 + 200 * t) / 44100;
-      phaseR += 2 * 3.14159 * (900 - 250 * t) / 44100;
-      block.push_back(int16_t(12000 * swell * std::sin(phaseL)));
-      block.push_back(int16_t(9000 * swell * std::sin(phaseR)));
-    }
-    m.soundStreamBlock(swfwriter::encodePcm16(block));
-    m.showFrame();
-  }
-  return m.finish();
-}
+constexpr size_t kPerFrame = 44100 / 30;  // the movies' frame rate
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), {});
   return true;
-}
-
-int Write(const std::string& path) {
-  auto bytes = Movie();
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return out ? 0 : 1;
 }
 
 void Pump(DWORD ms) {
@@ -100,6 +65,28 @@ int Play(const std::string& path) {
     Pump(300);  // the last frame's sound leaves the queue
   }
   DestroyWindow(parent);
+  return 0;
+}
+
+// The engine's mix of the movie with the control's ports (the system's MP3 codec), tick by
+// tick as fast as it goes, to OUT as raw 16-bit stereo; prints the time it took.
+int Mix(const std::string& path, const std::string& outPath) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes)) return 1;
+  moviecontrol::MoviePorts ports(path);
+  std::string error;
+  auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports.Ports());
+  if (!player) return 1;
+  std::vector<int16_t> all, tick(kPerFrame * 2);
+  DWORD start = GetTickCount();
+  for (int t = 0; t < 60; ++t) {
+    if (t) player->tick();
+    player->mixAudio(tick.data(), kPerFrame);
+    all.insert(all.end(), tick.begin(), tick.end());
+  }
+  std::printf("mixed 2 s in %lu ms\n", (unsigned long)(GetTickCount() - start));
+  std::ofstream out(outPath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(all.data()), std::streamsize(all.size() * 2));
   return 0;
 }
 
@@ -173,9 +160,9 @@ int Compare(const std::string& capturedPath, const std::string& expectedPath) {
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "write" && argc == 3) return Write(argv[2]);
   if (mode == "play" && argc == 3) return Play(argv[2]);
+  if (mode == "mix" && argc == 4) return Mix(argv[2], argv[3]);
   if (mode == "compare" && argc == 4) return Compare(argv[2], argv[3]);
-  std::printf("usage: audio_capture write MOVIE | play MOVIE | compare CAPTURED.raw EXPECTED.wav\n");
+  std::printf("usage: audio_capture play MOVIE | compare CAPTURED.raw EXPECTED.wav\n");
   return 2;
 }
