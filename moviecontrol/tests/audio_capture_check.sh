@@ -43,6 +43,11 @@ check() {
   local kind=$1 attempt
   "$stream_movie" "$kind" "$home/$kind.swf" || return 1
   "$swfrender" "$home/$kind.swf" --ticks 60 --wav "$home/$kind.wav" || return 1
+  # First without a device: the engine's mix with the control's ports (MP3: the system's
+  # codec) must be swfrender's.
+  echo "$kind, mixed without a device:"
+  "$scripts/wine-run" "$exe" mix "Z:$home/$kind.swf" "Z:$home/mixed.raw" >/dev/null || return 1
+  "$scripts/wine-run" "$exe" compare "Z:$home/mixed.raw" "Z:$home/$kind.wav" || return 1
   for attempt in 1 2 3; do
     rm -f "$home/captured.raw"
     HOME=$home "$scripts/wine-run" "$exe" play "Z:$home/$kind.swf" || return 1
