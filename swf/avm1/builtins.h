@@ -26,8 +26,8 @@ void installMisc(Machine& m);
 void installDate(Machine& m);
 void installGeom(Machine& m);
 void installSound(Machine& m);
-// Fires the events of Sound objects: onLoad after loadSound, onSoundComplete when a sound
-// they started has ended (once a tick, after the frame's scripts).
+// Fires Sound objects' onSoundComplete for the sounds they started that have ended (once a
+// tick, after the frame's scripts).
 void soundEvents(Machine& m);
 size_t stringLength(const std::string& s);
 // The first UTF-16 unit of a string (0 for an empty one).

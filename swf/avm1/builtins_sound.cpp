@@ -5,13 +5,16 @@
 // anything else as its string), and finds the clip again on every call, as the player
 // does: a target renamed or removed makes the calls answer undefined, and a new clip of
 // that name is the target again. Volume, pan and the channel weights belong to the target
-// clip, not to the object, so every Sound of one clip shares them; _root's are the whole
-// movie's. A Sound plays a sound of the library (attachSound, by linkage name) or an MP3
-// file read through the host's loader (loadSound). Its events (onLoad, onSoundComplete) fire
-// once a tick, after the frame's scripts, never in the middle of one.
+// clip, not to the object, so every Sound of one clip shares them. A Sound made without a
+// target (or with null) has the whole movie's; _root is a clip like the others here, with
+// settings of its own. A Sound plays a sound of the library (attachSound, by linkage name) or an MP3
+// file read through the host's loader (loadSound, whose onID3 and onLoad come before it
+// returns: a local file is there at once). onSoundComplete fires once a tick, after the
+// frame's scripts, never in the middle of one.
 #include <algorithm>
 #include <cmath>
 
+#include "swf/audio/id3_tags.h"
 #include "swf/audio/movie_audio.h"
 #include "swf/audio/sound_decode.h"
 #include "swf/avm1/builtins.h"
@@ -27,8 +30,7 @@ struct SoundData : HostData {
   uint16_t soundId = 0;
   std::shared_ptr<audio::EventSound> loaded;  // loadSound
   bool loadRequested = false;
-  bool loadPending = false;  // onLoad still to fire
-  bool streaming = false;    // loaded to play at once
+  bool loadPending = false;  // reading the file (onID3 runs meanwhile)
   size_t bytes = 0;
   std::vector<audio::Mixer::VoiceId> voices;  // started and not yet ended
   double lastPositionMs = 0;                  // where the newest voice was when it ended
@@ -36,16 +38,15 @@ struct SoundData : HostData {
 
 SoundData* dataOf(const Value& t) { return t.isObject() ? dynamic_cast<SoundData*>(t.o->hostData.get()) : nullptr; }
 
-// The owner of the target's sounds in the audio layer (null: the movie); false when the
-// target is not on the stage or there is no sound at all.
+// The owner of the target's sounds in the audio layer (null: the whole movie); false when
+// the target is not on the stage or there is no sound at all.
 bool ownerOf(Machine& m, const SoundData& d, const void** owner) {
   if (!m.audio) return false;
   *owner = nullptr;
   if (d.global) return true;
   Timeline* t = m.resolveTarget(d.path, m.rootTimeline());
-  if (!t) return false;
-  if (t != m.rootTimeline()) *owner = t;
-  return true;
+  *owner = t;
+  return t != nullptr;
 }
 
 // setVolume and setPan convert as the player's own code does: NaN and numbers beyond 32 bits
@@ -83,12 +84,13 @@ Value ctor(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject()) return Value();
   auto d = std::make_unique<SoundData>();
   Value target = arg(a, 0);
-  if (!target.isUndefined()) {
+  if (!target.isNullish()) {
     d->global = false;
     Timeline* clip = m.timelineOf(target);
     d->path = clip ? m.targetPath(clip, false) : m.toString(target);
   }
   t.o->hostData = std::move(d);
+  m.defineOwn(t.o, "checkPolicyFile", Value(false), DontEnum);
   return Value();
 }
 
@@ -210,6 +212,41 @@ Value stop(Machine& m, Object*, const Value& t, Args& a) {
   return Value();
 }
 
+Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
+Value boundObject(Machine&, Object* self, const Value&, Args&) { return self->data ? Value(self->data) : Value(); }
+
+// Sound.id3: an object without a prototype (it prints as undefined, as the player's does),
+// each frame under its id and the common ones under a name too; COMM holds every comment,
+// `comment` the last. Read-only once there, unless the script put an id3 of its own first.
+void setId3(Machine& m, Object* o, const std::vector<uint8_t>& file) {
+  auto frames = audio::readId3Frames(file.data(), file.size());
+  if (frames.empty()) return;
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"TPE1", "artist"}, {"TALB", "album"}, {"TIT2", "songname"}, {"TRCK", "track"},
+      {"TYER", "year"},   {"TCON", "genre"}, {"COMM", "comment"}};
+  Object* tags = m.makeObject(Kind::Plain, nullptr);
+  std::vector<Value> comments;
+  for (const auto& [id, text] : frames) {
+    for (const auto& [frameId, name] : kNames)
+      if (id == frameId) m.set(tags, name, Value(text));
+    if (id == "COMM") {
+      comments.push_back(Value(text));
+      if (comments.size() == 1) m.set(tags, "COMM", Value());
+    } else {
+      m.set(tags, id, Value(text));
+    }
+  }
+  if (!comments.empty()) m.set(tags, "COMM", Value(m.newArray(comments)));
+  if (m.hasOwn(o, "id3")) return;
+  m.defineOwn(o, "id3", Value(), DontEnum | DontDelete);
+  Property* p = m.findOwn(o, "id3");
+  p->getter = m.newFunction(boundObject);
+  p->getter->data = tags;
+  p->setter = m.newFunction(nothing);
+}
+
+// Local files arrive at once: onID3 (when the file has tags) and onLoad are called before
+// loadSound returns, and a streaming sound starts between the two.
 Value loadSound(Machine& m, Object*, const Value& t, Args& a) {
   SoundData* d = dataOf(t);
   if (!d || !m.audio) return Value();
@@ -226,12 +263,18 @@ Value loadSound(Machine& m, Object*, const Value& t, Args& a) {
   LoaderPort* loader = m.ports().loader;
   if (loader && loader->load(m.toString(arg(a, 0)), bytes)) {
     d->bytes = bytes.size();
+    setId3(m, t.o, bytes);
     std::string error;
     d->loaded = audio::decodeMp3File(std::move(bytes), m.ports().mp3, &error);
     if (!error.empty()) m.scriptError("loadSound: " + error);
+    if (m.hasOwn(t.o, "id3") && d->loaded) m.callMethod(t, "onID3", {Value(true)});
   }
-  d->streaming = m.toBoolean(arg(a, 1));
-  track(m, t.o);
+  d->loadPending = false;
+  if (d->loaded && m.toBoolean(arg(a, 1))) {
+    Args none;
+    start(m, nullptr, t, none);
+  }
+  m.callMethod(t, "onLoad", {Value(d->loaded != nullptr)});
   return Value();
 }
 
@@ -264,8 +307,6 @@ Value getBytesTotal(Machine&, Object*, const Value& t, Args&) {
   return Value(double(d->bytes));
 }
 
-Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
-
 // duration and position appear on a Sound once it has a sound (read-only from then on);
 // a value a script stored there before stays.
 void addTimeProperties(Machine& m, Object* o) {
@@ -282,14 +323,6 @@ void addTimeProperties(Machine& m, Object* o) {
 bool fireEvents(Machine& m, Object* o) {
   SoundData* d = dataOf(Value(o));
   if (!d || !m.audio) return false;
-  if (d->loadPending) {
-    d->loadPending = false;
-    if (d->loaded && d->streaming) {  // plays from the moment it has arrived
-      Args none;
-      start(m, nullptr, Value(o), none);
-    }
-    m.callMethod(Value(o), "onLoad", {Value(d->loaded != nullptr)});
-  }
   std::vector<audio::Mixer::VoiceId> ended;
   for (auto v : d->voices)
     if (!m.audio->mixer().playing(v)) ended.push_back(v);
@@ -303,7 +336,7 @@ bool fireEvents(Machine& m, Object* o) {
       d->lastPositionMs = std::max(0.0, m.audio->durationMs(d->soundId));
     m.callMethod(Value(o), "onSoundComplete", {});
   }
-  return d->loadPending || !d->voices.empty();
+  return !d->voices.empty();
 }
 
 }  // namespace

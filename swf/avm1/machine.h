@@ -194,7 +194,7 @@ class Machine : public ScriptMachine {
   Object* arrayCtor = nullptr;
   std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
   // The movie's sound, for Sound objects (none: they stay silent); the Sound objects that
-  // play or wait for a load, kept alive until their events have fired.
+  // play, kept alive until their onSoundComplete has fired.
   audio::MovieAudio* audio = nullptr;
   std::vector<Object*> soundsInFlight;
   struct Interval {

@@ -194,9 +194,8 @@ TEST(SoundObject, LoadSoundReadsAnMp3ThroughTheLoader) {
   std::vector<int16_t> tone(22050);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(i % 100 < 50 ? 8000 : -8000);
   Playing run(soundMovie(a), audio::test::encodeMp3(tone, 44100, 1, 128));
-  // The file is read at once; onLoad comes with the next tick, and the sound plays from
-  // there.
-  run.player->tick();
+  // A local file is there at once: onLoad came before loadSound returned, and the sound
+  // plays from there.
   EXPECT_EQ(run.log.lines, std::vector<std::string>{"loaded"});
   int loudest = 0;
   for (int i = 0; i < 20; ++i) loudest = std::max(loudest, std::abs(int(run.hear(1470))));
