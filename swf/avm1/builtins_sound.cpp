@@ -307,11 +307,13 @@ Value getBytesTotal(Machine&, Object*, const Value& t, Args&) {
   return Value(double(d->bytes));
 }
 
-// duration and position appear on a Sound once it has a sound (read-only from then on);
-// a value a script stored there before stays.
+// duration and position appear on a Sound once it has a sound (read-only from then on).
+// Values a script stored under both names before stay; one of them alone is replaced, as
+// the player puts the pair in place together.
 void addTimeProperties(Machine& m, Object* o) {
+  if (m.hasOwn(o, "duration") && m.hasOwn(o, "position")) return;
   for (auto [name, get] : {std::pair<const char*, NativeFn>{"duration", getDuration}, {"position", getPosition}}) {
-    if (m.hasOwn(o, name)) continue;
+    m.deleteProperty(o, name);
     m.defineOwn(o, name, Value(), DontEnum | DontDelete);
     Property* p = m.findOwn(o, name);
     p->getter = m.newFunction(get);
