@@ -145,12 +145,7 @@ TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(TempExists("intro.QXM"));
   RECT area = MovieArea(form);
   Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(area), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(area, expected));
 }
 
 TEST_F(PlayerRun, WithTheControlRegisteredTheProjectorCreatesItThroughCom) {
@@ -415,12 +410,7 @@ TEST_F(Standalone, AProjectorShowsItsMovieAndItsMenuWithNothingRegistered) {
   ASSERT_NE(form, nullptr) << (player.FindWindowOf(kBoxClass) ? "a box instead of the window" : "no window");
   RECT area = MovieArea(form);
   Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(area), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(area, expected));
   ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
   Key(VK_RETURN);  // "exit"
@@ -436,12 +426,7 @@ TEST_F(Standalone, AScreenSaverRunsItsMovieWithNothingRegistered) {
   RECT screen;
   GetWindowRect(form, &screen);
   Pixels expected = EngineFrame(movie, 0, screen.right - screen.left, screen.bottom - screen.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(screen), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(screen, expected));
   Key(VK_SPACE);
   EXPECT_EQ(saver.WaitForExit(5000), 0);
   EXPECT_FALSE(ControlClassRegistered());

@@ -212,7 +212,16 @@ class Machine : public ScriptMachine {
   double nowMs() const;
   uint32_t random();
   int callDepth = 0;
-  const char* stackBase_ = nullptr;  // where the outermost call began
+  // Counts one level of nesting for as long as it lives.
+  struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& x) : d(x) { ++d; }
+    ~DepthGuard() { --d; }
+  };
+  // Whether one more nested call fits: the player's 256 levels, and the native stack they
+  // take; past either the recursion error is reported once.
+  bool nestingAllowed();
+  uintptr_t stackBase_ = 0;  // the native stack's address where the outermost call began
   std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
 
  private:
