@@ -175,7 +175,13 @@ void installBuiltins(Machine& m) {
   installMisc(m);
   installDate(m);
   installSound(m);
+  installXml(m);
+  installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
+  if (m.version() >= 8) installBitmapData(m);
+  installDevices(m);
+  installSharedObject(m);
+  installNet(m);
 }
 
 }  // namespace swf::avm1

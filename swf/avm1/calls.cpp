@@ -168,7 +168,8 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
   if (c.flow == Flow::Throw || hasPendingThrow) {
     Value v = c.flow == Flow::Throw ? c.value : pendingThrow;
     hasPendingThrow = false;
-    scriptError("Uncaught exception: " + toString(v));
+    // The player writes these to its trace log, where movies' authors read them.
+    trace("Warning: Uncaught exception, " + toString(v));
   }
   if (outermost) recursionExceeded = false;
   return c;

@@ -188,6 +188,7 @@ void Machine::mark(Object* root) {
     }
     add(o->resolve);
     for (auto* i : o->interfaces) add(i);
+    o->references(work);
   }
 }
 

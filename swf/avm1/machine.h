@@ -121,6 +121,8 @@ class Machine : public ScriptMachine {
   Object* newArray(std::vector<Value> elems = {});
   Object* newFunction(NativeFn fn, int nativeId = 0, NativeFn construct = nullptr);
   Object* makeObject(Kind kind, Object* proto);
+  // Puts an object of a native kind (an Object subclass) on the heap.
+  Object* adopt(std::unique_ptr<Object> o, Object* proto);
   Object* newError(const std::string& message);
 
   // Properties, with getters/setters, the prototype chain, clip properties and __resolve.
@@ -192,6 +194,7 @@ class Machine : public ScriptMachine {
   Object* errorProto = nullptr;
   Object* dateProto = nullptr;
   Object* arrayCtor = nullptr;
+  Object* xmlNodeProto = nullptr;  // the prototype of nodes the XML parser makes
   std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
   // The movie's sound, for Sound objects (none: they stay silent); the Sound objects that
   // play, kept alive until their onSoundComplete has fired.

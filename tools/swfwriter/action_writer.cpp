@@ -132,7 +132,7 @@ ActionWriter& ActionWriter::tryCatch(const ActionWriter& body, const std::string
   std::vector<uint8_t> t = body.body(), c = handler ? handler->body() : std::vector<uint8_t>{},
                        f = finally ? finally->body() : std::vector<uint8_t>{};
   std::vector<uint8_t> p;
-  p.push_back(uint8_t((handler ? 4 : 0) | (finally ? 2 : 0)));
+  p.push_back(uint8_t((handler ? 1 : 0) | (finally ? 2 : 0)));
   u16(p, uint16_t(t.size()));
   u16(p, uint16_t(c.size()));
   u16(p, uint16_t(f.size()));
