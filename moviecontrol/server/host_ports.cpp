@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "moviecontrol/server/acm_mp3_port.h"
 #include "moviecontrol/server/shared_object_store.h"
 #include "swf/policy/local_paths.h"
 #include "swf/policy/navigation.h"
@@ -159,6 +160,8 @@ MoviePorts::MoviePorts(const std::string& moviePath, CommandHandler onCommand)
       log_(std::make_unique<Log>()),
       storage_(std::make_unique<Storage>(moviePath)),
       clipboard_(std::make_unique<Clipboard>()) {
+  mp3_ = std::make_unique<AcmMp3Port>();
+  ports_.mp3 = mp3_.get();
   ports_.loader = loader_.get();
   ports_.navigator = navigator_.get();
   ports_.log = log_.get();

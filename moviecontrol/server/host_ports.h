@@ -8,7 +8,7 @@
 //   storage    shared objects in a folder of the movie's own under the user's application
 //              data (Reelpack\SharedObjects\<movie file name>), names checked, total capped;
 //   clipboard  the system clipboard, as Unicode text;
-//   mp3        not given yet: MP3 sounds stay silent;
+//   mp3        the system's MP3 codec (acm_mp3_port.h);
 //   clock      the engine's own (one frame per tick).
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/audio/mp3_port.h"
 #include "swf/host.h"
 
 namespace moviecontrol {
@@ -37,6 +38,7 @@ class MoviePorts {
   class Storage;
   class Clipboard;
   std::unique_ptr<Loader> loader_;
+  std::unique_ptr<swf::audio::Mp3Port> mp3_;
   std::unique_ptr<Navigator> navigator_;
   std::unique_ptr<Log> log_;
   std::unique_ptr<Storage> storage_;

@@ -209,6 +209,11 @@ void MovieView::UpdateTimer() {
   // One-millisecond timer resolution while playing, so wake-ups land near the due times.
   timeBeginPeriod(1);
   timerRunning_ = true;
+  // The device first (opening it can take a while), then the clock, so the first wake-up
+  // does not find frames overdue; the frame shown now sounds first.
+  audio_.Open(player_->frameRate());
+  ticksMixed_ = 0;
+  MixTick();
   clock_.start(Now(), Frequency(), player_->frameRate());
   ArmTimer();
 }
@@ -223,6 +228,7 @@ void MovieView::StopTimer() {
   if (hwnd_) KillTimer(hwnd_, kFrameTimer);
   timeEndPeriod(1);
   timerRunning_ = false;
+  audio_.Close();
 }
 
 void MovieView::OnFrameTimer() {
@@ -231,13 +237,31 @@ void MovieView::OnFrameTimer() {
     return;
   }
   int frames = clock_.advance(Now());
-  for (int i = 0; i < frames; ++i) player_->tick();
+  for (int i = 0; i < frames; ++i) {
+    player_->tick();
+    MixTick();
+  }
   if (frames > 0) PictureChanged();
   if (!Animating()) {
+    audio_.Drain();  // the movie ended by itself: its last frames' sound plays out
     UpdateTimer();
     return;
   }
   ArmTimer();
+}
+
+// The samples from the end of the last tick to the end of this one, whole samples rounding
+// down, so a second of ticks is a second of sound whatever the rate.
+void MovieView::MixTick() {
+  if (!audio_.IsOpen()) return;
+  float rate = player_->frameRate();
+  double fps = rate > 0 ? double(rate) : 12.0;
+  auto end = [fps](uint64_t tick) { return size_t(double(tick) * AudioOutput::kRate / fps); };
+  size_t frames = end(ticksMixed_ + 1) - end(ticksMixed_);
+  ++ticksMixed_;
+  mix_.resize(frames * 2);
+  player_->mixAudio(mix_.data(), frames);
+  audio_.Push(mix_.data(), frames);
 }
 
 LRESULT CALLBACK MovieView::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "moviecontrol/server/audio_output.h"
 #include "moviecontrol/server/back_buffer.h"
 #include "moviecontrol/server/frame_clock.h"
 #include "swf/movie/player.h"
@@ -86,6 +88,7 @@ class MovieView {
   void ArmTimer();
   void StopTimer();
   void OnFrameTimer();
+  void MixTick();
 
   HWND hwnd_ = nullptr;
   std::unique_ptr<swf::Player> player_;
@@ -95,6 +98,10 @@ class MovieView {
   swf::View view_;
   FrameClock clock_;
   bool timerRunning_ = false;
+  // The sound plays while the timer runs: one frame's worth of the mix per tick.
+  AudioOutput audio_;
+  uint64_t ticksMixed_ = 0;
+  std::vector<int16_t> mix_;
 };
 
 }  // namespace moviecontrol

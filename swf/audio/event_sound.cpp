@@ -35,6 +35,13 @@ size_t mpegFrameBytes(const uint8_t* p, size_t available) {
   return size_t(perSlot * bitrate / rate + padding);
 }
 
+size_t mpegFrameSamples(const uint8_t* p) {
+  int version = (p[1] >> 3) & 3;
+  int layer = 4 - ((p[1] >> 1) & 3);
+  if (layer == 1) return 384;
+  return layer == 3 && version != 3 ? 576 : 1152;
+}
+
 EventSound::EventSound(PcmSound whole) : pcm_(std::move(whole)), length_(pcm_.frames()) {}
 
 std::shared_ptr<EventSound> EventSound::mp3(std::unique_ptr<Mp3Decoder> decoder, std::vector<uint8_t> frames,

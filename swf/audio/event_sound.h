@@ -53,5 +53,7 @@ class EventSound {
 // The size in bytes of the MPEG audio frame whose 4-byte header is at `p` (all versions and
 // layers), or 0 when it is not a frame header.
 size_t mpegFrameBytes(const uint8_t* p, size_t available);
+// The sample frames that frame codes (p must be a frame header, as mpegFrameBytes says).
+size_t mpegFrameSamples(const uint8_t* p);
 
 }  // namespace swf::audio

@@ -14,6 +14,16 @@ constexpr int kMaxFramesBehind = 4;
 
 }  // namespace
 
+SoundTransform SoundLevels::transform() const {
+  SoundTransform t;
+  t.volume = float(volume) / 100;
+  t.ll = float(ll) / 100;
+  t.lr = float(lr) / 100;
+  t.rl = float(rl) / 100;
+  t.rr = float(rr) / 100;
+  return t;
+}
+
 MovieAudio::MovieAudio(const MovieData& movie, Mp3Port* mp3) : movie_(movie), mp3_(mp3) {}
 
 void MovieAudio::problem(const std::string& what) {
@@ -63,6 +73,13 @@ Mixer::VoiceId MovieAudio::startSound(uint16_t id, const SoundInfo& info, const 
   return voice;
 }
 
+Mixer::VoiceId MovieAudio::startLoaded(std::shared_ptr<EventSound> sound, const SoundInfo& info, const void* owner) {
+  if (!sound) return 0;
+  Mixer::VoiceId voice = mixer_.play(std::make_shared<EventSource>(std::move(sound), info), VoiceTag{0, owner});
+  if (auto t = transforms_.find(owner); voice && owner && t != transforms_.end()) mixer_.setTransform(voice, t->second);
+  return voice;
+}
+
 void MovieAudio::stopSounds(const void* owner, uint16_t id) {
   mixer_.stopWhere([&](const VoiceTag& t) { return !t.stream && t.owner == owner && (!id || t.soundId == id); });
 }
@@ -87,9 +104,24 @@ SoundTransform MovieAudio::transform(const void* owner) const {
   return it == transforms_.end() ? SoundTransform{} : it->second;
 }
 
-double MovieAudio::durationMs(uint16_t id) {
-  auto pcm = sound(id);
-  return pcm ? double(pcm->length()) * 1000 / pcm->rate() : -1;
+void MovieAudio::setLevels(const void* owner, const SoundLevels& levels) {
+  levels_[owner] = levels;
+  setTransform(owner, levels.transform());
+}
+
+SoundLevels MovieAudio::levels(const void* owner) const {
+  auto it = levels_.find(owner);
+  return it == levels_.end() ? SoundLevels{} : it->second;
+}
+
+double MovieAudio::durationMs(uint16_t id) const {
+  // As the tag claims, whether or not the sound decodes (and without decoding it).
+  const Character* c = movie_.find(id);
+  const auto* raw = c ? std::get_if<RawCharacter>(&c->def) : nullptr;
+  SoundDef def;
+  Reader r(raw ? raw->data.data() : nullptr, raw ? raw->data.size() : 0);
+  if (!raw || raw->code != kDefineSound || !decodeDefineSound(r, def) || def.format.rate <= 0) return -1;
+  return double(std::min<size_t>(def.sampleCount, kMaxSoundFrames)) * 1000 / def.format.rate;
 }
 
 const SoundStreamHeadTag* MovieAudio::streamHead(const std::vector<Frame>& frames) {
@@ -180,9 +212,15 @@ void MovieAudio::buttonTransition(const ButtonDef& button, ButtonSounds::Transit
   if (e.soundId) startSound(e.soundId, e.info);
 }
 
+void MovieAudio::buttonSound(uint16_t buttonId, ButtonSounds::Transition transition) {
+  const Character* c = movie_.find(buttonId);
+  if (const auto* button = c ? std::get_if<ButtonDef>(&c->def) : nullptr) buttonTransition(*button, transition);
+}
+
 void MovieAudio::timelineRemoved(const void* timeline) {
   timelineStopped(timeline);
   transforms_.erase(timeline);
+  levels_.erase(timeline);
 }
 
 int MovieAudio::framesBehind(const void* timeline, int shownFrame) const {

@@ -31,6 +31,18 @@ namespace swf::audio {
 
 constexpr size_t kMaxDecodedSoundBytes = size_t(256) << 20;
 
+// A Sound object's settings in whole percent, as scripts set and read them back: the
+// volume and the four channel weights (left to left, left to right, ...). Scripts may set
+// any 32-bit value; the mixer takes them as fractions.
+struct SoundLevels {
+  int32_t volume = 100;
+  int32_t ll = 100, lr = 0, rl = 0, rr = 100;
+  SoundTransform transform() const;
+  bool operator==(const SoundLevels& o) const {
+    return volume == o.volume && ll == o.ll && lr == o.lr && rl == o.rl && rr == o.rr;
+  }
+};
+
 class MovieAudio : public TimelineSound {
  public:
   explicit MovieAudio(const MovieData& movie, Mp3Port* mp3 = nullptr);
@@ -45,6 +57,12 @@ class MovieAudio : public TimelineSound {
   // object would; `owner` is the timeline or clip it belongs to (null: the movie). The
   // voice, or 0 when nothing started.
   Mixer::VoiceId startSound(uint16_t id, const SoundInfo& info, const void* owner = nullptr);
+  // Plays a sound that is not in the movie (a script's loadSound) for `owner`; 0 when
+  // nothing started.
+  Mixer::VoiceId startLoaded(std::shared_ptr<EventSound> sound, const SoundInfo& info, const void* owner);
+  // The sound a button character has for a state transition, started as buttonTransition
+  // would; nothing when `buttonId` is not a button or has no sound there.
+  void buttonSound(uint16_t buttonId, ButtonSounds::Transition transition);
   // Stops the event sounds of `owner` (every one of them when id is 0); streams go on.
   void stopSounds(const void* owner, uint16_t id = 0);
   void stopAll();
@@ -53,9 +71,12 @@ class MovieAudio : public TimelineSound {
   // object sets them (null owner: the whole movie's, applied to the sum).
   void setTransform(const void* owner, const SoundTransform& t);
   SoundTransform transform(const void* owner) const;
-  // A sound's length in milliseconds, -1 when it does not decode; how long a voice has
+  // The same in a Sound object's percent, kept exactly as set (null owner: the movie's).
+  void setLevels(const void* owner, const SoundLevels& levels);
+  SoundLevels levels(const void* owner) const;
+  // A sound's length in milliseconds as its tag claims, -1 when there is no such sound; how long a voice has
   // played, 0 once it has ended.
-  double durationMs(uint16_t id);
+  double durationMs(uint16_t id) const;
   double positionMs(Mixer::VoiceId voice) const { return mixer_.secondsPlayed(voice) * 1000; }
   // How many frames the timeline should skip ahead to catch up with its stream, 0 when in
   // step (one frame of slack, for MP3 blocks that hold whole MP3 frames).
@@ -88,6 +109,7 @@ class MovieAudio : public TimelineSound {
   std::map<const void*, Stream> streams_;
   std::map<const ButtonDef*, std::optional<ButtonSounds>> buttons_;  // none: malformed
   std::map<const void*, SoundTransform> transforms_;                 // by owner
+  std::map<const void*, SoundLevels> levels_;                        // by owner, null: the movie
   std::vector<std::string> problems_;
 };
 

@@ -101,6 +101,39 @@ std::shared_ptr<EventSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, 
   return std::make_shared<EventSound>(std::move(pcm));
 }
 
+size_t id3v2Bytes(const uint8_t* d, size_t size) {
+  if (size < 10 || d[0] != 'I' || d[1] != 'D' || d[2] != '3') return 0;
+  size_t body = size_t(d[6] & 0x7f) << 21 | size_t(d[7] & 0x7f) << 14 | size_t(d[8] & 0x7f) << 7 | size_t(d[9] & 0x7f);
+  size_t footer = (d[5] & 0x10) ? 10 : 0;
+  return std::min(size, 10 + body + footer);
+}
+
+std::shared_ptr<EventSound> decodeMp3File(std::vector<uint8_t> file, Mp3Port* mp3, std::string* error) {
+  if (!mp3) {
+    setError(error, "MP3 file, but no MP3 decoder is available");
+    return nullptr;
+  }
+  file.erase(file.begin(), file.begin() + ptrdiff_t(id3v2Bytes(file.data(), file.size())));
+  // The length: every frame's samples, walking the headers (a stray byte between frames is
+  // passed over, as decoders resynchronise there).
+  size_t samples = 0;
+  for (size_t at = 0; at + 4 <= file.size() && samples < kMaxSoundFrames;) {
+    size_t n = mpegFrameBytes(file.data() + at, file.size() - at);
+    if (n == 0) {
+      ++at;
+      continue;
+    }
+    samples += mpegFrameSamples(file.data() + at);
+    at += n;
+  }
+  auto sound = samples ? EventSound::mp3(mp3->open(), std::move(file), 0, samples) : nullptr;
+  if (!sound || sound->length() == 0) {
+    setError(error, "MP3 file holds no sound");
+    return nullptr;
+  }
+  return sound;
+}
+
 StreamDecoder::StreamDecoder(const SoundFormatInfo& format, Mp3Port* mp3) : format_(format), mp3Port_(mp3) {}
 
 int StreamDecoder::rate() const {

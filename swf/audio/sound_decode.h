@@ -23,6 +23,13 @@ namespace swf::audio {
 // must outlive it.
 std::shared_ptr<EventSound> decodeEventSound(const SoundDef& def, Mp3Port* mp3, std::string* error);
 
+// An MP3 file, as a script's loadSound reads one: the ID3v2 tag at its start, if any, is
+// skipped, and its length is the samples of the frames it holds. Null with *error set when
+// no frame decodes. The sound decodes as it plays.
+std::shared_ptr<EventSound> decodeMp3File(std::vector<uint8_t> file, Mp3Port* mp3, std::string* error);
+// The bytes of the ID3v2 tag at the start of `data` (0: none).
+size_t id3v2Bytes(const uint8_t* data, size_t size);
+
 // A stream block holds about one frame of sound; more than this many sample frames from one
 // block are dropped.
 constexpr size_t kMaxBlockFrames = size_t(44100) * 10;

@@ -25,6 +25,10 @@ void installMovieClip(Machine& m);
 void installMisc(Machine& m);
 void installDate(Machine& m);
 void installGeom(Machine& m);
+void installSound(Machine& m);
+// Fires Sound objects' onSoundComplete for the sounds they started that have ended (once a
+// tick, after the frame's scripts).
+void soundEvents(Machine& m);
 void installXml(Machine& m);
 void installLoadVars(Machine& m);
 void installDevices(Machine& m);

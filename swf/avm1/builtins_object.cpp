@@ -175,6 +175,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installMisc(m);
   installDate(m);
+  installSound(m);
   installXml(m);
   installLoadVars(m);
   if (m.version() >= 8) installGeom(m);

@@ -214,6 +214,7 @@ void Machine::collectGarbage() {
   for (auto& q : queue_)
     if (q.ref->scriptObject) roots.push_back(static_cast<Object*>(q.ref->scriptObject));
   for (auto* r : listenerRoots) roots.push_back(r);
+  for (auto* r : soundsInFlight) roots.push_back(r);
   for (Object* r : roots) mark(r);
   for (auto& iv : intervals) {
     markValue(iv.fn);

@@ -601,6 +601,7 @@ void Machine::beforeAdvance() {
 void Machine::afterAdvance() {
   runQueue();
   runIntervals();
+  soundEvents(*this);
   runQueue();
   syncAllVariables(*this);
   collectGarbage();

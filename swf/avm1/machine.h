@@ -22,6 +22,10 @@
 #include "swf/host.h"
 #include "swf/movie/timeline.h"
 
+namespace swf::audio {
+class MovieAudio;
+}  // namespace swf::audio
+
 namespace swf::avm1 {
 
 constexpr uint64_t kInstructionBudget = 20000000;
@@ -193,6 +197,10 @@ class Machine : public ScriptMachine {
   Object* arrayCtor = nullptr;
   Object* xmlNodeProto = nullptr;  // the prototype of nodes the XML parser makes
   std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
+  // The movie's sound, for Sound objects (none: they stay silent); the Sound objects that
+  // play, kept alive until their onSoundComplete has fired.
+  audio::MovieAudio* audio = nullptr;
+  std::vector<Object*> soundsInFlight;
   struct Interval {
     int id;
     Value fn;

@@ -99,6 +99,11 @@ struct FunctionCode {
   std::vector<std::string> constants;  // the constant pool when it was defined
 };
 
+// Native data a built-in keeps with its objects (a Sound's voices); freed with the object.
+struct HostData {
+  virtual ~HostData() = default;
+};
+
 class Object {
  public:
   explicit Object(Kind k = Kind::Plain) : kind(k) {}
@@ -131,6 +136,7 @@ class Object {
   Object* resolve = nullptr;
   // Interface list for `implements`.
   std::vector<Object*> interfaces;
+  std::unique_ptr<HostData> hostData;
 
   bool isFunction() const { return kind == Kind::Function; }
   // Objects with native state (XML nodes, bitmaps) name the script objects that state holds,

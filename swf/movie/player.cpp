@@ -103,6 +103,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     HostPorts hp = ports;
     if (!hp.clock) hp.clock = &m.frameClock;
     m.machine = std::make_unique<avm1::Machine>(m.movie, m.ctx, hp);
+    m.machine->audio = m.audio.get();
     if (ports.scriptBudget) m.machine->instructionBudget = ports.scriptBudget;
     m.machine->setRoot(*m.root);
     m.ctx.script = m.machine.get();

@@ -210,18 +210,20 @@ class Sound {
   }
 
   bool open(const std::string& path) {
+    writing_ = true;
     if (wav_.open(path)) return true;
     std::fprintf(stderr, "swfrender: %s: cannot write the WAV\n", path.c_str());
     return false;
   }
 
   // The samples from the end of tick - 1 to the end of tick, whole samples, rounding down.
+  // Mixed even when not written: sounds advance and end as they would on a device.
   bool playTick(int tick) {
     auto end = [this](int t) { return size_t(double(t) * 44100.0 / rate_); };
     size_t frames = end(tick) - end(tick - 1);
     buffer_.resize(frames * 2);
     player_.mixAudio(buffer_.data(), frames);
-    return wav_.append(buffer_.data(), frames);
+    return !writing_ || wav_.append(buffer_.data(), frames);
   }
 
   bool close(const std::string& path) {
@@ -233,6 +235,7 @@ class Sound {
  private:
   swf::Player& player_;
   double rate_ = 12;
+  bool writing_ = false;
   swfrender::WavWriter wav_;
   std::vector<int16_t> buffer_;
 };
@@ -284,7 +287,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
     if (tick > 1) player->tick();
-    if (!o.wav.empty()) ok = sound.playTick(tick) && ok;
+    ok = sound.playTick(tick) && ok;
     deliverUntilWait(*player, events, nextEvent);
     auto it = o.pngAt.find(tick);
     if (it == o.pngAt.end()) continue;

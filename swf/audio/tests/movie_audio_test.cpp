@@ -105,6 +105,12 @@ TEST(ButtonSounds, TransitionStartsItsSound) {
   audio.buttonTransition(*button, ButtonSounds::OverUpToOverDown);
   audio.mix(out.data(), 1);
   EXPECT_EQ(out[0], 700);
+  // By the button's character id, as a button's state change reports it.
+  audio.buttonSound(2, ButtonSounds::OverUpToOverDown);
+  audio.buttonSound(1, ButtonSounds::OverUpToOverDown);  // a sound, not a button: nothing
+  audio.buttonSound(2, ButtonSounds::OverDownToOverUp);  // no sound there
+  audio.mix(out.data(), 1);
+  EXPECT_EQ(out[0], 1400);
   EXPECT_TRUE(audio.problems().empty());
 }
 
