@@ -173,6 +173,7 @@ void installBuiltins(Machine& m) {
   installGlobals(m);
   installMovieClip(m);
   installMisc(m);
+  installButton(m);
   installDate(m);
   if (m.version() >= 8) installGeom(m);
 }

@@ -46,6 +46,18 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   Value key = getOf(global_, "Key");
   if (key.isObject()) callMethod(key, "broadcastMessage", {Value(down ? "onKeyDown" : "onKeyUp")});
   runQueue();
+  if (down) buttonKeyPress(keyCode, charCode);
+}
+
+void Machine::mouseWheel(double x, double y, int delta) {
+  mouseX = x;
+  mouseY = y;
+  Value target;
+  if (router)
+    if (Timeline* t = router->pick(x, y).timeline()) target = Value(clipObject(t));
+  Value mouse = getOf(global_, "Mouse");
+  if (mouse.isObject()) callMethod(mouse, "broadcastMessage", {Value("onMouseWheel"), Value(double(delta)), target});
+  runQueue();
 }
 
 }  // namespace swf::avm1

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "swf/avm1/value.h"
+#include "swf/display/input_router.h"
 #include "swf/format/movie_data.h"
 #include "swf/host.h"
 #include "swf/movie/timeline.h"
@@ -72,7 +73,7 @@ struct Completion {
   size_t jumpTo = 0;  // Flow::Jump: a target outside the range that ran
 };
 
-class Machine : public ScriptMachine {
+class Machine : public ScriptMachine, public display::InputScripts {
  public:
   Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports);
   ~Machine() override;
@@ -95,10 +96,28 @@ class Machine : public ScriptMachine {
   // Input: mouse in stage twips, keys by the player's key code.
   void mouseEvent(MouseEvent e, double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
+  // The wheel turned `delta` lines over (x, y), stage twips: Mouse listeners' onMouseWheel.
+  void mouseWheel(double x, double y, int delta);
   // A key for the text field `field` that has the focus: typing, deleting, moving the caret
   // and selection, the clipboard. True when the field took the key.
   bool editText(DisplayObject& field, int keyCode, uint32_t charCode);
   double mouseX = 0, mouseY = 0;  // twips
+
+  // InputScripts (button_events.cpp): buttons and clips that act as buttons.
+  bool handlesMouse(Timeline& clip) override;
+  bool inputEnabled(Timeline& obj) override;
+  bool trackAsMenu(Timeline& obj) override;
+  bool useHandCursor(Timeline& obj) override;
+  Timeline* hitArea(Timeline& clip) override;
+  void mouseTransition(Timeline& obj, display::Transition t) override;
+  void mousePressed(const display::ObjectRef& target) override;
+  // The player's mouse router (hit tests, drags and the drop target read it); null in a
+  // machine without one.
+  display::InputRouter* router = nullptr;
+  // A property found on the object or its prototypes, without asking __resolve.
+  Value lookup(Object* o, const std::string& name);
+  // Key presses that button actions wait for (on(keyPress "...")), on every button shown.
+  void buttonKeyPress(int keyCode, uint32_t charCode);
   std::vector<int> keysDown;
   int lastKeyCode = 0;
   uint32_t lastChar = 0;
@@ -183,6 +202,7 @@ class Machine : public ScriptMachine {
   Object* numberProto = nullptr;
   Object* booleanProto = nullptr;
   Object* clipProto = nullptr;
+  Object* buttonProto = nullptr;
   Object* errorProto = nullptr;
   Object* dateProto = nullptr;
   Object* arrayCtor = nullptr;

@@ -36,6 +36,7 @@ struct Player::Impl {
   std::unique_ptr<avm1::Machine> machine;  // ActionScript 1/2 movies
   std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
   std::unique_ptr<Timeline> root;
+  std::unique_ptr<display::InputRouter> router;  // ActionScript 1/2 movies
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
   bool loop = true;
@@ -79,6 +80,8 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     if (ports.scriptBudget) m.machine->instructionBudget = ports.scriptBudget;
     m.machine->setRoot(*m.root);
     m.ctx.script = m.machine.get();
+    m.router = std::make_unique<display::InputRouter>(*m.root, m.ctx, m.machine.get());
+    m.machine->router = m.router.get();
   }
   m.root->enter(m.ctx);
   if (m.machine) m.machine->afterAdvance();
@@ -112,6 +115,7 @@ void Player::tick() {
     m.machine->advanceTimelines(m.loop);
     m.machine->afterAdvance();
   }
+  if (m.router) m.router->refresh();
 }
 
 void Player::play() { impl_->root->playing = true; }
@@ -165,13 +169,22 @@ void Player::setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts) {
 }
 
 void Player::mouseMove(float x, float y) {
-  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+  m.router->mouseMove(x * 20, y * 20);
 }
 void Player::mouseDown(float x, float y) {
-  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
+  m.router->mouseDown(x * 20, y * 20);
 }
 void Player::mouseUp(float x, float y) {
-  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
+  m.router->mouseUp(x * 20, y * 20);
 }
 void Player::keyDown(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->keyEvent(true, keyCode, charCode);
@@ -179,9 +192,19 @@ void Player::keyDown(int keyCode, uint32_t charCode) {
 void Player::keyUp(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
 }
-void Player::mouseWheel(float, float, int) {}
-bool Player::interactiveAt(float, float) const { return false; }
-Player::Cursor Player::cursor() const { return Cursor::Arrow; }
+void Player::mouseWheel(float x, float y, int delta) {
+  if (impl_->machine) impl_->machine->mouseWheel(x * 20, y * 20, delta);
+}
+bool Player::interactiveAt(float x, float y) const {
+  return impl_->router && !impl_->router->pick(x * 20, y * 20).empty();
+}
+Player::Cursor Player::cursor() const {
+  const display::InputRouter* r = impl_->router.get();
+  if (!r) return Cursor::Arrow;
+  display::ObjectRef at = r->pick(r->mouseX(), r->mouseY());
+  if (r->textAt(at)) return Cursor::IBeam;
+  return r->handAt(r->mouseX(), r->mouseY()) ? Cursor::Hand : Cursor::Arrow;
+}
 
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Impl& m = *impl_;

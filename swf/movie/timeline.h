@@ -83,6 +83,7 @@ struct PlayContext {
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
   audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
+  uint32_t instances = 0;  // objects made so far: unnamed ones are called "instanceN"
 };
 
 class Timeline;
@@ -112,6 +113,7 @@ struct DisplayObject {
   std::unique_ptr<Timeline> timeline;  // sprites only
   uint64_t bornTick = 0;
   LiveToken token;
+  uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 
 class Timeline {
