@@ -174,6 +174,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installMisc(m);
   installButton(m);
+  installSelection(m);
   installDate(m);
   if (m.version() >= 8) installGeom(m);
 }

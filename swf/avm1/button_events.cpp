@@ -140,9 +140,9 @@ void collectButtons(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out,
 
 }  // namespace
 
-void Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
+bool Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
   int code = display::buttonKeyCode(keyCode, charCode);
-  if (!code || !ctx_.library) return;
+  if (!code || !ctx_.library) return false;
   std::vector<std::shared_ptr<TimelineRef>> buttons;
   collectButtons(root_, buttons);
   for (auto& r : buttons) {
@@ -154,9 +154,10 @@ void Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
       if ((a.conditions >> 9) == unsigned(code) && r->timeline) {
         runActions(a.actions.data(), a.actions.size(), b->parent ? b->parent : b);
         runQueue();
-        return;  // the first button that waits for the key takes it
+        return true;  // the first button that waits for the key takes it
       }
   }
+  return false;
 }
 
 }  // namespace swf::avm1

@@ -39,6 +39,9 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   } else {
     keysDown.erase(std::remove(keysDown.begin(), keysDown.end(), keyCode), keysDown.end());
   }
+  // The focused object hears the key first; Tab then moves the focus.
+  focusKey(down, keyCode, charCode);
+  if (down && keyCode == 9) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   allSprites(root_, sprites);
   for (auto& r : sprites)
@@ -46,7 +49,10 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   Value key = getOf(global_, "Key");
   if (key.isObject()) callMethod(key, "broadcastMessage", {Value(down ? "onKeyDown" : "onKeyUp")});
   runQueue();
-  if (down) buttonKeyPress(keyCode, charCode);
+  if (!down) return;
+  bool taken = buttonKeyPress(keyCode, charCode);
+  // Enter (unless a button's key action took it) and Space press the focused object.
+  if ((keyCode == 13 && !taken) || keyCode == 32) pressFocused();
 }
 
 void Machine::mouseWheel(double x, double y, int delta) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "swf/avm1/value.h"
+#include "swf/display/focus_order.h"
 #include "swf/display/input_router.h"
 #include "swf/format/movie_data.h"
 #include "swf/host.h"
@@ -73,7 +74,7 @@ struct Completion {
   size_t jumpTo = 0;  // Flow::Jump: a target outside the range that ran
 };
 
-class Machine : public ScriptMachine, public display::InputScripts {
+class Machine : public ScriptMachine, public display::InputScripts, public display::TabScripts {
  public:
   Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports);
   ~Machine() override;
@@ -116,8 +117,20 @@ class Machine : public ScriptMachine, public display::InputScripts {
   display::InputRouter* router = nullptr;
   // A property found on the object or its prototypes, without asking __resolve.
   Value lookup(Object* o, const std::string& name);
-  // Key presses that button actions wait for (on(keyPress "...")), on every button shown.
-  void buttonKeyPress(int keyCode, uint32_t charCode);
+  // Key presses that button actions wait for (on(keyPress "...")), on every button shown;
+  // true when one took the key.
+  bool buttonKeyPress(int keyCode, uint32_t charCode);
+
+  // The focus (focus.cpp): the object keys go to, set by Selection.setFocus, Tab and
+  // presses; a focus moved by the keyboard shows the highlight.
+  display::ObjectRef focus;
+  bool focusHighlight = false;
+  void setFocus(const display::ObjectRef& to, bool byKeyboard);
+  Value focusValue(const display::ObjectRef& r);
+  display::TabProperties tabProperties(const display::ObjectRef& r) override;
+  void tabFocus(bool backwards);
+  void focusKey(bool down, int keyCode, uint32_t charCode);
+  void pressFocused();
   std::vector<int> keysDown;
   int lastKeyCode = 0;
   uint32_t lastChar = 0;

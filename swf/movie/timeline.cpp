@@ -208,9 +208,8 @@ DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ct
   static const std::vector<Frame> kNoFrames;
   if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
   DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects)};
-  ++ctx.instances;
   if (obj.place.name.empty() && (obj.kind == CharacterKind::Sprite || obj.kind == CharacterKind::Button))
-    obj.place.name = "instance" + std::to_string(ctx.instances);
+    obj.place.name = "instance" + std::to_string(++ctx.instances);
   bool emptySprite = p.placedFrame == kScriptPlaced && p.characterId == 0;
   // A button holds the children of the state it shows in a timeline that never plays.
   bool button = obj.kind == CharacterKind::Button;

@@ -83,7 +83,7 @@ struct PlayContext {
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
   audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
-  uint32_t instances = 0;  // objects made so far: unnamed ones are called "instanceN"
+  uint32_t instances = 0;  // unnamed clips and buttons so far: they are called "instanceN"
 };
 
 class Timeline;
