@@ -151,7 +151,7 @@ bool Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
     const ButtonDef* def = ctx_.library->button(b->self->place.characterId);
     if (!def) continue;
     for (const ButtonAction& a : def->actions)
-      if ((a.conditions >> 9) == unsigned(code) && r->timeline) {
+      if (a.keyCode == code && r->timeline) {
         runActions(a.actions.data(), a.actions.size(), b->parent ? b->parent : b);
         runQueue();
         return true;  // the first button that waits for the key takes it

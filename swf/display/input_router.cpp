@@ -66,13 +66,25 @@ void InputRouter::move(const ObjectRef& obj, Transition t, MouseState to) {
   scripts_->mouseTransition(*tl, t);
 }
 
+// A button placed again where the mouse's object was shows the state that object had.
+void InputRouter::sync(const ObjectRef& obj, MouseState s) {
+  DisplayObject* o = obj.get();
+  if (!o || o->kind != CharacterKind::Button || !o->timeline) return;
+  ShownState shown = shownFor(s, scripts_->trackAsMenu(*o->timeline));
+  if (o->buttonShown != uint8_t(shown)) showButtonState(*o, shown, ctx_);
+}
+
 void InputRouter::mouseMove(double x, double y) {
   x_ = x;
   y_ = y;
   if (!scripts_) return;
+  if (pressed_.alive()) sync(pressed_, pressedState_);
   ObjectRef target = pick(x, y);
   if (!down_) {
-    if (target == hovered_ && hovered_.alive()) return;
+    if (target == hovered_ && hovered_.alive()) {
+      sync(hovered_, MouseState::OverUp);
+      return;
+    }
     ObjectRef old = hovered_;
     hovered_ = target;
     if (old.alive()) move(old, Transition::OverUpToIdle, MouseState::Idle);

@@ -61,6 +61,7 @@ class InputRouter {
   ObjectRef pickIn(Timeline& t, const Matrix& m, double x, double y, int nesting) const;
   bool clipHit(Timeline& clip, const Matrix& m, double x, double y) const;
   void move(const ObjectRef& obj, Transition t, MouseState to);
+  void sync(const ObjectRef& obj, MouseState s);
 
   Timeline& root_;
   PlayContext& ctx_;
