@@ -27,6 +27,7 @@ void installDate(Machine& m);
 void installGeom(Machine& m);
 void installButton(Machine& m);
 void installSelection(Machine& m);
+void installClipInput(Machine& m);
 size_t stringLength(const std::string& s);
 // The first UTF-16 unit of a string (0 for an empty one).
 uint32_t firstCharCode(const std::string& s);

@@ -175,6 +175,7 @@ void installBuiltins(Machine& m) {
   installMisc(m);
   installButton(m);
   installSelection(m);
+  installClipInput(m);
   installDate(m);
   if (m.version() >= 8) installGeom(m);
 }

@@ -104,7 +104,7 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(p->name);
       break;
     case 14:
-      out = Value("");
+      out = Value(m.dropTarget(t));
       break;
     case 15:
       out = Value("file:///test.swf");
@@ -129,7 +129,8 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       double det = double(mx.a) * mx.d - double(mx.b) * mx.c;
       double x = m.mouseX - mx.tx, y = m.mouseY - mx.ty;
       if (det == 0) {
-        out = Value(0.0);
+        // A clip scaled to nothing: the player reads the stage position in its units.
+        out = Value((idx == 20 ? m.mouseX : m.mouseY) / 400);
         break;
       }
       double lx = (mx.d * x - mx.c * y) / det, ly = (-mx.b * x + mx.a * y) / det;

@@ -131,6 +131,11 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   void tabFocus(bool backwards);
   void focusKey(bool down, int keyCode, uint32_t charCode);
   void pressFocused();
+  // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
+  void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
+                 double bottom);
+  void stopDrag();
+  std::string dropTarget(Timeline* clip);  // slash path, empty for none
   std::vector<int> keysDown;
   int lastKeyCode = 0;
   uint32_t lastChar = 0;

@@ -78,6 +78,10 @@ void InputRouter::mouseMove(double x, double y) {
   x_ = x;
   y_ = y;
   if (!scripts_) return;
+  if (drag_) {
+    followMouse(*drag_, x, y);
+    updateDrop();
+  }
   if (pressed_.alive()) sync(pressed_, pressedState_);
   ObjectRef target = pick(x, y);
   if (!down_) {
@@ -159,6 +163,32 @@ void InputRouter::mouseUp(double x, double y) {
     if (old.alive()) move(old, Transition::OverUpToIdle, MouseState::Idle);
     if (target.timeline()) move(target, Transition::IdleToOverUp, MouseState::OverUp);
   }
+}
+
+void InputRouter::startDrag(Timeline& clip, bool lockCenter, std::optional<Box> bounds) {
+  drag_ = display::startDrag(clip, lockCenter, bounds, x_, y_);
+  lastDragged_ = drag_->clip;
+  dropTarget_ = {};
+  followMouse(*drag_, x_, y_);
+  updateDrop();
+}
+
+void InputRouter::stopDrag() {
+  if (!drag_) return;
+  updateDrop();
+  drag_.reset();
+}
+
+void InputRouter::updateDrop() {
+  Timeline* clip = drag_ ? drag_->clip.timeline() : nullptr;
+  if (!clip || !ctx_.library) return;
+  Timeline* t = dropTarget(*ctx_.library, root_, clip, x_, y_);
+  dropTarget_ = t ? ObjectRef::of(*t) : ObjectRef{};
+}
+
+Timeline* InputRouter::dropTargetOf(const Timeline& clip) const {
+  if (lastDragged_.timeline() != &clip) return nullptr;
+  return dropTarget_.timeline();
 }
 
 }  // namespace swf::display

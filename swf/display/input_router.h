@@ -15,6 +15,7 @@
 #pragma once
 
 #include "swf/display/button.h"
+#include "swf/display/drag.h"
 #include "swf/display/object_ref.h"
 #include "swf/movie/character_library.h"
 
@@ -57,6 +58,13 @@ class InputRouter {
   bool buttonDown() const { return down_; }
   void setSoundHook(ButtonSoundHook* hook) { sound_ = hook; }
 
+  // One clip at a time follows the mouse (drag.h); the drop target is kept after the drag.
+  void startDrag(Timeline& clip, bool lockCenter, std::optional<Box> bounds);
+  void stopDrag();
+  bool dragging(const Timeline& clip) const { return drag_ && drag_->clip.timeline() == &clip; }
+  // The drop target of `clip`'s last drag, if it had one.
+  Timeline* dropTargetOf(const Timeline& clip) const;
+
  private:
   ObjectRef pickIn(Timeline& t, const Matrix& m, double x, double y, int nesting) const;
   bool clipHit(Timeline& clip, const Matrix& m, double x, double y) const;
@@ -73,6 +81,9 @@ class InputRouter {
   ObjectRef pressed_;  // pressed on it, mouse still down
   MouseState pressedState_ = MouseState::Idle;
   ObjectRef menuOver_;  // a menu button entered with the mouse down
+  std::optional<Drag> drag_;
+  ObjectRef lastDragged_, dropTarget_;
+  void updateDrop();
 };
 
 }  // namespace swf::display
