@@ -28,6 +28,7 @@ void installGeom(Machine& m);
 void installButton(Machine& m);
 void installSelection(Machine& m);
 void installClipInput(Machine& m);
+void installKeyInput(Machine& m);
 size_t stringLength(const std::string& s);
 // The first UTF-16 unit of a string (0 for an empty one).
 uint32_t firstCharCode(const std::string& s);

@@ -176,6 +176,7 @@ void installBuiltins(Machine& m) {
   installButton(m);
   installSelection(m);
   installClipInput(m);
+  installKeyInput(m);
   installDate(m);
   if (m.version() >= 8) installGeom(m);
 }

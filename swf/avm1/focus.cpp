@@ -41,8 +41,8 @@ Value Machine::focusValue(const display::ObjectRef& r) {
   return Value::null();
 }
 
-void Machine::setFocus(const display::ObjectRef& to, bool byKeyboard) {
-  focusHighlight = byKeyboard;
+void Machine::setFocus(const display::ObjectRef& to, bool) {
+  focusHighlight = true;
   if (to == focus && focus.alive()) return;
   display::ObjectRef old = focus.alive() ? focus : display::ObjectRef{};
   focus = to;

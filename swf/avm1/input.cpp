@@ -17,6 +17,7 @@ void allSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int
 }  // namespace
 
 void Machine::mouseEvent(MouseEvent e, double x, double y) {
+  if (x != mouseX || y != mouseY || e != MouseEvent::Move) focusHighlight = false;  // the mouse hides it
   mouseX = x;
   mouseY = y;
   static const uint32_t kClipEvent[] = {ClipAction::MouseMove, ClipAction::MouseDown, ClipAction::MouseUp};
@@ -36,7 +37,9 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
     lastKeyCode = keyCode;
     lastChar = charCode;
     if (std::find(keysDown.begin(), keysDown.end(), keyCode) == keysDown.end()) keysDown.push_back(keyCode);
+    noteLockKey(keyCode);
   } else {
+    lastKeyCode = keyCode;  // getCode answers the key let go of, too
     keysDown.erase(std::remove(keysDown.begin(), keysDown.end(), keyCode), keysDown.end());
   }
   // The focused object hears the key first; Tab then moves the focus.

@@ -124,7 +124,9 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // The focus (focus.cpp): the object keys go to, set by Selection.setFocus, Tab and
   // presses; a focus moved by the keyboard shows the highlight.
   display::ObjectRef focus;
-  bool focusHighlight = false;
+  bool focusHighlight = false;  // until the mouse moves or presses
+  bool focusRect = true;        // _focusrect of the root
+  bool showsFocusHighlight() const { return focusHighlight && focusRect && focus.alive(); }
   void setFocus(const display::ObjectRef& to, bool byKeyboard);
   Value focusValue(const display::ObjectRef& r);
   display::TabProperties tabProperties(const display::ObjectRef& r) override;
@@ -136,6 +138,9 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
                  double bottom);
   void stopDrag();
   std::string dropTarget(Timeline* clip);  // slash path, empty for none
+  // Lock keys turned on (builtins_key.cpp): bit 1 Caps Lock, 2 Num Lock, 4 Scroll Lock.
+  int keyToggles = 0;
+  void noteLockKey(int keyCode);
   std::vector<int> keysDown;
   int lastKeyCode = 0;
   uint32_t lastChar = 0;

@@ -7,6 +7,7 @@
 #include "swf/audio/movie_audio.h"
 #include "swf/avm1/machine.h"
 #include "swf/avm2/movie_scripts.h"
+#include "swf/display/focus_highlight.h"
 #include "swf/format/import_assets.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
@@ -216,6 +217,8 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
   DisplayRenderer(*m.renderer, *m.library, toCanvas)
       .drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
+  if (m.machine && m.machine->showsFocusHighlight())
+    display::drawFocusHighlight(*m.renderer, display::stageBox(*m.library, m.machine->focus), toCanvas);
 }
 
 }  // namespace swf

@@ -9,10 +9,12 @@
 namespace swfrender {
 
 struct InputEvent {
-  enum class Kind { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp } kind = Kind::Wait;
+  enum class Kind { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, MouseWheel } kind = Kind::Wait;
   float x = 0, y = 0;     // stage pixels
   int keyCode = 0;        // the player's key code
   uint32_t charCode = 0;  // the character a key types, 0 for none
+  bool leftButton = true;  // MouseDown/MouseUp: the left button (the others press nothing)
+  int wheelLines = 0;      // MouseWheel: lines, positive away from the user
 };
 
 // False with *error set when the text is not such a list.
