@@ -51,7 +51,6 @@ void Machine::setFocus(const display::ObjectRef& to, bool) {
   if (Object* o = scriptObjectOf(to)) callMethod(Value(o), "onSetFocus", {oldV});
   Value selection = getOf(global_, "Selection");
   if (selection.isObject()) callMethod(selection, "broadcastMessage", {Value("onSetFocus"), oldV, newV});
-  runQueue();
 }
 
 display::TabProperties Machine::tabProperties(const display::ObjectRef& r) {
@@ -72,6 +71,7 @@ void Machine::tabFocus(bool backwards) {
   std::vector<display::ObjectRef> order = display::tabOrder(*root_, *ctx_.library, *this, *this);
   display::ObjectRef next = display::nextInOrder(order, focus, backwards);
   if (!next.empty()) setFocus(next, true);
+  runQueue();
 }
 
 void Machine::focusKey(bool down, int keyCode, uint32_t charCode) {

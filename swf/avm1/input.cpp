@@ -7,11 +7,12 @@
 namespace swf::avm1 {
 namespace {
 
+// Buttons hear no clip events; the clips inside their states do.
 void allSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int depth = 0) {
   if (!t || depth > kMaxSpriteNesting) return;
   for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it)
     if (it->second.timeline) allSprites(it->second.timeline.get(), out, depth + 1);
-  out.push_back(t->ref);
+  if (!t->self || t->self->kind != CharacterKind::Button) out.push_back(t->ref);
 }
 
 }  // namespace
@@ -42,9 +43,8 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
     lastKeyCode = keyCode;  // getCode answers the key let go of, too
     keysDown.erase(std::remove(keysDown.begin(), keysDown.end(), keyCode), keysDown.end());
   }
-  // The focused object hears the key first; Tab then moves the focus.
+  // The focused object hears the key first.
   focusKey(down, keyCode, charCode);
-  if (down && keyCode == 9) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   allSprites(root_, sprites);
   for (auto& r : sprites)
@@ -53,6 +53,8 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if (key.isObject()) callMethod(key, "broadcastMessage", {Value(down ? "onKeyDown" : "onKeyUp")});
   runQueue();
   if (!down) return;
+  // Tab moves the focus once the listeners have heard it.
+  if (keyCode == 9) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
   bool taken = buttonKeyPress(keyCode, charCode);
   // Enter (unless a button's key action took it) and Space press the focused object.
   if ((keyCode == 13 && !taken) || keyCode == 32) pressFocused();

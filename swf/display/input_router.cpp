@@ -19,7 +19,10 @@ ObjectRef InputRouter::pickIn(Timeline& t, const Matrix& m, double x, double y, 
     Matrix cm = m * obj.place.matrix;
     ObjectRef found;
     if (obj.kind == CharacterKind::Button && obj.timeline) {
-      if (scripts_->inputEnabled(*obj.timeline) && hitObject(lib, obj, cm, x, y)) found = ObjectRef::of(*obj.timeline);
+      // A button inside a button's state is reached before the one that holds it.
+      found = pickIn(*obj.timeline, cm, x, y, nesting + 1);
+      if (found.empty() && scripts_->inputEnabled(*obj.timeline) && hitObject(lib, obj, cm, x, y))
+        found = ObjectRef::of(*obj.timeline);
     } else if (obj.timeline) {
       Timeline& clip = *obj.timeline;
       if (scripts_->handlesMouse(clip) && scripts_->inputEnabled(clip) && clipHit(clip, cm, x, y))
