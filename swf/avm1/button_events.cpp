@@ -132,7 +132,7 @@ namespace {
 void collectButtons(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int depth = 0) {
   if (!t || depth > kMaxSpriteNesting) return;
   for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it) {
-    if (!it->second.timeline) continue;
+    if (!it->second.timeline || !it->second.place.visible) continue;
     if (it->second.kind == CharacterKind::Button) out.push_back(it->second.timeline->ref);
     collectButtons(it->second.timeline.get(), out, depth + 1);
   }

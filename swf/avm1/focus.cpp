@@ -70,7 +70,12 @@ void Machine::tabFocus(bool backwards) {
   if (!ctx_.library || !root_) return;
   std::vector<display::ObjectRef> order = display::tabOrder(*root_, *ctx_.library, *this, *this);
   display::ObjectRef next = display::nextInOrder(order, focus, backwards);
-  if (!next.empty()) setFocus(next, true);
+  if (next.empty()) return;
+  if (router) {
+    DisplayObject* o = next.get();
+    router->hoverByKeyboard(o && o->kind == CharacterKind::Button ? next : display::ObjectRef{});
+  }
+  setFocus(next, true);
   runQueue();
 }
 

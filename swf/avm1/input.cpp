@@ -53,9 +53,9 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if (key.isObject()) callMethod(key, "broadcastMessage", {Value(down ? "onKeyDown" : "onKeyUp")});
   runQueue();
   if (!down) return;
-  // Tab moves the focus once the listeners have heard it.
-  if (keyCode == 9) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
+  // A button waiting for the key takes it; else Tab moves the focus.
   bool taken = buttonKeyPress(keyCode, charCode);
+  if (keyCode == 9 && !taken) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
   // Enter (unless a button's key action took it) and Space press the focused object.
   if ((keyCode == 13 && !taken) || keyCode == 32) pressFocused();
 }

@@ -77,7 +77,16 @@ void InputRouter::sync(const ObjectRef& obj, MouseState s) {
   if (o->buttonShown != uint8_t(shown)) showButtonState(*o, shown, ctx_);
 }
 
+void InputRouter::hoverByKeyboard(const ObjectRef& obj) {
+  if (down_ || obj == hovered_) return;
+  ObjectRef old = hovered_;
+  hovered_ = obj;
+  if (old.alive()) move(old, Transition::OverUpToIdle, MouseState::Idle);
+  if (obj.timeline()) move(obj, Transition::IdleToOverUp, MouseState::OverUp);
+}
+
 void InputRouter::mouseMove(double x, double y) {
+  if (x == x_ && y == y_ && !down_) return;
   x_ = x;
   y_ = y;
   if (!scripts_) return;

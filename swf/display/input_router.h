@@ -10,7 +10,9 @@
 //
 // One object at a time is hovered, and one pressed; moves, presses and releases walk them
 // through the transitions of button.h, which scripts hear of (InputScripts) and buttons
-// show. A menu button (trackAsMenu) takes a press that began elsewhere as the mouse enters
+// show. What lies under the mouse is looked at again only when it moves: a still mouse
+// keeps its object however the frames change (an object placed again at its place counts
+// as the same, object_ref.h), and a button that Tab focused stays hovered until then. A menu button (trackAsMenu) takes a press that began elsewhere as the mouse enters
 // it, and lets go of its own press as the mouse leaves.
 #pragma once
 
@@ -47,8 +49,9 @@ class InputRouter {
   void mouseMove(double x, double y);
   void mouseDown(double x, double y);
   void mouseUp(double x, double y);
-  // After a frame: what lies under the still mouse may have changed.
-  void refresh() { mouseMove(x_, y_); }
+  // The keyboard's focus moved to `obj` (empty: to no button): the button it reaches
+  // takes the place of the one under the mouse until the mouse moves.
+  void hoverByKeyboard(const ObjectRef& obj);
 
   ObjectRef pick(double x, double y) const;
   bool textAt(const ObjectRef& r) const;  // a text field, not a button or clip

@@ -116,7 +116,6 @@ void Player::tick() {
     m.machine->advanceTimelines(m.loop);
     m.machine->afterAdvance();
   }
-  if (m.router) m.router->refresh();
 }
 
 void Player::play() { impl_->root->playing = true; }

@@ -182,9 +182,12 @@ TEST(ButtonTest, DisabledClipTakesNoPress) {
 
 TEST(ButtonTest, TabFocusesAndEnterOrSpacePresses) {
   Session r(buttonMovie());
-  // Tab order by position: the button (top left), then the clip; Space presses the focus.
+  // Tab order by position: the button (top left), then the clip; Space and Enter press the
+  // focus. A button that Tab focuses is rolled over (and out as the focus leaves).
   r.input("k 9 9 k 32 32 k 9 9 k 13 13 k 9 9 k 32 32");
-  EXPECT_EQ(r.trace(), "press,release,clip press,clip release,press,release");
+  EXPECT_EQ(r.trace(), "rollOver,press,release,rollOut,clip press,clip release,rollOver,press,release");
+  r.input("m 100 100");  // the mouse takes the hover back
+  EXPECT_EQ(r.trace(), "rollOver,press,release,rollOut,clip press,clip release,rollOver,press,release,rollOut");
 }
 
 }  // namespace
