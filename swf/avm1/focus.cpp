@@ -28,7 +28,8 @@ Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
   } else if (Timeline* t = m.timelineOf(v)) {
     to = display::ObjectRef::of(*t);
   }
-  if (to.empty() && !v.isNullish()) return Value(false);
+  // The root never takes the focus.
+  if ((to.empty() && !v.isNullish()) || to.timeline() == m.rootTimeline()) return Value(false);
   m.setFocus(to, false);
   return Value(true);
 }

@@ -56,8 +56,8 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   // A button waiting for the key takes it; else Tab moves the focus.
   bool taken = buttonKeyPress(keyCode, charCode);
   if (keyCode == 9 && !taken) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
-  // Enter (unless a button's key action took it) and Space press the focused object.
-  if ((keyCode == 13 && !taken) || keyCode == 32) pressFocused();
+  // Enter and Space, unless a button's key action took them, press the focused object.
+  if ((keyCode == 13 || keyCode == 32) && !taken) pressFocused();
 }
 
 void Machine::mouseWheel(double x, double y, int delta) {
