@@ -42,7 +42,11 @@ Value broadcastMessage(Machine& m, Object*, const Value& t, Args& a) {
   std::string name = m.toString(a[0]);
   Args rest(a.begin() + 1, a.end());
   std::vector<Value> copy = l.o->elems;
-  for (auto& e : copy) m.callMethod(e, name, rest);
+  for (auto& e : copy) {
+    // A clip removed from the stage no longer answers (its reference finds nothing).
+    if (e.isObject() && e.o->kind == Kind::Clip && !m.timelineOf(e)) continue;
+    m.callMethod(e, name, rest);
+  }
   return Value(!copy.empty());
 }
 
