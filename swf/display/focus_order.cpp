@@ -59,12 +59,18 @@ std::vector<ObjectRef> tabOrder(Timeline& root, CharacterLibrary& lib, InputScri
     std::stable_sort(all.begin(), all.end(),
                      [](const Candidate& a, const Candidate& b) { return *a.tabIndex < *b.tabIndex; });
   } else {
-    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
-      double ay = a.box.empty() ? 0 : a.box.ymin, by = b.box.empty() ? 0 : b.box.ymin;
-      if (ay != by) return ay < by;
-      double ax = a.box.empty() ? 0 : a.box.xmin, bx = b.box.empty() ? 0 : b.box.xmin;
-      return ax < bx;
+    // Positions in whole twips, as the player keeps them.
+    auto y = [](const Candidate& c) { return c.box.empty() ? 0 : std::round(c.box.ymin); };
+    auto x = [](const Candidate& c) { return c.box.empty() ? 0 : std::round(c.box.xmin); };
+    std::stable_sort(all.begin(), all.end(), [&](const Candidate& a, const Candidate& b) {
+      if (y(a) != y(b)) return y(a) < y(b);
+      return x(a) < x(b);
     });
+    // Tab goes to the next position strictly after the current one: of objects at one
+    // position, only the first in display order is ever reached.
+    all.erase(std::unique(all.begin(), all.end(),
+                          [&](const Candidate& a, const Candidate& b) { return y(a) == y(b) && x(a) == x(b); }),
+              all.end());
   }
   std::vector<ObjectRef> order;
   for (auto& x : all) order.push_back(x.ref);

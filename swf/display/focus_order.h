@@ -5,7 +5,8 @@
 // whose tabEnabled is unset, an input text field; a clip whose tabChildren is false hides
 // its children. When any candidate has a tabIndex, only those that have one take part, in
 // the order of their indexes; otherwise the order follows the position on the stage: top
-// to bottom by the top edge of each object's box, then left to right.
+// to bottom by the top edge of each object's box, then left to right, and of objects at
+// the same position only the first in display order takes part.
 #pragma once
 
 #include <optional>
