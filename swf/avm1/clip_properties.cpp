@@ -113,7 +113,12 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(1.0);
       break;
     case 17:
-      out = t == m.rootTimeline() ? Value(m.focusRect) : Value(1.0);
+      if (t == m.rootTimeline()) {
+        out = Value(m.focusRect);
+      } else {
+        Property* own = m.findOwn(clip, Machine::kOwnFocusRect);
+        out = own ? own->value : Value::null();
+      }
       break;
     case 18:
       out = Value(5.0);
@@ -204,7 +209,10 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
       p.name = m.toString(v);
       break;
     case 17:
-      if (t == m.rootTimeline()) m.focusRect = m.toBoolean(v);
+      if (t == m.rootTimeline() || m.version() < 6)  // before version 6 there is only the global one
+        m.focusRect = m.toBoolean(v);
+      else
+        m.defineOwn(clip, Machine::kOwnFocusRect, v, DontEnum);
       break;
     default:
       break;

@@ -28,8 +28,10 @@ Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
   } else if (Timeline* t = m.timelineOf(v)) {
     to = display::ObjectRef::of(*t);
   }
-  // The root never takes the focus.
+  // The root never takes the focus, and before version 7 no clip does from a script.
   if ((to.empty() && !v.isNullish()) || to.timeline() == m.rootTimeline()) return Value(false);
+  DisplayObject* o = to.get();
+  if (m.version() < 7 && o && o->kind == CharacterKind::Sprite) return Value(false);
   m.setFocus(to, false);
   return Value(true);
 }
@@ -40,6 +42,14 @@ Value Machine::focusValue(const display::ObjectRef& r) {
   if (!r.alive()) return Value::null();
   if (Timeline* t = r.timeline()) return Value(clipObject(t));
   return Value::null();
+}
+
+bool Machine::showsFocusHighlight() {
+  if (!focusHighlight || !focus.alive()) return false;
+  // A clip's own _focusrect, when set, wins over the root's.
+  if (Object* o = scriptObjectOf(focus))
+    if (Property* p = findOwn(o, kOwnFocusRect); p && !p->value.isNullish()) return toBoolean(p->value);
+  return focusRect;
 }
 
 void Machine::setFocus(const display::ObjectRef& to, bool) {
@@ -73,10 +83,20 @@ void Machine::tabFocus(bool backwards) {
   display::ObjectRef next = display::nextInOrder(order, focus, backwards);
   if (next.empty()) return;
   if (router) {
-    DisplayObject* o = next.get();
-    router->hoverByKeyboard(o && o->kind == CharacterKind::Button ? next : display::ObjectRef{});
+    // A button or a clip acting as one that Tab reaches is rolled over.
+    Timeline* t = next.timeline();
+    bool hover = t && ((t->self && t->self->kind == CharacterKind::Button) || handlesMouse(*t));
+    router->hoverByKeyboard(hover ? next : display::ObjectRef{});
   }
   setFocus(next, true);
+  runQueue();
+}
+
+void Machine::hostFocusLost() {
+  if (!focus.alive()) return;
+  if (router) router->hoverByKeyboard({});
+  setFocus({}, false);
+  focusHighlight = false;
   runQueue();
 }
 

@@ -126,13 +126,17 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   display::ObjectRef focus;
   bool focusHighlight = false;  // until the mouse moves or presses
   bool focusRect = true;        // _focusrect of the root
-  bool showsFocusHighlight() const { return focusHighlight && focusRect && focus.alive(); }
+  bool showsFocusHighlight();
+  // Where a clip keeps its own _focusrect (a hidden property of its script object).
+  static constexpr const char* kOwnFocusRect = "$focusrect";
   void setFocus(const display::ObjectRef& to, bool byKeyboard);
   Value focusValue(const display::ObjectRef& r);
   display::TabProperties tabProperties(const display::ObjectRef& r) override;
   void tabFocus(bool backwards);
   void focusKey(bool down, int keyCode, uint32_t charCode);
   void pressFocused();
+  // The host window lost the keyboard: the focused object loses the focus.
+  void hostFocusLost();
   // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
   void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
                  double bottom);

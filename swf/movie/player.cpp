@@ -195,6 +195,10 @@ void Player::keyUp(int keyCode, uint32_t charCode) {
 void Player::mouseWheel(float x, float y, int delta) {
   if (impl_->machine) impl_->machine->mouseWheel(x * 20, y * 20, delta);
 }
+void Player::focusLost() {
+  if (impl_->machine) impl_->machine->hostFocusLost();
+}
+void Player::focusGained() {}
 bool Player::interactiveAt(float x, float y) const {
   return impl_->router && !impl_->router->pick(x * 20, y * 20).empty();
 }

@@ -206,6 +206,10 @@ bool parseInputEvents(const std::string& json, std::vector<InputEvent>& out, std
       e.kind = InputEvent::Kind::KeyUp;
     else if (t == "MouseWheel")
       e.kind = InputEvent::Kind::MouseWheel;
+    else if (t == "FocusLost")
+      e.kind = InputEvent::Kind::FocusLost;
+    else if (t == "FocusGained")
+      e.kind = InputEvent::Kind::FocusGained;
     else
       continue;
     if (const Json* pos = item.get("pos"); pos && pos->items.size() == 2) {

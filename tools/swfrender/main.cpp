@@ -174,6 +174,8 @@ void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEve
         if (e.leftButton) player.mouseUp(e.x, e.y);
         break;
       case Kind::MouseWheel: player.mouseWheel(lastX, lastY, e.wheelLines); break;
+      case Kind::FocusLost: player.focusLost(); break;
+      case Kind::FocusGained: player.focusGained(); break;
       case Kind::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
       case Kind::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
     }
