@@ -238,6 +238,12 @@ Box boundsOfChildren(CharacterLibrary& lib, const Timeline& t, const Matrix& m, 
 Box boundsOf(CharacterLibrary& lib, const DisplayObject& obj, const Matrix& m, int nesting) {
   if (obj.timeline) return boundsOfChildren(lib, *obj.timeline, m, nesting);
   uint16_t id = obj.place.characterId;
+  // A shape's box is the one its definition states, drawn or not.
+  if (const Character* c = obj.kind == CharacterKind::Shape ? lib.character(id) : nullptr)
+    if (auto* def = std::get_if<ShapeDef>(&c->def)) {
+      const Rect& r = def->shape.bounds;
+      return mapBox(m, r.xmin, r.ymin, r.xmax, r.ymax);
+    }
   std::shared_ptr<const PreparedShape> s;
   if (obj.kind == CharacterKind::Morph)
     s = lib.morph(id, obj.place.ratio);
