@@ -104,6 +104,22 @@ Matrix textMatrix(CharacterLibrary& lib, uint16_t id) {
   return t ? t->matrix : Matrix{};
 }
 
+// The box of a shape, bitmap or text character as its definition states it (a shape's
+// box counts whether drawn or not).
+Box characterBox(CharacterLibrary& lib, uint16_t id, const Matrix& m) {
+  const Character* c = lib.character(id);
+  if (!c) return {};
+  if (auto* def = std::get_if<ShapeDef>(&c->def)) {
+    const Rect& r = def->shape.bounds;
+    return mapBox(m, r.xmin, r.ymin, r.xmax, r.ymax);
+  }
+  if (const Rect* r = textBox(lib, id)) return mapBox(m * textMatrix(lib, id), r->xmin, r->ymin, r->xmax, r->ymax);
+  if (std::holds_alternative<BitmapDef>(c->def))
+    if (auto s = lib.shape(id); s && !s->bounds.empty())
+      return mapBox(m, s->bounds.xmin, s->bounds.ymin, s->bounds.xmax, s->bounds.ymax);
+  return {};
+}
+
 }  // namespace
 
 std::optional<Matrix> invert(const Matrix& m) {
@@ -236,25 +252,21 @@ Box boundsOfChildren(CharacterLibrary& lib, const Timeline& t, const Matrix& m, 
 }
 
 Box boundsOf(CharacterLibrary& lib, const DisplayObject& obj, const Matrix& m, int nesting) {
+  if (obj.kind == CharacterKind::Button) {
+    // What the button shows, and its hit area, which it may have alone.
+    Box b = obj.timeline ? boundsOfChildren(lib, *obj.timeline, m, nesting) : Box{};
+    if (const ButtonDef* def = lib.button(obj.place.characterId))
+      for (const ButtonRecord& r : def->records)
+        if (r.states & ButtonRecord::HitTest) b.add(characterBox(lib, r.characterId, m * r.matrix));
+    return b;
+  }
   if (obj.timeline) return boundsOfChildren(lib, *obj.timeline, m, nesting);
-  uint16_t id = obj.place.characterId;
-  // A shape's box is the one its definition states, drawn or not.
-  if (const Character* c = obj.kind == CharacterKind::Shape ? lib.character(id) : nullptr)
-    if (auto* def = std::get_if<ShapeDef>(&c->def)) {
-      const Rect& r = def->shape.bounds;
-      return mapBox(m, r.xmin, r.ymin, r.xmax, r.ymax);
-    }
-  std::shared_ptr<const PreparedShape> s;
-  if (obj.kind == CharacterKind::Morph)
-    s = lib.morph(id, obj.place.ratio);
-  else if (obj.kind == CharacterKind::Shape || obj.kind == CharacterKind::Bitmap)
-    s = lib.shape(id);
-  if (s) {
-    if (s->bounds.empty()) return {};
+  if (obj.kind == CharacterKind::Morph) {
+    auto s = lib.morph(obj.place.characterId, obj.place.ratio);
+    if (!s || s->bounds.empty()) return {};
     return mapBox(m, s->bounds.xmin, s->bounds.ymin, s->bounds.xmax, s->bounds.ymax);
   }
-  if (const Rect* r = textBox(lib, id)) return mapBox(m * textMatrix(lib, id), r->xmin, r->ymin, r->xmax, r->ymax);
-  return {};
+  return characterBox(lib, obj.place.characterId, m);
 }
 
 }  // namespace swf::display
