@@ -21,11 +21,11 @@ ObjectRef InputRouter::pickIn(Timeline& t, const Matrix& m, double x, double y, 
     if (obj.kind == CharacterKind::Button && obj.timeline) {
       // A button inside a button's state is reached before the one that holds it.
       found = pickIn(*obj.timeline, cm, x, y, nesting + 1);
-      if (found.empty() && scripts_->inputEnabled(*obj.timeline) && hitObject(lib, obj, cm, x, y))
+      if (found.empty() && hitObject(lib, obj, cm, x, y))
         found = ObjectRef::of(*obj.timeline);
     } else if (obj.timeline) {
       Timeline& clip = *obj.timeline;
-      if (scripts_->handlesMouse(clip) && scripts_->inputEnabled(clip) && clipHit(clip, cm, x, y))
+      if (scripts_->handlesMouse(clip) && clipHit(clip, cm, x, y))
         found = ObjectRef::of(clip);
       else
         found = pickIn(clip, cm, x, y, nesting + 1);
@@ -42,8 +42,7 @@ ObjectRef InputRouter::pickIn(Timeline& t, const Matrix& m, double x, double y, 
 ObjectRef InputRouter::pick(double x, double y) const {
   if (!scripts_ || !ctx_.library) return {};
   Matrix m = toStage(root_);
-  if (scripts_->handlesMouse(root_) && scripts_->inputEnabled(root_) &&
-      hitChildren(*ctx_.library, root_, m, x, y, true)) {
+  if (scripts_->handlesMouse(root_) && hitChildren(*ctx_.library, root_, m, x, y, true)) {
     // The root in button mode still leaves its interactive children theirs.
     ObjectRef inner = pickIn(root_, m, x, y, 0);
     return inner.empty() ? ObjectRef::of(root_) : inner;
@@ -56,12 +55,19 @@ bool InputRouter::textAt(const ObjectRef& r) const { return !r.empty() && !r.sel
 bool InputRouter::handAt(double x, double y) const {
   ObjectRef r = pick(x, y);
   Timeline* t = r.timeline();
-  return t && scripts_->useHandCursor(*t);
+  return t && scripts_->inputEnabled(*t) && scripts_->useHandCursor(*t);
+}
+
+bool InputRouter::pressableAt(double x, double y) const {
+  ObjectRef r = pick(x, y);
+  Timeline* t = r.timeline();
+  return textAt(r) || (t && scripts_->inputEnabled(*t));
 }
 
 void InputRouter::move(const ObjectRef& obj, Transition t, MouseState to) {
   Timeline* tl = obj.timeline();
-  if (!tl) return;
+  // A disabled object stays the mouse's, but nothing happens to it.
+  if (!tl || !scripts_->inputEnabled(*tl)) return;
   if (DisplayObject* self = tl->self; self && self->kind == CharacterKind::Button) {
     showButtonState(*self, shownFor(to, scripts_->trackAsMenu(*tl)), ctx_);
     if (sound_) sound_->buttonTransition(self->place.characterId, t);
@@ -94,8 +100,23 @@ void InputRouter::mouseMove(double x, double y) {
     followMouse(*drag_, x, y);
     updateDrop();
   }
-  if (pressed_.alive()) sync(pressed_, pressedState_);
   ObjectRef target = pick(x, y);
+  lastPick_ = target;
+  update(target);
+}
+
+// After a frame the still mouse may be over something else (an object shown, hidden,
+// disabled or moved); a button that Tab made hovered keeps that until the mouse moves.
+void InputRouter::refresh() {
+  if (!scripts_) return;
+  ObjectRef target = pick(x_, y_);
+  if (target == lastPick_ && target.alive() == lastPick_.alive()) return;
+  lastPick_ = target;
+  update(target);
+}
+
+void InputRouter::update(const ObjectRef& target) {
+  if (pressed_.alive()) sync(pressed_, pressedState_);
   if (!down_) {
     if (target == hovered_ && hovered_.alive()) {
       sync(hovered_, MouseState::OverUp);

@@ -6,13 +6,14 @@
 // selectable text field; shapes and clips without such events never block what lies below
 // them. Children are searched from the highest depth down; a clip that handles button
 // events takes the press before anything inside it; a child under a mask is reached only
-// where the mask is too; invisible and disabled objects are passed over.
+// where the mask is too; invisible objects are passed over. A disabled object is still the
+// one under the mouse, but its transitions do nothing.
 //
 // One object at a time is hovered, and one pressed; moves, presses and releases walk them
 // through the transitions of button.h, which scripts hear of (InputScripts) and buttons
-// show. What lies under the mouse is looked at again only when it moves: a still mouse
-// keeps its object however the frames change (an object placed again at its place counts
-// as the same, object_ref.h), and a button that Tab focused stays hovered until then. A menu button (trackAsMenu) takes a press that began elsewhere as the mouse enters
+// show. What lies under a still mouse is looked at again after each frame, and only a
+// change of it counts (an object placed again at its place is the same, object_ref.h): a
+// button that Tab focused stays hovered until the mouse moves or what lies under it changes. A menu button (trackAsMenu) takes a press that began elsewhere as the mouse enters
 // it, and lets go of its own press as the mouse leaves.
 #pragma once
 
@@ -49,6 +50,8 @@ class InputRouter {
   void mouseMove(double x, double y);
   void mouseDown(double x, double y);
   void mouseUp(double x, double y);
+  // After a frame: the still mouse's object may have changed.
+  void refresh();
   // The keyboard's focus moved to `obj` (empty: to no button): the button it reaches
   // takes the place of the one under the mouse until the mouse moves.
   void hoverByKeyboard(const ObjectRef& obj);
@@ -56,6 +59,8 @@ class InputRouter {
   ObjectRef pick(double x, double y) const;
   bool textAt(const ObjectRef& r) const;  // a text field, not a button or clip
   bool handAt(double x, double y) const;
+  // A press at (x, y) would reach something enabled.
+  bool pressableAt(double x, double y) const;
   double mouseX() const { return x_; }
   double mouseY() const { return y_; }
   bool buttonDown() const { return down_; }
@@ -73,6 +78,7 @@ class InputRouter {
   bool clipHit(Timeline& clip, const Matrix& m, double x, double y) const;
   void move(const ObjectRef& obj, Transition t, MouseState to);
   void sync(const ObjectRef& obj, MouseState s);
+  void update(const ObjectRef& target);
 
   Timeline& root_;
   PlayContext& ctx_;
@@ -80,7 +86,8 @@ class InputRouter {
   ButtonSoundHook* sound_ = nullptr;
   double x_ = -1e9, y_ = -1e9;
   bool down_ = false;
-  ObjectRef hovered_;  // over it, mouse up
+  ObjectRef hovered_;   // over it, mouse up
+  ObjectRef lastPick_;  // what the mouse was over when last looked at
   ObjectRef pressed_;  // pressed on it, mouse still down
   MouseState pressedState_ = MouseState::Idle;
   ObjectRef menuOver_;  // a menu button entered with the mouse down

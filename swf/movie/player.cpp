@@ -116,6 +116,7 @@ void Player::tick() {
     m.machine->advanceTimelines(m.loop);
     m.machine->afterAdvance();
   }
+  if (m.router) m.router->refresh();
 }
 
 void Player::play() { impl_->root->playing = true; }
@@ -200,7 +201,7 @@ void Player::focusLost() {
 }
 void Player::focusGained() {}
 bool Player::interactiveAt(float x, float y) const {
-  return impl_->router && !impl_->router->pick(x * 20, y * 20).empty();
+  return impl_->router && impl_->router->pressableAt(x * 20, y * 20);
 }
 Player::Cursor Player::cursor() const {
   const display::InputRouter* r = impl_->router.get();
