@@ -33,6 +33,7 @@ void Machine::mouseEvent(MouseEvent e, double x, double y) {
   runQueue();
 }
 
+
 void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if (down) {
     lastKeyCode = keyCode;
@@ -60,12 +61,10 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if ((keyCode == 13 || keyCode == 32) && !taken) pressFocused();
 }
 
-void Machine::mouseWheel(double x, double y, int delta) {
-  mouseX = x;
-  mouseY = y;
+void Machine::wheelEvent(int delta) {
   Value target;
   if (router)
-    if (Timeline* t = router->pick(x, y).timeline()) target = Value(clipObject(t));
+    if (Timeline* t = router->pick(mouseX, mouseY).timeline()) target = Value(clipObject(t));
   Value mouse = getOf(global_, "Mouse");
   if (mouse.isObject()) callMethod(mouse, "broadcastMessage", {Value("onMouseWheel"), Value(double(delta)), target});
   runQueue();

@@ -97,8 +97,9 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // Input: mouse in stage twips, keys by the player's key code.
   void mouseEvent(MouseEvent e, double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
-  // The wheel turned `delta` lines over (x, y), stage twips: Mouse listeners' onMouseWheel.
-  void mouseWheel(double x, double y, int delta);
+  // The wheel turned by `delta` lines: Mouse listeners hear onMouseWheel(delta, the clip
+  // under the mouse).
+  void wheelEvent(int delta);
   // A key for the text field `field` that has the focus: typing, deleting, moving the caret
   // and selection, the clipboard. True when the field took the key.
   bool editText(DisplayObject& field, int keyCode, uint32_t charCode);
@@ -250,7 +251,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   uint32_t random();
   int callDepth = 0;
   const char* stackBase_ = nullptr;  // where the outermost call began
-  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
+  std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
 
  private:
   struct Queued {
