@@ -9,10 +9,14 @@ namespace {
 
 int lockBit(int keyCode) {
   switch (keyCode) {
-    case 20: return 1;
-    case 144: return 2;
-    case 145: return 4;
-    default: return 0;
+    case 20:
+      return 1;
+    case 144:
+      return 2;
+    case 145:
+      return 4;
+    default:
+      return 0;
   }
 }
 

@@ -20,15 +20,22 @@ struct EventNames {
 
 EventNames eventOf(Transition t) {
   switch (t) {
-    case Transition::IdleToOverUp: return {"onRollOver", ClipAction::RollOver};
-    case Transition::OverUpToIdle: return {"onRollOut", ClipAction::RollOut};
-    case Transition::OverUpToOverDown: return {"onPress", ClipAction::Press};
-    case Transition::OverDownToOverUp: return {"onRelease", ClipAction::Release};
+    case Transition::IdleToOverUp:
+      return {"onRollOver", ClipAction::RollOver};
+    case Transition::OverUpToIdle:
+      return {"onRollOut", ClipAction::RollOut};
+    case Transition::OverUpToOverDown:
+      return {"onPress", ClipAction::Press};
+    case Transition::OverDownToOverUp:
+      return {"onRelease", ClipAction::Release};
     case Transition::OverDownToOutDown:
-    case Transition::OverDownToIdle: return {"onDragOut", ClipAction::DragOut};
+    case Transition::OverDownToIdle:
+      return {"onDragOut", ClipAction::DragOut};
     case Transition::OutDownToOverDown:
-    case Transition::IdleToOverDown: return {"onDragOver", ClipAction::DragOver};
-    case Transition::OutDownToIdle: return {"onReleaseOutside", ClipAction::ReleaseOutside};
+    case Transition::IdleToOverDown:
+      return {"onDragOver", ClipAction::DragOver};
+    case Transition::OutDownToIdle:
+      return {"onReleaseOutside", ClipAction::ReleaseOutside};
   }
   return {"", 0};
 }
@@ -36,7 +43,7 @@ EventNames eventOf(Transition t) {
 constexpr uint32_t kButtonClipEvents = ClipAction::Press | ClipAction::Release | ClipAction::ReleaseOutside |
                                        ClipAction::RollOver | ClipAction::RollOut | ClipAction::DragOver |
                                        ClipAction::DragOut;
-const char* const kButtonMethods[] = {"onPress",   "onRelease", "onReleaseOutside", "onRollOver",
+const char* const kButtonMethods[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
                                       "onRollOut", "onDragOver", "onDragOut"};
 
 bool isButton(const Timeline& t) { return t.self && t.self->kind == CharacterKind::Button; }

@@ -31,7 +31,8 @@ void showButtonState(DisplayObject& obj, ShownState state, PlayContext& ctx) {
       child = t.placeByScript(Depth(r->depth), r->characterId, "", ctx);
     if (!child) continue;
     child->place.matrix = r->matrix;
-    child->place.colorTransform = def->version >= 2 ? r->colorTransform : def->colorTransform.value_or(ColorTransform{});
+    child->place.colorTransform =
+        def->version >= 2 ? r->colorTransform : def->colorTransform.value_or(ColorTransform{});
   }
 }
 
@@ -51,21 +52,36 @@ ShownState shownFor(MouseState s, bool trackAsMenu) {
 
 int buttonKeyCode(int keyCode, uint32_t charCode) {
   switch (keyCode) {
-    case 37: return 1;   // left
-    case 39: return 2;   // right
-    case 36: return 3;   // home
-    case 35: return 4;   // end
-    case 45: return 5;   // insert
-    case 46: return 6;   // delete
-    case 8: return 8;    // backspace
-    case 13: return 13;  // enter
-    case 38: return 14;  // up
-    case 40: return 15;  // down
-    case 33: return 16;  // page up
-    case 34: return 17;  // page down
-    case 9: return 18;   // tab
-    case 27: return 19;  // escape
-    default: break;
+    case 37:
+      return 1;  // left
+    case 39:
+      return 2;  // right
+    case 36:
+      return 3;  // home
+    case 35:
+      return 4;  // end
+    case 45:
+      return 5;  // insert
+    case 46:
+      return 6;  // delete
+    case 8:
+      return 8;  // backspace
+    case 13:
+      return 13;  // enter
+    case 38:
+      return 14;  // up
+    case 40:
+      return 15;  // down
+    case 33:
+      return 16;  // page up
+    case 34:
+      return 17;  // page down
+    case 9:
+      return 18;  // tab
+    case 27:
+      return 19;  // escape
+    default:
+      break;
   }
   return charCode >= 32 && charCode < 128 ? int(charCode) : 0;
 }

@@ -24,15 +24,15 @@ enum class MouseState : uint8_t { Idle, OverUp, OverDown, OutDown };
 
 // The transitions, numbered as the bits of a button action's conditions.
 enum class Transition : uint8_t {
-  IdleToOverUp = 0,      // roll over
-  OverUpToIdle = 1,      // roll out
-  OverUpToOverDown = 2,  // press
-  OverDownToOverUp = 3,  // release
-  OverDownToOutDown = 4, // drag out
-  OutDownToOverDown = 5, // drag over
-  OutDownToIdle = 6,     // release outside
-  IdleToOverDown = 7,    // drag over (menus)
-  OverDownToIdle = 8,    // drag out (menus)
+  IdleToOverUp = 0,       // roll over
+  OverUpToIdle = 1,       // roll out
+  OverUpToOverDown = 2,   // press
+  OverDownToOverUp = 3,   // release
+  OverDownToOutDown = 4,  // drag out
+  OutDownToOverDown = 5,  // drag over
+  OutDownToIdle = 6,      // release outside
+  IdleToOverDown = 7,     // drag over (menus)
+  OverDownToIdle = 8,     // drag out (menus)
 };
 
 // The state a button shows: record bits of ButtonRecord.

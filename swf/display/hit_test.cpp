@@ -65,7 +65,8 @@ bool localPoint(const Matrix& m, double x, double y, double& lx, double& ly) {
 Box mapBox(const Matrix& m, double x0, double y0, double x1, double y1) {
   Box b;
   for (double px : {x0, x1})
-    for (double py : {y0, y1}) b.add(double(m.a) * px + double(m.c) * py + m.tx, double(m.b) * px + double(m.d) * py + m.ty);
+    for (double py : {y0, y1})
+      b.add(double(m.a) * px + double(m.c) * py + m.tx, double(m.b) * px + double(m.d) * py + m.ty);
   return b;
 }
 

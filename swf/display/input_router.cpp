@@ -5,8 +5,7 @@
 namespace swf::display {
 
 bool InputRouter::clipHit(Timeline& clip, const Matrix& m, double x, double y) const {
-  if (Timeline* area = scripts_->hitArea(clip))
-    return hitChildren(*ctx_.library, *area, toStage(*area), x, y, true);
+  if (Timeline* area = scripts_->hitArea(clip)) return hitChildren(*ctx_.library, *area, toStage(*area), x, y, true);
   return hitChildren(*ctx_.library, clip, m, x, y, true);
 }
 
@@ -21,8 +20,7 @@ ObjectRef InputRouter::pickIn(Timeline& t, const Matrix& m, double x, double y, 
     if (obj.kind == CharacterKind::Button && obj.timeline) {
       // A button inside a button's state is reached before the one that holds it.
       found = pickIn(*obj.timeline, cm, x, y, nesting + 1);
-      if (found.empty() && hitObject(lib, obj, cm, x, y))
-        found = ObjectRef::of(*obj.timeline);
+      if (found.empty() && hitObject(lib, obj, cm, x, y)) found = ObjectRef::of(*obj.timeline);
     } else if (obj.timeline) {
       Timeline& clip = *obj.timeline;
       if (scripts_->handlesMouse(clip) && clipHit(clip, cm, x, y))

@@ -13,8 +13,9 @@
 // through the transitions of button.h, which scripts hear of (InputScripts) and buttons
 // show. What lies under a still mouse is looked at again after each frame, and only a
 // change of it counts (an object placed again at its place is the same, object_ref.h): a
-// button that Tab focused stays hovered until the mouse moves or what lies under it changes. A menu button (trackAsMenu) takes a press that began elsewhere as the mouse enters
-// it, and lets go of its own press as the mouse leaves.
+// button that Tab focused stays hovered until the mouse moves or what lies under it changes. A menu button
+// (trackAsMenu) takes a press that began elsewhere as the mouse enters it, and lets go of its own press as the mouse
+// leaves.
 #pragma once
 
 #include "swf/display/button.h"
@@ -88,7 +89,7 @@ class InputRouter {
   bool down_ = false;
   ObjectRef hovered_;   // over it, mouse up
   ObjectRef lastPick_;  // what the mouse was over when last looked at
-  ObjectRef pressed_;  // pressed on it, mouse still down
+  ObjectRef pressed_;   // pressed on it, mouse still down
   MouseState pressedState_ = MouseState::Idle;
   ObjectRef menuOver_;  // a menu button entered with the mouse down
   std::optional<Drag> drag_;

@@ -94,7 +94,8 @@ class Scripts : public InputScripts, public TabScripts {
 
 std::string orderOf(Stage& s, Scripts& scripts) {
   std::string out;
-  for (const ObjectRef& r : tabOrder(s.root(), s.library(), scripts, scripts)) out += (out.empty() ? "" : " ") + nameOf(r);
+  for (const ObjectRef& r : tabOrder(s.root(), s.library(), scripts, scripts))
+    out += (out.empty() ? "" : " ") + nameOf(r);
   return out;
 }
 
@@ -139,10 +140,10 @@ TEST(DragTest, FollowsTheMouseWithinItsRectangle) {
     double mouseX, mouseY;  // pixels, after a start at (15, 15)
     float x, y;             // the clip's position, pixels
   } cases[] = {
-      {false, {}, 40, 30, 35, 25},                      // keeps its offset from the mouse
-      {true, {}, 40, 30, 40, 30},                       // its registration point on the mouse
-      {true, Box{0, 0, 400, 400}, 40, 30, 20, 20},      // held in (0, 0)-(20, 20)
-      {false, Box{200, 200, 600, 600}, -50, 5, 10, 10}, // and from the other side
+      {false, {}, 40, 30, 35, 25},                       // keeps its offset from the mouse
+      {true, {}, 40, 30, 40, 30},                        // its registration point on the mouse
+      {true, Box{0, 0, 400, 400}, 40, 30, 20, 20},       // held in (0, 0)-(20, 20)
+      {false, Box{200, 200, 600, 600}, -50, 5, 10, 10},  // and from the other side
   };
   for (const Case& c : cases) {
     Stage s({{"a", {10, 10}}});
