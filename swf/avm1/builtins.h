@@ -29,6 +29,17 @@ void installButton(Machine& m);
 void installSelection(Machine& m);
 void installClipInput(Machine& m);
 void installKeyInput(Machine& m);
+void installXml(Machine& m);
+void installLoadVars(Machine& m);
+void installDevices(Machine& m);
+void installSharedObject(Machine& m);
+// Writes every shared object the movie opened through the host's storage (as it closes).
+void writeSharedObjects(Machine& m);
+void installNet(Machine& m);  // after installMisc and installGeom: it uses AsBroadcaster and flash
+void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
+// Reads `url` through the host's loader and hands its text (undefined when it can't be
+// read) to target.onData on the next tick.
+void scheduleLoad(Machine& m, Object* target, const std::string& url);
 size_t stringLength(const std::string& s);
 // The first UTF-16 unit of a string (0 for an empty one).
 uint32_t firstCharCode(const std::string& s);

@@ -138,9 +138,34 @@ Value concat(Machine& m, Object*, const Value& t, Args& a) {
   return Value(m.newArray(std::move(out)));
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// Lower case for comparing: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters.
+std::string lower(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + n > s.size() || n > 2) {
+      out.append(s, i, std::min(n, s.size() - i));
+      i += n;
+      continue;
+    }
+    uint32_t cp = n == 1 ? c : ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x391 && cp <= 0x3AB) ||
+        (cp >= 0x410 && cp <= 0x42F))
+      cp += 0x20;
+    else if (cp >= 0x400 && cp <= 0x40F)
+      cp += 0x50;
+    else if (cp >= 0x100 && cp <= 0x17F && !(cp & 1) && cp != 0x130)
+      cp += 1;
+    if (cp < 0x80) {
+      out += char(cp);
+    } else {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    }
+    i += n;
+  }
+  return out;
 }
 
 // -1, 0, 1 by the sort options: strings by code unit (or ignoring case), or numbers.
@@ -197,7 +222,11 @@ Value sort(Machine& m, Object*, const Value& t, Args& a) {
     fn = a[0];
     flags = a.size() > 1 ? toInt32(m.toNumber(a[1])) : 0;
   } else if (!a.empty()) {
-    flags = toInt32(m.toNumber(a[0]));
+    // Neither a function nor options: the player sorts nothing and answers undefined.
+    if (a[0].isNullish() || a[0].type == Type::Boolean) return Value();
+    // A second argument gives the options even when the first is no function.
+    Value opt = a.size() > 1 && !a[1].isUndefined() ? a[1] : a[0];
+    if (!opt.isObject()) flags = toInt32(m.toNumber(opt));
   }
   if (fn.isObject())
     return sortWith(
@@ -234,8 +263,9 @@ Value sortOn(Machine& m, Object*, const Value& t, Args& a) {
           int f = i < fieldFlags.size() ? fieldFlags[i] : flags;
           Value fx = m.get(x, fields[i]), fy = m.get(y, fields[i]);
           int c = compareValues(m, fx, fy, f);
-          if (f & Descending) c = -c;
-          if (c) return (flags & Descending) && fieldFlags.empty() ? c : c;
+          // One option per field: each field's own order (sortWith then sorts ascending).
+          if (!fieldFlags.empty() && (f & Descending)) c = -c;
+          if (c) return c;
         }
         return 0;
       },

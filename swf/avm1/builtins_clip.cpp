@@ -183,11 +183,6 @@ Value getBounds(Machine& m, Object*, const Value&, Args&) {
   return Value(o);
 }
 
-Value clipToString(Machine& m, Object*, const Value& t, Args&) {
-  Timeline* tl = self(m, t);
-  return Value(tl ? m.targetPath(tl, false) : std::string("[object Object]"));
-}
-
 }  // namespace
 
 void installMovieClip(Machine& m) {
@@ -232,8 +227,7 @@ void installMovieClip(Machine& m) {
               {"loadMovie", nothing},
               {"unloadMovie", nothing},
               {"loadVariables", nothing},
-              {"getURL", nothing},
-              {"toString", clipToString}})
+              {"getURL", nothing}})
     method(m, m.clipProto, f.name, f.fn);
 }
 

@@ -9,6 +9,9 @@
 namespace swf::avm1 {
 namespace {
 
+Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
+Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
+
 Value listenersOf(Machine& m, const Value& t) { return m.get(t, "_listeners"); }
 
 Value addListener(Machine& m, Object*, const Value& t, Args& a) {
@@ -66,16 +69,40 @@ Value initialize(Machine& m, Object* self, const Value&, Args& a) {
   return Value();
 }
 
-Object* broadcaster(Machine& m, const char* name) {
+// A built-in broadcaster: the very functions AsBroadcaster hands out, as in the player.
+Object* broadcaster(Machine& m, Object* bc, Object* on, const char* name) {
   Object* o = m.newObject();
-  m.defineOwn(m.global(), name, Value(o), DontEnum);
-  for (auto [n, fn] : {std::pair<const char*, NativeFn>{"addListener", addListener},
-                       {"removeListener", removeListener},
-                       {"broadcastMessage", broadcastMessage}})
-    m.defineOwn(o, n, Value(m.newFunction(fn)), DontEnum);
+  m.defineOwn(on, name, Value(o), DontEnum);
+  for (const char* n : {"addListener", "removeListener", "broadcastMessage"})
+    m.defineOwn(o, n, m.getOf(bc, n), DontEnum);
   m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum);
   m.listenerRoots.push_back(o);
   return o;
+}
+
+// MovieClipLoader: a broadcaster that hears itself. Loading clips needs the display
+// layer's movie loading; until then loadClip fails as a load of a missing file does.
+Value loaderCtor(Machine& m, Object*, const Value& t, Args&) {
+  if (!t.isObject()) return Value();
+  m.defineOwn(t.o, "_listeners", Value(m.newArray({t})), DontEnum);
+  return Value();
+}
+Value loaderProgress(Machine& m, Object*, const Value&, Args& a) {
+  if (!m.timelineOf(arg(a, 0))) return Value();
+  Object* o = m.newObject();
+  m.set(o, "bytesLoaded", Value(0.0));
+  m.set(o, "bytesTotal", Value(0.0));
+  return Value(o);
+}
+
+void installMovieClipLoader(Machine& m, Object* bc) {
+  Object* proto = m.newObject();
+  defineClass(m, "MovieClipLoader", loaderCtor, nullptr, proto);
+  for (const char* n : {"addListener", "removeListener", "broadcastMessage"})
+    m.defineOwn(proto, n, m.getOf(bc, n), DontEnum);
+  method(m, proto, "loadClip", falseFn);
+  method(m, proto, "unloadClip", falseFn);
+  method(m, proto, "getProgress", loaderProgress);
 }
 
 Value keyGetCode(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastKeyCode)); }
@@ -84,8 +111,6 @@ Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
   int code = toInt32(m.toNumber(arg(a, 0)));
   return Value(std::find(m.keysDown.begin(), m.keysDown.end(), code) != m.keysDown.end());
 }
-Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
-Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 
 }  // namespace
 
@@ -101,9 +126,11 @@ void installMisc(Machine& m) {
   init->data = bc;
   m.defineOwn(bc, "initialize", Value(init), DontEnum);
 
-  Object* key = broadcaster(m, "Key");
-  for (auto [n, fn] :
-       {std::pair<const char*, NativeFn>{"getCode", keyGetCode}, {"getAscii", keyGetAscii}, {"isDown", keyIsDown}, {"isToggled", falseFn}})
+  Object* key = broadcaster(m, bc, m.global(), "Key");
+  for (auto [n, fn] : {std::pair<const char*, NativeFn>{"getCode", keyGetCode},
+                       {"getAscii", keyGetAscii},
+                       {"isDown", keyIsDown},
+                       {"isToggled", falseFn}})
     m.defineOwn(key, n, Value(m.newFunction(fn)), DontEnum);
   struct K {
     const char* name;
@@ -129,10 +156,10 @@ void installMisc(Machine& m) {
               {"UP", 38},
               {"ALT", 18}})
     m.defineOwn(key, k.name, Value(double(k.code)), DontEnum | DontDelete | ReadOnly);
-  Object* mouse = broadcaster(m, "Mouse");
+  Object* mouse = broadcaster(m, bc, m.global(), "Mouse");
   m.defineOwn(mouse, "show", Value(m.newFunction(nothing)), DontEnum);
   m.defineOwn(mouse, "hide", Value(m.newFunction(nothing)), DontEnum);
-  Object* stage = broadcaster(m, "Stage");
+  Object* stage = broadcaster(m, bc, m.global(), "Stage");
   const Rect& r = m.movie().header.stage;
   m.defineOwn(stage, "width", Value(double(r.width()) / 20), DontEnum);
   m.defineOwn(stage, "height", Value(double(r.height()) / 20), DontEnum);
@@ -144,6 +171,8 @@ void installMisc(Machine& m) {
   m.defineOwn(system, "capabilities", Value(caps), DontEnum);
   m.defineOwn(caps, "version", Value("WIN 8,0,0,0"), DontEnum);
   m.defineOwn(system, "useCodepage", Value(false), DontEnum);
+  broadcaster(m, bc, system, "IME");
+  installMovieClipLoader(m, bc);
 }
 
 }  // namespace swf::avm1

@@ -178,7 +178,13 @@ void installBuiltins(Machine& m) {
   installClipInput(m);
   installKeyInput(m);
   installDate(m);
+  installXml(m);
+  installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
+  if (m.version() >= 8) installBitmapData(m);
+  installDevices(m);
+  installSharedObject(m);
+  installNet(m);
 }
 
 }  // namespace swf::avm1

@@ -189,6 +189,7 @@ void Machine::mark(Object* root) {
     }
     add(o->resolve);
     for (auto* i : o->interfaces) add(i);
+    o->references(work);
   }
 }
 

@@ -228,7 +228,7 @@ struct Interpreter {
     f->targetClip = a.target;
     Object* proto = m.newObject();
     m.defineOwn(proto, "constructor", Value(f), DontEnum);
-    m.defineOwn(f, "prototype", Value(proto), DontEnum);
+    m.defineOwn(f, "prototype", Value(proto), DontEnum | DontDelete);
     if (!name.empty()) {
       if (a.isFunction && a.locals)
         m.set(a.locals, name, Value(f));
@@ -313,7 +313,8 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
   uint16_t trySize = pr.u16(), catchSize = pr.u16(), finallySize = pr.u16();
   std::string catchName;
   uint8_t catchReg = 0;
-  bool inReg = flags & 1;
+  // Flags: 1 a catch block, 2 a finally block, 4 the caught value goes to a register.
+  bool inReg = flags & 4;
   if (inReg)
     catchReg = pr.u8();
   else
@@ -322,7 +323,7 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
   size_t finallyStart = std::min(end, catchStart + catchSize), finallyEnd = std::min(end, finallyStart + finallySize);
   next = finallyEnd;
   Completion c = run(tryStart, catchStart);
-  if (c.flow == Flow::Throw && (flags & 4)) {
+  if (c.flow == Flow::Throw && (flags & 1)) {
     if (inReg) {
       if (catchReg < a.registers.size()) a.registers[catchReg] = c.value;
     } else if (a.locals && a.isFunction) {
@@ -790,7 +791,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x45: {
         Value v = pop(a);
         Timeline* t = v.isObject() && v.o->kind == Kind::Clip ? m.timelineOf(v) : nullptr;
-        avm1::push(a, t ? Value(m.targetPath(t, true)) : Value());
+        avm1::push(a, t ? Value(m.targetPath(t, false)) : Value());
         break;
       }
       case 0x46:

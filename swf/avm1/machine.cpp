@@ -61,6 +61,13 @@ Object* Machine::makeObject(Kind kind, Object* proto) {
   return o;
 }
 
+Object* Machine::adopt(std::unique_ptr<Object> o, Object* proto) {
+  if (heap_.size() >= kMaxHeapObjects) abortScripts();
+  heap_.push_back(std::move(o));
+  heap_.back()->proto = proto;
+  return heap_.back().get();
+}
+
 Object* Machine::newObject(Object* proto) { return makeObject(Kind::Plain, proto ? proto : objectProto); }
 
 Object* Machine::newArray(std::vector<Value> elems) {
@@ -124,6 +131,8 @@ bool isLength(const std::string& k) { return k == "length"; }
 }  // namespace
 
 bool Machine::hasOwn(Object* o, const std::string& name) {
+  // An object's __proto__ is a property of its own until deleted.
+  if (name == "__proto__") return o->proto != nullptr;
   if (o->kind == Kind::Array) {
     size_t i;
     if (arrayIndex(name, i)) return i < o->elems.size();
@@ -280,6 +289,10 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
 }
 
 bool Machine::deleteProperty(Object* o, const std::string& name) {
+  if (name == "__proto__" && o->proto) {
+    o->proto = nullptr;
+    return true;
+  }
   if (o->kind == Kind::Array) {
     size_t i;
     if (arrayIndex(name, i) && i < o->elems.size()) {

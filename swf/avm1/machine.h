@@ -162,6 +162,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Object* newArray(std::vector<Value> elems = {});
   Object* newFunction(NativeFn fn, int nativeId = 0, NativeFn construct = nullptr);
   Object* makeObject(Kind kind, Object* proto);
+  // Puts an object of a native kind (an Object subclass) on the heap.
+  Object* adopt(std::unique_ptr<Object> o, Object* proto);
   Object* newError(const std::string& message);
 
   // Properties, with getters/setters, the prototype chain, clip properties and __resolve.
@@ -234,6 +236,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Object* errorProto = nullptr;
   Object* dateProto = nullptr;
   Object* arrayCtor = nullptr;
+  Object* xmlNodeProto = nullptr;  // the prototype of nodes the XML parser makes
   std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
   struct Interval {
     int id;
@@ -250,7 +253,16 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   double nowMs() const;
   uint32_t random();
   int callDepth = 0;
-  const char* stackBase_ = nullptr;  // where the outermost call began
+  // Counts one level of nesting for as long as it lives.
+  struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& x) : d(x) { ++d; }
+    ~DepthGuard() { --d; }
+  };
+  // Whether one more nested call fits: the player's 256 levels, and the native stack they
+  // take; past either the recursion error is reported once.
+  bool nestingAllowed();
+  uintptr_t stackBase_ = 0;  // the native stack's address where the outermost call began
   std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
 
  private:

@@ -133,6 +133,9 @@ class Object {
   std::vector<Object*> interfaces;
 
   bool isFunction() const { return kind == Kind::Function; }
+  // Objects with native state (XML nodes, bitmaps) name the script objects that state holds,
+  // so the collection keeps them.
+  virtual void references(std::vector<Object*>&) const {}
 };
 
 // The key a name is kept under in a movie of `version`.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "swf/audio/movie_audio.h"
+#include "swf/avm1/builtins.h"
 #include "swf/avm1/machine.h"
 #include "swf/avm2/movie_scripts.h"
 #include "swf/display/focus_highlight.h"
@@ -68,7 +69,9 @@ bool movieHasActions(const MovieData& movie) {
 }  // namespace
 
 Player::Player() : impl_(std::make_unique<Impl>()) {}
-Player::~Player() = default;
+Player::~Player() {
+  if (impl_->machine) avm1::writeSharedObjects(*impl_->machine);
+}
 
 std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, const HostPorts& ports) {
   std::unique_ptr<Player> p(new Player());

@@ -18,6 +18,7 @@
 #include "swf/movie/player.h"
 #include "swf/policy/local_paths.h"
 #include "swf/text/freetype_device_fonts.h"
+#include "tools/swfrender/file_storage.h"
 #include "tools/swfrender/input_events.h"
 #include "tools/swfrender/png_writer.h"
 #include "tools/swfrender/wav_writer.h"
@@ -34,13 +35,15 @@ struct Options {
   std::string wav;
   bool trace = false;
   std::string input;  // input.json: events delivered after each tick
+  std::string storage;  // shared objects' folder; empty: a scratch folder for this run
 };
 
 int usage(const char* why) {
   std::fprintf(stderr, "swfrender: %s\n", why);
   std::fprintf(stderr,
                "usage: swfrender MOVIE [--ticks N] [--quality low|medium|high] [--size WxH] [--png OUT]\n"
-               "                 [--png-at TICK:OUT ...] [--wav OUT] [--trace] [--input FILE]\n");
+               "                 [--png-at TICK:OUT ...] [--wav OUT] [--trace] [--input FILE]\n"
+               "                 [--storage FOLDER]\n");
   return 2;
 }
 
@@ -61,6 +64,8 @@ std::string parseArgs(int argc, char** argv, Options& o) {
       o.trace = true;
     } else if (a == "--input" && hasValue) {
       o.input = argv[++i];
+    } else if (a == "--storage" && hasValue) {
+      o.storage = argv[++i];
     } else if (a == "--ticks" && hasValue) {
       if (!parseInt(argv[++i], o.ticks) || o.ticks < 1) return "--ticks needs a number of at least 1";
     } else if (a == "--quality" && hasValue) {
@@ -266,6 +271,8 @@ int main(int argc, char** argv) {
   FileLoader loader(o.movie);
   ports.loader = &loader;
   ports.mp3 = &mp3;
+  swfrender::FileStorage storage(o.storage);
+  ports.storage = &storage;
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());

@@ -100,6 +100,11 @@ ActionWriter& ActionWriter::gotoFrame2(bool play) {
   return *this;
 }
 
+ActionWriter& ActionWriter::callFrame() {
+  record(0x9E, {});
+  return *this;
+}
+
 ActionWriter& ActionWriter::setTarget(const std::string& path) {
   std::vector<uint8_t> p;
   str(p, path);
@@ -127,7 +132,7 @@ ActionWriter& ActionWriter::tryCatch(const ActionWriter& body, const std::string
   std::vector<uint8_t> t = body.body(), c = handler ? handler->body() : std::vector<uint8_t>{},
                        f = finally ? finally->body() : std::vector<uint8_t>{};
   std::vector<uint8_t> p;
-  p.push_back(uint8_t((handler ? 4 : 0) | (finally ? 2 : 0)));
+  p.push_back(uint8_t((handler ? 1 : 0) | (finally ? 2 : 0)));
   u16(p, uint16_t(t.size()));
   u16(p, uint16_t(c.size()));
   u16(p, uint16_t(f.size()));

@@ -1,0 +1,234 @@
+// The network classes a movie may look for: NetConnection, NetStream, LocalConnection,
+// XMLSocket, flash.net.FileReference(List) and flash.external.ExternalInterface.
+//
+// The engine reaches no network and no browser: these classes have the player's shape and
+// answer as a player cut off from both does (ExternalInterface.available is false, socket
+// connections fail). ExternalInterface's own encoding helpers (_toXML, _escapeXML, ...) are
+// pure functions of their arguments and behave as the player's.
+
+#include "swf/avm1/builtins.h"
+#include "swf/avm1/convert.h"
+
+namespace swf::avm1 {
+namespace {
+
+Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
+Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
+Value nullFn(Machine&, Object*, const Value&, Args&) { return Value::null(); }
+
+Object* shapeClass(Machine& m, Object* on, const char* name, NativeFn ctor,
+                   std::initializer_list<std::pair<const char*, NativeFn>> methods) {
+  Object* proto = m.newObject();
+  Object* c = m.newFunction(ctor);
+  m.defineOwn(c, "prototype", Value(proto), DontEnum | DontDelete);
+  m.defineOwn(proto, "constructor", Value(c), DontEnum | DontDelete);
+  m.defineOwn(on, name, Value(c), DontEnum);
+  for (auto [n, fn] : methods) method(m, proto, n, fn);
+  return c;
+}
+
+// ---- NetConnection and NetStream ----------------------------------------------------------
+
+// Only a connection to null (local files) succeeds without a server.
+Value ncConnect(Machine& m, Object*, const Value& t, Args& a) {
+  bool local = !a.empty() && a[0].isNull();
+  if (t.isObject()) m.set(t.o, "isConnected", Value(local));
+  return Value(local);
+}
+
+// ---- LocalConnection ------------------------------------------------------------------------
+
+Value lcConnect(Machine& m, Object*, const Value& t, Args& a) {
+  if (!t.isObject() || a.empty() || !a[0].isString() || a[0].s.empty()) return Value(false);
+  return Value(true);
+}
+Value lcSend(Machine&, Object*, const Value&, Args& a) {
+  return Value(a.size() >= 2 && a[0].isString() && !a[0].s.empty() && a[1].isString() && !a[1].s.empty());
+}
+Value lcDomain(Machine&, Object*, const Value&, Args&) { return Value("localhost"); }
+
+// ---- XMLSocket ----------------------------------------------------------------------------
+
+// The default onData: the text parsed as XML for onXML.
+Value socketOnData(Machine& m, Object*, const Value& t, Args& a) {
+  Value doc = m.construct(m.getOf(m.global(), "XML"), {arg(a, 0)});
+  m.callMethod(t, "onXML", {doc});
+  return Value();
+}
+
+// ---- ExternalInterface's encoders ----------------------------------------------------------
+
+std::string escapeXml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescapeXml(const std::string& s) {
+  static const std::pair<const char*, char> kEntities[] = {
+      {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    bool matched = false;
+    for (auto& [ent, c] : kEntities) {
+      size_t n = std::char_traits<char>::length(ent);
+      if (s.compare(i, n, ent) == 0) {
+        out += c;
+        i += n;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out += s[i++];
+  }
+  return out;
+}
+
+// The player's helpers answer null for no text at all.
+Value textOrNull(Machine& m, Args& a, std::string (*f)(const std::string&)) {
+  if (a.empty()) return Value::null();
+  std::string s = m.toString(a[0]);
+  if (s.empty()) return Value::null();
+  return Value(f(s));
+}
+
+Value eiEscapeXml(Machine& m, Object*, const Value&, Args& a) { return textOrNull(m, a, escapeXml); }
+Value eiUnescapeXml(Machine& m, Object*, const Value&, Args& a) { return textOrNull(m, a, unescapeXml); }
+Value eiJsQuote(Machine& m, Object*, const Value&, Args& a) {
+  return textOrNull(m, a, [](const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return out;
+  });
+}
+
+std::string toXml(Machine& m, const Value& v, int depth);
+
+// Anything with a length counts as an array: strings, String objects, arrays.
+std::string arrayToXml(Machine& m, const Value& v, int depth) {
+  std::string out = "<array>";
+  double n = depth < 64 ? m.toNumber(m.get(v, "length")) : 0;
+  size_t count = n > 0 && n < double(kMaxArrayLength) ? size_t(n) : 0;
+  for (size_t i = 0; i < count; ++i)
+    out += "<property id=\"" + std::to_string(i) + "\">" + toXml(m, m.get(v, std::to_string(i)), depth + 1) +
+           "</property>";
+  return out + "</array>";
+}
+
+std::string objectToXml(Machine& m, const Value& v, int depth) {
+  std::string out = "<object>";
+  if (v.isObject() && depth < 64) {
+    std::vector<std::string> names = m.enumerate(v.o);
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+      out += "<property id=\"" + *it + "\">" + toXml(m, m.getOf(v.o, *it), depth + 1) + "</property>";
+  }
+  return out + "</object>";
+}
+
+std::string toXml(Machine& m, const Value& v, int depth) {
+  switch (v.type) {
+    case Type::Undefined:
+      return "<undefined/>";
+    case Type::Null:
+      return "<null/>";
+    case Type::Boolean:
+      return v.b ? "<true/>" : "<false/>";
+    case Type::Number:
+      return "<number>" + m.toString(v) + "</number>";
+    case Type::String:
+      return "<string>" + (v.s.empty() ? std::string("null") : escapeXml(v.s)) + "</string>";
+    case Type::Object:
+      if (v.o->isFunction()) return "<null/>";
+      if (!m.getOf(v.o, "length").isUndefined()) return arrayToXml(m, v, depth);
+      return objectToXml(m, v, depth);
+  }
+  return "";
+}
+
+Value eiToXml(Machine& m, Object*, const Value&, Args& a) { return Value(toXml(m, arg(a, 0), 0)); }
+Value eiArrayToXml(Machine& m, Object*, const Value&, Args& a) { return Value(arrayToXml(m, arg(a, 0), 0)); }
+Value eiObjectToXml(Machine& m, Object*, const Value&, Args& a) { return Value(objectToXml(m, arg(a, 0), 0)); }
+// The arguments of a call, after its first (the name of the function called).
+Value eiArgumentsToXml(Machine& m, Object*, const Value&, Args& a) {
+  std::string out = "<arguments>";
+  Value list = arg(a, 0);
+  double n = m.toNumber(m.get(list, "length"));
+  size_t count = n > 0 && n < double(kMaxArrayLength) ? size_t(n) : 0;
+  for (size_t i = 1; i < count; ++i) out += toXml(m, m.get(list, std::to_string(i)), 1);
+  return Value(out + "</arguments>");
+}
+
+}  // namespace
+
+void installNet(Machine& m) {
+  Object* g = m.global();
+  shapeClass(m, g, "NetConnection", nothing,
+             {{"connect", ncConnect}, {"close", nothing}, {"call", nothing}, {"addHeader", nothing}});
+  shapeClass(m, g, "NetStream", nothing,
+             {{"play", nothing},
+              {"pause", nothing},
+              {"seek", nothing},
+              {"close", nothing},
+              {"setBufferTime", nothing},
+              {"attachAudio", nothing},
+              {"attachVideo", nothing},
+              {"publish", nothing},
+              {"receiveAudio", nothing},
+              {"receiveVideo", nothing},
+              {"send", nothing}});
+  shapeClass(m, g, "LocalConnection", nothing,
+             {{"connect", lcConnect}, {"send", lcSend}, {"close", nothing}, {"domain", lcDomain}});
+  shapeClass(
+      m, g, "XMLSocket", nothing,
+      {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}, {"onXML", nothing}});
+
+  // Movies of SWF 5 don't see the communication classes.
+  for (const char* n : {"NetConnection", "NetStream", "LocalConnection"})
+    if (Property* p = m.findOwn(g, n)) p->flags |= 0x80;
+  Value flash = m.getOf(g, "flash");
+  if (!flash.isObject()) return;
+  Object* net = m.newObject();
+  m.defineOwn(flash.o, "net", Value(net), DontEnum);
+  for (const char* name : {"FileReference", "FileReferenceList"}) {
+    Object* c = shapeClass(m, net, name, nothing,
+                           {{"browse", falseFn}, {"upload", falseFn}, {"download", falseFn}, {"cancel", nothing}});
+    Value proto = m.getOf(c, "prototype");
+    if (proto.isObject()) m.callMethod(m.getOf(g, "AsBroadcaster"), "initialize", {proto});
+  }
+  Object* external = m.newObject();
+  m.defineOwn(flash.o, "external", Value(external), DontEnum);
+  Object* ei = shapeClass(m, external, "ExternalInterface", nothing, {});
+  m.defineOwn(ei, "available", Value(false), DontEnum | DontDelete);
+  method(m, ei, "addCallback", falseFn);
+  method(m, ei, "call", nullFn);
+  for (auto [n, fn] : {std::pair<const char*, NativeFn>{"_escapeXML", eiEscapeXml},
+                       {"_unescapeXML", eiUnescapeXml},
+                       {"_jsQuoteString", eiJsQuote},
+                       {"_toXML", eiToXml},
+                       {"_arrayToXML", eiArrayToXml},
+                       {"_objectToXML", eiObjectToXml},
+                       {"_argumentsToXML", eiArgumentsToXml}})
+    method(m, ei, n, fn);
+}
+
+}  // namespace swf::avm1
