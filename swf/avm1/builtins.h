@@ -29,6 +29,10 @@ void installSound(Machine& m);
 // Fires Sound objects' onSoundComplete for the sounds they started that have ended (once a
 // tick, after the frame's scripts).
 void soundEvents(Machine& m);
+void installButton(Machine& m);
+void installSelection(Machine& m);
+void installClipInput(Machine& m);
+void installKeyInput(Machine& m);
 void installXml(Machine& m);
 void installLoadVars(Machine& m);
 void installDevices(Machine& m);

@@ -44,9 +44,16 @@ Value broadcastMessage(Machine& m, Object*, const Value& t, Args& a) {
   if (!l.isObject() || a.empty()) return Value();
   std::string name = m.toString(a[0]);
   Args rest(a.begin() + 1, a.end());
-  std::vector<Value> copy = l.o->elems;
-  for (auto& e : copy) m.callMethod(e, name, rest);
-  return Value(!copy.empty());
+  // The live list: a listener added by an earlier one hears this broadcast too.
+  Object* list = l.o;
+  bool any = !list->elems.empty();
+  for (size_t i = 0; i < list->elems.size() && i < kMaxArrayLength && m.budgetLeft(); ++i) {
+    Value e = list->elems[i];
+    // A clip removed from the stage no longer answers (its reference finds nothing).
+    if (e.isObject() && e.o->kind == Kind::Clip && !m.timelineOf(e)) continue;
+    m.callMethod(e, name, rest);
+  }
+  return Value(any);
 }
 
 Value initialize(Machine& m, Object* self, const Value&, Args& a) {

@@ -174,6 +174,10 @@ void installBuiltins(Machine& m) {
   installGlobals(m);
   installMovieClip(m);
   installMisc(m);
+  installButton(m);
+  installSelection(m);
+  installClipInput(m);
+  installKeyInput(m);
   installDate(m);
   installSound(m);
   installXml(m);

@@ -109,7 +109,7 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(p->name);
       break;
     case 14:
-      out = Value("");
+      out = Value(m.dropTarget(t));
       break;
     case 15:
       out = Value("file:///test.swf");
@@ -118,7 +118,12 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(1.0);
       break;
     case 17:
-      out = Value(1.0);
+      if (t == m.rootTimeline()) {
+        out = Value(m.focusRect);
+      } else {
+        Property* own = m.findOwn(clip, Machine::kOwnFocusRect);
+        out = own ? own->value : Value::null();
+      }
       break;
     case 18:
       out = Value(5.0);
@@ -132,13 +137,15 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       Matrix mx;
       for (Timeline* q = t; q && q->self; q = q->parent) mx = q->self->place.matrix * mx;
       double det = double(mx.a) * mx.d - double(mx.b) * mx.c;
-      double x = m.mouseX - mx.tx, y = m.mouseY - mx.ty;
+      // The player places the clip on whole pixels for this and keeps the result in twips.
+      double x = m.mouseX - roundTo(mx.tx, 20), y = m.mouseY - roundTo(mx.ty, 20);
       if (det == 0) {
-        out = Value(0.0);
+        // A clip scaled to nothing: the player reads the stage position in its units.
+        out = Value((idx == 20 ? m.mouseX : m.mouseY) / 400);
         break;
       }
       double lx = (mx.d * x - mx.c * y) / det, ly = (-mx.b * x + mx.a * y) / det;
-      out = Value(idx == 20 ? lx / 20 : ly / 20);
+      out = Value(std::round(idx == 20 ? lx : ly) / 20);
       break;
     }
     default:
@@ -205,6 +212,12 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
     }
     case 13:
       p.name = m.toString(v);
+      break;
+    case 17:
+      if (t == m.rootTimeline() || m.version() < 6)  // before version 6 there is only the global one
+        m.focusRect = m.toBoolean(v);
+      else
+        m.defineOwn(clip, Machine::kOwnFocusRect, v, DontEnum);
       break;
     default:
       break;

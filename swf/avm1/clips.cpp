@@ -13,6 +13,7 @@ Object* Machine::clipObject(Timeline* t) {
   if (!t) return nullptr;
   if (t->ref->scriptObject) return static_cast<Object*>(t->ref->scriptObject);
   Object* proto = clipProto;
+  if (t->self && t->self->kind == CharacterKind::Button && buttonProto) proto = buttonProto;
   // A sprite exported under a name registered with Object.registerClass takes its class.
   if (t->characterId) {
     for (const auto& e : movie_.exports)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "swf/movie/timeline.h"
+
 namespace swf::avm1 {
 
 std::string propertyKey(const std::string& name, int version) {
@@ -182,7 +184,11 @@ const char* typeOf(const Value& v) {
       return "string";
     case Type::Object:
       if (v.o->kind == Kind::Function) return "function";
-      if (v.o->kind == Kind::Clip) return "movieclip";
+      if (v.o->kind == Kind::Clip) {
+        // Buttons share the clips' script objects but are plain objects to typeof.
+        Timeline* t = v.o->clip ? v.o->clip->timeline : nullptr;
+        return t && t->self && t->self->kind == CharacterKind::Button ? "object" : "movieclip";
+      }
       return "object";
   }
   return "undefined";

@@ -7,16 +7,18 @@
 namespace swf::avm1 {
 namespace {
 
+// Buttons hear no clip events; the clips inside their states do.
 void allSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int depth = 0) {
   if (!t || depth > kMaxSpriteNesting) return;
   for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it)
     if (it->second.timeline) allSprites(it->second.timeline.get(), out, depth + 1);
-  out.push_back(t->ref);
+  if (!t->self || t->self->kind != CharacterKind::Button) out.push_back(t->ref);
 }
 
 }  // namespace
 
 void Machine::mouseEvent(MouseEvent e, double x, double y) {
+  if (x != mouseX || y != mouseY || e != MouseEvent::Move) focusHighlight = false;  // the mouse hides it
   mouseX = x;
   mouseY = y;
   static const uint32_t kClipEvent[] = {ClipAction::MouseMove, ClipAction::MouseDown, ClipAction::MouseUp};
@@ -31,26 +33,40 @@ void Machine::mouseEvent(MouseEvent e, double x, double y) {
   runQueue();
 }
 
-void Machine::wheelEvent(int delta) {
-  Value mouse = getOf(global_, "Mouse");
-  if (mouse.isObject()) callMethod(mouse, "broadcastMessage", {Value("onMouseWheel"), Value(double(delta))});
-  runQueue();
-}
 
 void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if (down) {
     lastKeyCode = keyCode;
     lastChar = charCode;
     if (std::find(keysDown.begin(), keysDown.end(), keyCode) == keysDown.end()) keysDown.push_back(keyCode);
+    noteLockKey(keyCode);
   } else {
+    lastKeyCode = keyCode;  // getCode answers the key let go of, too
     keysDown.erase(std::remove(keysDown.begin(), keysDown.end(), keyCode), keysDown.end());
   }
+  // The focused object hears the key first.
+  focusKey(down, keyCode, charCode);
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   allSprites(root_, sprites);
   for (auto& r : sprites)
     if (r->timeline) fireClipEvent(r->timeline, down ? ClipAction::KeyDown : ClipAction::KeyUp, nullptr);
   Value key = getOf(global_, "Key");
   if (key.isObject()) callMethod(key, "broadcastMessage", {Value(down ? "onKeyDown" : "onKeyUp")});
+  runQueue();
+  if (!down) return;
+  // A button waiting for the key takes it; else Tab moves the focus.
+  bool taken = buttonKeyPress(keyCode, charCode);
+  if (keyCode == 9 && !taken) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
+  // Enter and Space, unless a button's key action took them, press the focused object.
+  if ((keyCode == 13 || keyCode == 32) && !taken) pressFocused();
+}
+
+void Machine::wheelEvent(int delta) {
+  Value target;
+  if (router)
+    if (Timeline* t = router->pick(mouseX, mouseY).timeline()) target = Value(clipObject(t));
+  Value mouse = getOf(global_, "Mouse");
+  if (mouse.isObject()) callMethod(mouse, "broadcastMessage", {Value("onMouseWheel"), Value(double(delta)), target});
   runQueue();
 }
 

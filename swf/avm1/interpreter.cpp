@@ -583,14 +583,18 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x27: {
-        pop(a);
+        Value target = pop(a);
+        bool lock = m.toBoolean(pop(a));
         bool constrain = m.toBoolean(pop(a));
-        pop(a);
+        double r[4] = {0, 0, 0, 0};  // bottom, right, top, left as popped
         if (constrain)
-          for (int i = 0; i < 4; ++i) pop(a);
+          for (double& v : r) v = m.toNumber(pop(a));
+        Timeline* t = target.isObject() ? m.timelineOf(target) : m.resolveTarget(m.toString(target), targetTimeline());
+        m.startDrag(t, lock, constrain, r[3], r[2], r[1], r[0]);
         break;
       }
       case 0x28:
+        m.stopDrag();
         break;
       case 0x29: {
         Value vy = pop(a), vx = pop(a);

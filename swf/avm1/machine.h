@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "swf/avm1/value.h"
+#include "swf/display/focus_order.h"
+#include "swf/display/input_router.h"
 #include "swf/format/movie_data.h"
 #include "swf/host.h"
 #include "swf/movie/timeline.h"
@@ -76,7 +78,7 @@ struct Completion {
   size_t jumpTo = 0;  // Flow::Jump: a target outside the range that ran
 };
 
-class Machine : public ScriptMachine {
+class Machine : public ScriptMachine, public display::InputScripts, public display::TabScripts {
  public:
   Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports);
   ~Machine() override;
@@ -100,12 +102,55 @@ class Machine : public ScriptMachine {
   // Input: mouse in stage twips, keys by the player's key code.
   void mouseEvent(MouseEvent e, double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
-  // The wheel turned by `delta` lines: Mouse listeners hear onMouseWheel(delta).
+  // The wheel turned by `delta` lines: Mouse listeners hear onMouseWheel(delta, the clip
+  // under the mouse).
   void wheelEvent(int delta);
   // A key for the text field `field` that has the focus: typing, deleting, moving the caret
   // and selection, the clipboard. True when the field took the key.
   bool editText(DisplayObject& field, int keyCode, uint32_t charCode);
   double mouseX = 0, mouseY = 0;  // twips
+
+  // InputScripts (button_events.cpp): buttons and clips that act as buttons.
+  bool handlesMouse(Timeline& clip) override;
+  bool inputEnabled(Timeline& obj) override;
+  bool trackAsMenu(Timeline& obj) override;
+  bool useHandCursor(Timeline& obj) override;
+  Timeline* hitArea(Timeline& clip) override;
+  void mouseTransition(Timeline& obj, display::Transition t) override;
+  void mousePressed(const display::ObjectRef& target) override;
+  // The player's mouse router (hit tests, drags and the drop target read it); null in a
+  // machine without one.
+  display::InputRouter* router = nullptr;
+  // A property found on the object or its prototypes, without asking __resolve.
+  Value lookup(Object* o, const std::string& name);
+  // Key presses that button actions wait for (on(keyPress "...")), on every button shown;
+  // true when one took the key.
+  bool buttonKeyPress(int keyCode, uint32_t charCode);
+
+  // The focus (focus.cpp): the object keys go to, set by Selection.setFocus, Tab and
+  // presses; a focus moved by the keyboard shows the highlight.
+  display::ObjectRef focus;
+  bool focusHighlight = false;  // until the mouse moves or presses
+  bool focusRect = true;        // _focusrect of the root
+  bool showsFocusHighlight();
+  // Where a clip keeps its own _focusrect (a hidden property of its script object).
+  static constexpr const char* kOwnFocusRect = "$focusrect";
+  void setFocus(const display::ObjectRef& to, bool byKeyboard);
+  Value focusValue(const display::ObjectRef& r);
+  display::TabProperties tabProperties(const display::ObjectRef& r) override;
+  void tabFocus(bool backwards);
+  void focusKey(bool down, int keyCode, uint32_t charCode);
+  void pressFocused();
+  // The host window lost the keyboard: the focused object loses the focus.
+  void hostFocusLost();
+  // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
+  void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
+                 double bottom);
+  void stopDrag();
+  std::string dropTarget(Timeline* clip);  // slash path, empty for none
+  // Lock keys turned on (builtins_key.cpp): bit 1 Caps Lock, 2 Num Lock, 4 Scroll Lock.
+  int keyToggles = 0;
+  void noteLockKey(int keyCode);
   std::vector<int> keysDown;
   int lastKeyCode = 0;
   uint32_t lastChar = 0;
@@ -192,6 +237,7 @@ class Machine : public ScriptMachine {
   Object* numberProto = nullptr;
   Object* booleanProto = nullptr;
   Object* clipProto = nullptr;
+  Object* buttonProto = nullptr;
   Object* errorProto = nullptr;
   Object* dateProto = nullptr;
   Object* arrayCtor = nullptr;

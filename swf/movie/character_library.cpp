@@ -20,12 +20,18 @@ CharacterKind CharacterLibrary::kind(uint16_t id) const {
   if (std::holds_alternative<SpriteDef>(c->def)) return CharacterKind::Sprite;
   if (std::holds_alternative<TextDef>(c->def)) return CharacterKind::Text;
   if (std::holds_alternative<EditTextDef>(c->def)) return CharacterKind::EditText;
+  if (std::holds_alternative<ButtonDef>(c->def)) return CharacterKind::Button;
   return CharacterKind::Other;
 }
 
 const SpriteDef* CharacterLibrary::sprite(uint16_t id) const {
   const Character* c = movie_.find(id);
   return c ? std::get_if<SpriteDef>(&c->def) : nullptr;
+}
+
+const ButtonDef* CharacterLibrary::button(uint16_t id) const {
+  const Character* c = movie_.find(id);
+  return c ? std::get_if<ButtonDef>(&c->def) : nullptr;
 }
 
 namespace {

@@ -21,7 +21,7 @@
 
 namespace swf {
 
-enum class CharacterKind : uint8_t { None, Shape, Morph, Bitmap, Sprite, Text, EditText, Other };
+enum class CharacterKind : uint8_t { None, Shape, Morph, Bitmap, Sprite, Text, EditText, Other, Button };
 
 class CharacterLibrary {
  public:
@@ -29,6 +29,9 @@ class CharacterLibrary {
 
   CharacterKind kind(uint16_t id) const;
   const SpriteDef* sprite(uint16_t id) const;
+  const ButtonDef* button(uint16_t id) const;
+  // The definition of `id`, whatever its kind; null when there is none.
+  const Character* character(uint16_t id) const { return movie_.find(id); }
   // Null when `id` is not a shape (or a bitmap, drawn as a rectangle of its pixels) or
   // has nothing to draw.
   std::shared_ptr<const PreparedShape> shape(uint16_t id);

@@ -47,6 +47,7 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
       shape = library_.morph(obj.place.characterId, obj.place.ratio);
       break;
     case CharacterKind::Sprite:
+    case CharacterKind::Button:
       if (obj.timeline) drawTimeline(*obj.timeline, m, cx, asMask, nesting + 1);
       return;
     case CharacterKind::Text:
@@ -57,7 +58,7 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
       if (obj.field) obj.field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx, !asMask);
       return;
     default:
-      return;  // buttons and others are not drawn yet
+      return;  // video and others are not drawn yet
   }
   if (shape) renderer_.drawShape(*shape, toCanvas_ * m, cx);
 }

@@ -8,6 +8,7 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/machine.h"
 #include "swf/avm2/movie_scripts.h"
+#include "swf/display/focus_highlight.h"
 #include "swf/format/import_assets.h"
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
@@ -28,6 +29,38 @@ class FrameClock : public ClockPort {
 
 }  // namespace
 
+namespace {
+
+// Button state changes play the button's DefineButtonSound sounds: the four transitions the
+// tag has sounds for.
+class ButtonSoundsToAudio final : public display::ButtonSoundHook {
+ public:
+  explicit ButtonSoundsToAudio(audio::MovieAudio& audio) : audio_(audio) {}
+  void buttonTransition(uint16_t buttonId, display::Transition t) override {
+    switch (t) {
+      case display::Transition::IdleToOverUp:
+        audio_.buttonSound(buttonId, ButtonSounds::IdleToOverUp);
+        break;
+      case display::Transition::OverUpToIdle:
+        audio_.buttonSound(buttonId, ButtonSounds::OverUpToIdle);
+        break;
+      case display::Transition::OverUpToOverDown:
+        audio_.buttonSound(buttonId, ButtonSounds::OverUpToOverDown);
+        break;
+      case display::Transition::OverDownToOverUp:
+        audio_.buttonSound(buttonId, ButtonSounds::OverDownToOverUp);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  audio::MovieAudio& audio_;
+};
+
+}  // namespace
+
 struct Player::Impl {
   MovieData movie;
   std::unique_ptr<CharacterLibrary> library;
@@ -37,6 +70,8 @@ struct Player::Impl {
   std::unique_ptr<avm1::Machine> machine;       // ActionScript 1/2 movies
   std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
   std::unique_ptr<Timeline> root;
+  std::unique_ptr<display::InputRouter> router;  // ActionScript 1/2 movies
+  std::unique_ptr<ButtonSoundsToAudio> buttonSounds;
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
   bool loop = true;
@@ -107,6 +142,10 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     if (ports.scriptBudget) m.machine->instructionBudget = ports.scriptBudget;
     m.machine->setRoot(*m.root);
     m.ctx.script = m.machine.get();
+    m.router = std::make_unique<display::InputRouter>(*m.root, m.ctx, m.machine.get());
+    m.machine->router = m.router.get();
+    m.buttonSounds = std::make_unique<ButtonSoundsToAudio>(*m.audio);
+    m.router->setSoundHook(m.buttonSounds.get());
   }
   m.root->enter(m.ctx);
   if (m.machine) m.machine->afterAdvance();
@@ -140,6 +179,7 @@ void Player::tick() {
     m.machine->advanceTimelines(m.loop);
     m.machine->afterAdvance();
   }
+  if (m.router) m.router->refresh();
 }
 
 void Player::play() { impl_->root->playing = true; }
@@ -200,13 +240,22 @@ void Player::setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts) {
 }
 
 void Player::mouseMove(float x, float y) {
-  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+  m.router->mouseMove(x * 20, y * 20);
 }
 void Player::mouseDown(float x, float y) {
-  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
+  m.router->mouseDown(x * 20, y * 20);
 }
 void Player::mouseUp(float x, float y) {
-  if (impl_->machine) impl_->machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
+  m.router->mouseUp(x * 20, y * 20);
 }
 void Player::keyDown(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->keyEvent(true, keyCode, charCode);
@@ -215,12 +264,26 @@ void Player::keyUp(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
 }
 void Player::mouseWheel(float x, float y, int delta) {
-  if (!impl_->machine) return;
-  impl_->machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
-  impl_->machine->wheelEvent(delta);
+  Impl& m = *impl_;
+  if (!m.machine) return;
+  m.machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+  m.router->mouseMove(x * 20, y * 20);
+  m.machine->wheelEvent(delta);
 }
-bool Player::interactiveAt(float, float) const { return false; }
-Player::Cursor Player::cursor() const { return Cursor::Arrow; }
+void Player::focusLost() {
+  if (impl_->machine) impl_->machine->hostFocusLost();
+}
+void Player::focusGained() {}
+bool Player::interactiveAt(float x, float y) const {
+  return impl_->router && impl_->router->pressableAt(x * 20, y * 20);
+}
+Player::Cursor Player::cursor() const {
+  const display::InputRouter* r = impl_->router.get();
+  if (!r) return Cursor::Arrow;
+  display::ObjectRef at = r->pick(r->mouseX(), r->mouseY());
+  if (r->textAt(at)) return Cursor::IBeam;
+  return r->handAt(r->mouseX(), r->mouseY()) ? Cursor::Hand : Cursor::Arrow;
+}
 
 void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Impl& m = *impl_;
@@ -232,6 +295,8 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
   DisplayRenderer(*m.renderer, *m.library, toCanvas)
       .drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
+  if (m.machine && m.machine->showsFocusHighlight())
+    display::drawFocusHighlight(*m.renderer, display::stageBox(*m.library, m.machine->focus), toCanvas);
 }
 
 void Player::canvasToStage(int width, int height, const View& view, float x, float y, float* stageX,

@@ -101,6 +101,9 @@ class Player {
   void keyUp(int keyCode, uint32_t charCode);
   // The wheel turned by `delta` lines (positive: away from the user) over (x, y).
   void mouseWheel(float x, float y, int delta);
+  // The host window lost the keyboard (the movie's focus goes) or got it back.
+  void focusLost();
+  void focusGained();
 
   // What a press at (x, y), in stage pixels, would reach: true over a button, a clip with
   // button events or a selectable text field. Hosts that give presses elsewhere a meaning of

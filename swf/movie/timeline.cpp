@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "swf/display/button.h"
+
 namespace swf {
 namespace {
 
@@ -155,8 +157,11 @@ void Timeline::reconcile(const Placements& target, PlayContext& ctx, int frame) 
     auto it = objects_.find(depth);
     if (it == objects_.end() && p.placedFrame != frame)
       create(depth, p, ctx);
-    else if (it != objects_.end() && it->second.place.placedFrame != kScriptPlaced)
+    else if (it != objects_.end() && it->second.place.placedFrame != kScriptPlaced) {
+      std::string name = std::move(it->second.place.name);  // an "instanceN" stays
       it->second.place = p;
+      if (p.name.empty()) it->second.place.name = std::move(name);
+    }
   }
   // The frame's actions are queued after the objects that frames passed over (by a goto)
   // placed, and before those the frame itself places.
@@ -224,9 +229,13 @@ DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ct
   static const std::vector<Frame> kNoFrames;
   if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
   DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects), nullptr, {}};
+  if (obj.place.name.empty() && (obj.kind == CharacterKind::Sprite || obj.kind == CharacterKind::Button))
+    obj.place.name = "instance" + std::to_string(++ctx.instances);
   bool emptySprite = p.placedFrame == kScriptPlaced && p.characterId == 0;
-  if ((obj.kind == CharacterKind::Sprite || emptySprite) && nesting_ + 1 < kMaxSpriteNesting) {
-    const SpriteDef* def = emptySprite ? nullptr : ctx.library->sprite(p.characterId);
+  // A button holds the children of the state it shows in a timeline that never plays.
+  bool button = obj.kind == CharacterKind::Button;
+  if ((obj.kind == CharacterKind::Sprite || emptySprite || button) && nesting_ + 1 < kMaxSpriteNesting) {
+    const SpriteDef* def = emptySprite || button ? nullptr : ctx.library->sprite(p.characterId);
     obj.timeline = def ? std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1)
                        : std::make_unique<Timeline>(kNoFrames, 1, nesting_ + 1);
     if (emptySprite) obj.kind = CharacterKind::Sprite;
@@ -243,6 +252,7 @@ DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ct
     placed.timeline->characterId = p.characterId;
     if (ctx.script) ctx.script->spritePlaced(*placed.timeline);
     placed.timeline->enter(ctx);
+    if (button) display::showButtonState(placed, display::ShownState::Up, ctx);
   }
   return &placed;
 }

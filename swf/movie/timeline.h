@@ -100,6 +100,7 @@ struct PlayContext {
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
   audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
+  uint32_t instances = 0;  // unnamed clips and buttons so far: they are called "instanceN"
 };
 
 class Timeline;
@@ -131,6 +132,7 @@ struct DisplayObject {
   LiveToken token;
   std::unique_ptr<text::TextField> field;  // edit text: this instance's own field
   ObjectHandle handle;                     // edit text: what scripts hold
+  uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 
 class Timeline {

@@ -144,7 +144,14 @@ void keyOf(const Json& key, InputEvent& e) {
       e.keyCode = std::isalpha(ch) ? std::toupper(ch) : ch;
       static const std::map<char, int> punctuation = {{';', 186},  {'=', 187}, {',', 188}, {'-', 189},
                                                       {'.', 190},  {'/', 191}, {'`', 192}, {'[', 219},
-                                                      {'\\', 220}, {']', 221}, {'\'', 222}};
+                                                      {'\\', 220}, {']', 221}, {'\'', 222},
+                                                      // The same keys with Shift held, and the digits' row.
+                                                      {':', 186},  {'+', 187}, {'<', 188}, {'_', 189},
+                                                      {'>', 190},  {'?', 191}, {'~', 192}, {'{', 219},
+                                                      {'|', 220},  {'}', 221}, {'"', 222}, {')', 48},
+                                                      {'!', 49},   {'@', 50},  {'#', 51},  {'$', 52},
+                                                      {'%', 53},   {'^', 54},  {'&', 55},  {'*', 56},
+                                                      {'(', 57}};
       auto p = punctuation.find(char(ch));
       if (p != punctuation.end()) e.keyCode = p->second;
     } else if (const Json* n = key.get("Numpad"); n && !n->string.empty()) {
@@ -197,6 +204,12 @@ bool parseInputEvents(const std::string& json, std::vector<InputEvent>& out, std
       e.kind = InputEvent::Kind::KeyDown;
     else if (t == "KeyUp")
       e.kind = InputEvent::Kind::KeyUp;
+    else if (t == "MouseWheel")
+      e.kind = InputEvent::Kind::MouseWheel;
+    else if (t == "FocusLost")
+      e.kind = InputEvent::Kind::FocusLost;
+    else if (t == "FocusGained")
+      e.kind = InputEvent::Kind::FocusGained;
     else
       continue;
     if (const Json* pos = item.get("pos"); pos && pos->items.size() == 2) {
@@ -204,6 +217,12 @@ bool parseInputEvents(const std::string& json, std::vector<InputEvent>& out, std
       e.y = float(pos->items[1].number);
     }
     if (const Json* key = item.get("key")) keyOf(*key, e);
+    if (const Json* btn = item.get("btn")) e.leftButton = btn->string.empty() || btn->string == "Left";
+    if (const Json* delta = item.get("delta")) {
+      // {"lines": n} or {"pixels": n}; a line is taken as 40 pixels, as on Windows.
+      if (const Json* lines = delta->get("lines")) e.wheelLines = int(lines->number);
+      else if (const Json* pixels = delta->get("pixels")) e.wheelLines = int(pixels->number / 40);
+    }
     out.push_back(e);
   }
   return true;

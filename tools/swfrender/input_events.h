@@ -1,5 +1,6 @@
 // The corpus's input.json: a list of input events, delivered after each tick up to the next
-// Wait. Only what the player takes is kept (mouse moves, presses and releases, keys).
+// Wait. Only what the player takes is kept (mouse moves, presses, releases and the wheel, keys, the
+// window's focus).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 namespace swfrender {
 
 struct InputEvent {
-  enum class Kind { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp } kind = Kind::Wait;
+  enum class Kind { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, MouseWheel, FocusLost, FocusGained } kind = Kind::Wait;
   float x = 0, y = 0;     // stage pixels
   int keyCode = 0;        // the player's key code
   uint32_t charCode = 0;  // the character a key types, 0 for none
+  bool leftButton = true;  // MouseDown/MouseUp: the left button (the others press nothing)
+  int wheelLines = 0;      // MouseWheel: lines, positive away from the user
 };
 
 // False with *error set when the text is not such a list.

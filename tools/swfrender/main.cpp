@@ -160,13 +160,27 @@ class FileLoader : public swf::LoaderPort {
 // The events after a tick: up to (and past) the next Wait.
 void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEvent>& events, size_t& next) {
   using Kind = swfrender::InputEvent::Kind;
+  static float lastX = 0, lastY = 0;  // where the wheel turns
   for (; next < events.size(); ++next) {
     const auto& e = events[next];
+    if (e.kind == Kind::MouseMove || e.kind == Kind::MouseDown || e.kind == Kind::MouseUp) {
+      lastX = e.x;
+      lastY = e.y;
+    }
     switch (e.kind) {
       case Kind::Wait: ++next; return;
       case Kind::MouseMove: player.mouseMove(e.x, e.y); break;
-      case Kind::MouseDown: player.mouseMove(e.x, e.y); player.mouseDown(e.x, e.y); break;
-      case Kind::MouseUp: player.mouseMove(e.x, e.y); player.mouseUp(e.x, e.y); break;
+      case Kind::MouseDown:
+        player.mouseMove(e.x, e.y);
+        if (e.leftButton) player.mouseDown(e.x, e.y);
+        break;
+      case Kind::MouseUp:
+        player.mouseMove(e.x, e.y);
+        if (e.leftButton) player.mouseUp(e.x, e.y);
+        break;
+      case Kind::MouseWheel: player.mouseWheel(lastX, lastY, e.wheelLines); break;
+      case Kind::FocusLost: player.focusLost(); break;
+      case Kind::FocusGained: player.focusGained(); break;
       case Kind::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
       case Kind::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
     }

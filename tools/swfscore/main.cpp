@@ -102,14 +102,13 @@ bool renderTest(const Options& o, const std::string& test, const swfscore::Corpu
   std::string cmd = "timeout " + std::to_string(o.timeout) + " " + quote(o.swfrender.string()) + " " +
                     quote((o.corpus / test / "test.swf").string()) + " --ticks " + std::to_string(t.ticks) +
                     " --quality " + t.quality;
-  if (!tracePath.empty()) {
-    cmd += " --trace";
-    if (fs::exists(o.corpus / test / "input.json")) cmd += " --input " + quote((o.corpus / test / "input.json").string());
-  }
+  if (!tracePath.empty()) cmd += " --trace";
+  // Image tests may carry input too: the frames they capture follow it.
+  if (fs::exists(o.corpus / test / "input.json")) cmd += " --input " + quote((o.corpus / test / "input.json").string());
   if (t.width > 0 && t.height > 0) cmd += " --size " + std::to_string(t.width) + "x" + std::to_string(t.height);
   for (const auto& img : t.images)
     if (img.tick > 0) cmd += " --png-at " + quote(std::to_string(img.tick) + ":" + (o.out / outputName(test, img.name)).string());
-  if (!tracePath.empty()) cmd += " > " + quote(tracePath.string());
+  cmd += " > " + (tracePath.empty() ? std::string("/dev/null") : quote(tracePath.string()));
   cmd += " 2>/dev/null";
   int status = std::system(cmd.c_str());
   if (status == 0) return true;

@@ -192,6 +192,35 @@ void TagStream::defineSprite(uint16_t id, const TagStream& sprite, std::optional
   rawTag(tag::DefineSprite, w.data());
 }
 
+void TagStream::defineButton2(uint16_t id, const std::vector<ButtonPart>& parts,
+                              const std::vector<ButtonActions>& actions, bool trackAsMenu) {
+  BitWriter records;
+  for (const ButtonPart& part : parts) {
+    records.u8(part.states & 0x0F);
+    records.u16(part.character);
+    records.u16(part.depth);
+    records.matrix(part.matrix);
+    records.cxform(part.cxform, true);
+  }
+  records.u8(0);  // end of records
+  const std::vector<uint8_t>& recordBytes = records.data();
+  BitWriter w;
+  w.u16(id);
+  w.u8(trackAsMenu ? 1 : 0);
+  // The offset from its own field to the first action, 0 without actions.
+  w.u16(actions.empty() ? 0 : uint16_t(2 + recordBytes.size()));
+  w.bytes(recordBytes);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const ButtonActions& a = actions[i];
+    bool last = i + 1 == actions.size();
+    w.u16(last ? 0 : uint16_t(4 + a.actions.size()));
+    w.u8(uint8_t(a.conditions & 0xFF));
+    w.u8(uint8_t((a.keyCode << 1) | ((a.conditions >> 8) & 1)));
+    w.bytes(a.actions);
+  }
+  rawTag(tag::DefineButton2, w.data());
+}
+
 namespace {
 
 void writePlace2Fields(BitWriter& w, const Place& p, bool hasClassName) {

@@ -52,6 +52,7 @@ enum : uint16_t {
   DefineMorphShape2 = 84,
   StartSound2 = 89,
   DefineBitsJpeg4 = 90,
+  DefineButton2 = 34,
 };
 }  // namespace tag
 
@@ -71,6 +72,24 @@ struct Place {
   std::optional<bool> visible;
   std::optional<std::string> className;
   std::vector<uint8_t> rawFilters;  // a FILTERLIST as bytes; empty means none
+};
+
+// One character of a button: the states it shows in (swf::ButtonRecord's Up, Over, Down,
+// HitTest bits), its depth and place.
+struct ButtonPart {
+  uint8_t states = 0;
+  uint16_t character = 0;
+  uint16_t depth = 1;
+  swf::Matrix matrix;
+  swf::ColorTransform cxform;
+};
+
+// Actions a button runs on the transitions in `conditions` (bit 0 IdleToOverUp ... bit 8
+// OverDownToIdle) or on the key `keyCode` (ASCII, or 1-19 for the special keys).
+struct ButtonActions {
+  uint16_t conditions = 0;
+  uint8_t keyCode = 0;
+  std::vector<uint8_t> actions;  // ActionWriter::finish()
 };
 
 // The format byte of sound tags. rateCode: 0 5.5 kHz, 1 11 kHz, 2 22 kHz, 3 44 kHz.
@@ -112,6 +131,8 @@ class TagStream {
   void defineBitsJpeg4(uint16_t id, const std::vector<uint8_t>& image, const std::vector<uint8_t>& alpha,
                        float deblock = 0);
   void defineSprite(uint16_t id, const TagStream& sprite, std::optional<uint16_t> frameCount = {});
+  void defineButton2(uint16_t id, const std::vector<ButtonPart>& parts, const std::vector<ButtonActions>& actions = {},
+                     bool trackAsMenu = false);
 
   // Sounds. `data` is the coded sound as the tag holds it (MP3: SeekSamples, then frames;
   // sound_encoder.h makes PCM and ADPCM data).

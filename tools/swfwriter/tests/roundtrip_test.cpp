@@ -32,8 +32,10 @@ void expectSameMatrix(const swf::Matrix& a, const swf::Matrix& b) {
 
 void expectSameFill(const swf::FillStyle& a, const swf::FillStyle& b) {
   EXPECT_EQ(a.kind, b.kind);
-  if (a.kind == swf::FillKind::Solid) EXPECT_EQ(a.color, b.color);
-  if (a.kind == swf::FillKind::Solid) return;
+  if (a.kind == swf::FillKind::Solid) {
+    EXPECT_EQ(a.color, b.color);
+    return;
+  }
   expectSameMatrix(a.matrix, b.matrix);
   EXPECT_EQ(a.bitmapId, b.bitmapId);
   ASSERT_EQ(a.gradient.stops.size(), b.gradient.stops.size());
