@@ -81,6 +81,9 @@ class Vm {
   // Runs `fn` as an entry from outside: resets the budget and reports an uncaught error.
   bool guard(const std::function<void()>& fn);
   void collect();
+  // The player classes' state outside the heap (the stage, timers): marked by collect().
+  std::function<void(Heap&)> markHost;
+  void* player = nullptr;  // the flash.* runtime (flash_runtime.h) serving this machine
 
   // ---- inside the machine ----
   Heap heap;
@@ -243,6 +246,7 @@ void installStringClass(Vm& vm);
 void installArrayClass(Vm& vm);
 void installErrorClasses(Vm& vm);
 void installVectorClass(Vm& vm);
-void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils, flash.display stand-ins
+void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils
+void installFlashClasses(Vm& vm);  // the player's classes: flash.events, flash.display, flash.geom ...
 
 }  // namespace swf::avm2

@@ -1,0 +1,123 @@
+// The player's side of the ActionScript 3 machine: the stage, the root made as the
+// document class, the frame lifecycle, and the broadcast events (enterFrame,
+// frameConstructed, exitFrame) that reach every dispatcher listening for them, on the
+// display list or not.
+#include "swf/avm2/flash_runtime.h"
+
+#include <algorithm>
+
+#include "swf/movie/timeline.h"
+
+namespace swf::avm2 {
+
+namespace {
+constexpr int kMaxScriptRounds = 16;  // frame scripts that move the playhead again
+}
+
+FlashRuntime::FlashRuntime(Vm& machine) : vm(machine) {
+  vm.player = this;
+  vm.markHost = [this](Heap& heap) { mark(heap); };
+}
+
+FlashRuntime* runtimeOf(Vm& vm) { return static_cast<FlashRuntime*>(vm.player); }
+
+void FlashRuntime::mark(Heap& heap) {
+  heap.mark(stage);
+  heap.mark(root);
+  for (Object* o : timers) heap.mark(o);
+  for (Object* o : broadcastListeners) heap.mark(o);
+}
+
+void FlashRuntime::start(const std::string& documentClass) {
+  vm.guard([&] {
+    ClassObject* stageClass = vm.findClass("flash.display.Stage");
+    stage = vm.newInstanceShell(stageClass);
+    ClassObject* cls = documentClass.empty() ? nullptr : vm.findClass(documentClass);
+    if (!documentClass.empty() && !cls) return;
+    if (!cls) cls = vm.findClass("flash.display.MovieClip");
+    ClassObject* sprite = vm.findClass("flash.display.Sprite");
+    if (sprite && !cls->isSubclassOf(sprite))
+      vm.throwError("TypeError", 2023,
+                    "Class " + cls->qualifiedName() + "$ must inherit from Sprite to link to the root.");
+    root = vm.newInstanceShell(cls);
+    DisplayData* rd = displayOf(vm, Value::object(root));
+    DisplayData* sd = displayOf(vm, Value::object(stage));
+    if (!rd || !sd) return;
+    rd->name = "root1";
+    rd->parent = stage;
+    rd->timeline = rootTimeline;
+    rd->scriptPending = true;
+    sd->children.push_back(root);
+    vm.runInitializer(cls, Value::object(root), nullptr, 0);
+  });
+  broadcast("frameConstructed");
+  runFrameScripts();
+  broadcast("exitFrame");
+}
+
+void FlashRuntime::tick() {
+  broadcast("enterFrame");
+  if (root && rootTimeline && ctx) {
+    int before = rootTimeline->current();
+    rootTimeline->advance(*ctx, true);
+    if (rootTimeline->current() != before)
+      if (DisplayData* rd = displayOf(vm, Value::object(root))) rd->scriptPending = true;
+  }
+  if (afterAdvance) afterAdvance();
+  broadcast("frameConstructed");
+  runFrameScripts();
+  broadcast("exitFrame");
+}
+
+void FlashRuntime::collectTree(Object* o, std::vector<Object*>& out) {
+  if (!o || out.size() > 100000) return;
+  out.push_back(o);
+  DisplayData* d = displayOf(vm, Value::object(o));
+  if (!d) return;
+  std::vector<Object*> kids = d->children;
+  for (Object* c : kids) collectTree(c, out);
+}
+
+void FlashRuntime::runFrameScripts() {
+  for (int round = 0; round < kMaxScriptRounds; ++round) {
+    std::vector<Object*> all;
+    collectTree(stage, all);
+    bool ran = false;
+    for (Object* o : all) {
+      DisplayData* d = displayOf(vm, Value::object(o));
+      if (!d || !d->scriptPending) continue;
+      d->scriptPending = false;
+      int frame = d->timeline ? d->timeline->current() : d->frame;
+      auto it = d->frameScripts.find(frame);
+      if (it == d->frameScripts.end()) continue;
+      Value fn = it->second;
+      ran = true;
+      vm.guard([&] { vm.call(fn, Value::object(o), nullptr, 0); });
+    }
+    if (!ran) return;
+  }
+}
+
+void FlashRuntime::broadcast(const std::string& type) {
+  std::vector<Object*> targets = broadcastListeners;
+  for (Object* o : targets) dispatchSafely(vm, o, type);
+}
+
+void FlashRuntime::listenBroadcast(Object* o) {
+  if (std::find(broadcastListeners.begin(), broadcastListeners.end(), o) == broadcastListeners.end())
+    broadcastListeners.push_back(o);
+}
+
+bool isBroadcastEvent(const std::string& type) {
+  return type == "enterFrame" || type == "exitFrame" || type == "frameConstructed" || type == "render" ||
+         type == "activate" || type == "deactivate";
+}
+
+void installFlashClasses(Vm& vm) {
+  installFlashEvents(vm);
+  installFlashDisplay(vm);
+  installFlashGeom(vm);
+  installFlashMisc(vm);
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,121 @@
+// The player's classes on the ActionScript 3 machine: the native state their instances
+// carry (events, dispatchers' listeners, display objects) and the runtime that owns the
+// stage, the root and the frame lifecycle.
+//
+// Design: a display object's script object is the object itself; its native state
+// (parent, children in index order, position, frames) hangs off Object::host and is made
+// on first use, so instances of script subclasses need no special construction. The
+// root's frames come from the engine's root Timeline: the runtime advances it and runs
+// frame scripts (addFrameScript) in the player's order (enterFrame, the new frame,
+// frameConstructed, frame scripts, exitFrame).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "swf/avm2/vm.h"
+
+namespace swf {
+class Timeline;
+struct PlayContext;
+}  // namespace swf
+
+namespace swf::avm2 {
+
+struct Listener {
+  std::string type;
+  Value fn;
+  bool capture = false;
+  int priority = 0;
+};
+
+struct DispatcherData : HostData {
+  std::vector<Listener> listeners;  // in the order added
+  Value target;                     // EventDispatcher(target): the events' target
+  void trace(Heap& heap) override;
+};
+
+struct EventData : HostData {
+  std::string type;
+  bool bubbles = false, cancelable = false;
+  int phase = 2;
+  Value target, currentTarget;
+  bool stopped = false, stoppedNow = false, prevented = false;
+  std::vector<Value> extra;  // a subclass's own fields, by index
+  void trace(Heap& heap) override;
+};
+
+struct Bounds {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  bool empty = true;
+  void add(double x, double y);
+};
+
+struct DisplayData : DispatcherData {
+  Object* parent = nullptr;
+  std::vector<Object*> children;  // containers only, back to front
+  std::string name;
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  bool visible = true;
+  Object* mask = nullptr;
+  Object* graphics = nullptr;
+  Bounds drawn;  // what the Graphics drew, in local coordinates
+  // MovieClip frames: the engine timeline (the root's), frame scripts by frame (0-based)
+  Timeline* timeline = nullptr;
+  int frames = 1, frame = 0;  // a clip without a timeline has one frame
+  bool playing = true;
+  std::map<int, Value> frameScripts;
+  bool scriptPending = false;
+  void trace(Heap& heap) override;
+};
+
+class FlashRuntime {
+ public:
+  explicit FlashRuntime(Vm& vm);
+  Vm& vm;
+  Object* stage = nullptr;
+  Object* root = nullptr;
+  Timeline* rootTimeline = nullptr;
+  PlayContext* ctx = nullptr;
+  double stageWidth = 550, stageHeight = 400, frameRate = 24;
+  std::string rootClassName;
+
+  // Makes the stage and the root (of the document class, or MovieClip) and runs frame 1.
+  void start(const std::string& documentClass);
+  // One frame of the player.
+  void tick();
+  // Every display object on the stage, depth first (enterFrame's audience).
+  void collectTree(Object* o, std::vector<Object*>& out);
+  void runFrameScripts();
+  void broadcast(const std::string& type);
+  void mark(Heap& heap);
+  // Remembers a dispatcher that listens for a broadcast event (kept alive from then on).
+  void listenBroadcast(Object* o);
+  std::vector<Object*> timers;
+  std::vector<Object*> broadcastListeners;
+  std::function<void()> afterAdvance;  // the frame's new DoABC blocks, before its scripts
+};
+
+bool isBroadcastEvent(const std::string& type);
+
+FlashRuntime* runtimeOf(Vm& vm);
+EventData* eventOf(Vm& vm, const Value& v);
+DispatcherData* dispatcherOf(Vm& vm, const Value& v);
+DisplayData* displayOf(Vm& vm, const Value& v);  // null when v is no display object
+bool isDisplayObject(Vm& vm, Object* o);
+// Makes an Event (or subclass) instance of `cls`.
+Value newEvent(Vm& vm, const std::string& cls, const std::string& type, bool bubbles = false, bool cancelable = false);
+// Dispatches through the display tree when the target is a display object; false when a
+// listener prevented the default.
+bool dispatchEvent(Vm& vm, const Value& target, const Value& event);
+// Player-made dispatch: errors from listeners are reported, never propagated.
+void dispatchSafely(Vm& vm, Object* target, const std::string& type, bool bubbles = false);
+
+void installFlashEvents(Vm& vm);
+void installFlashDisplay(Vm& vm);
+void installFlashGeom(Vm& vm);
+void installFlashMisc(Vm& vm);
+
+}  // namespace swf::avm2
