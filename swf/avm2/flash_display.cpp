@@ -31,6 +31,7 @@ void DisplayData::trace(Heap& heap) {
   DispatcherData::trace(heap);
   heap.mark(parent);
   for (Object* c : children) heap.mark(c);
+  for (Object* c : placed) heap.mark(c);
   heap.mark(mask);
   heap.mark(graphics);
   for (const auto& [f, v] : frameScripts) heap.mark(v);
@@ -490,21 +491,21 @@ std::vector<std::pair<int, std::string>> labelsOf(const Timeline* t) {
   return out;
 }
 
-int frameCountOf(const DisplayData& d) { return d.timeline ? d.timeline->frameCount() : d.frames; }
-int currentOf(const DisplayData& d) { return d.timeline ? d.timeline->current() : d.frame; }
+int frameCountOf(const DisplayData& d) { return d.timeline() ? d.timeline()->frameCount() : d.frames; }
+int currentOf(const DisplayData& d) { return d.timeline() ? d.timeline()->current() : d.frame; }
 
 Value currentFrame(Vm& vm, const Value& s, const Value*, int) { return Value::integer(currentOf(dd(vm, s)) + 1); }
 Value totalFrames(Vm& vm, const Value& s, const Value*, int) { return Value::integer(frameCountOf(dd(vm, s))); }
 Value currentLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
   Value out = Value::null();
-  for (const auto& [f, name] : labelsOf(d.timeline))
+  for (const auto& [f, name] : labelsOf(d.timeline()))
     if (f <= currentOf(d) + 1) out = Value::string(name);
   return out;
 }
 Value currentFrameLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
-  for (const auto& [f, name] : labelsOf(d.timeline))
+  for (const auto& [f, name] : labelsOf(d.timeline()))
     if (f == currentOf(d) + 1) return Value::string(name);
   return Value::null();
 }
@@ -514,7 +515,7 @@ Value makeLabel(Vm& vm, const std::string& name, int frame) {
 }
 Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
   std::vector<Value> items;
-  for (const auto& [f, name] : labelsOf(dd(vm, s).timeline)) items.push_back(makeLabel(vm, name, f));
+  for (const auto& [f, name] : labelsOf(dd(vm, s).timeline())) items.push_back(makeLabel(vm, name, f));
   return Value::object(vm.newArray(items));
 }
 Value makeScene(Vm& vm, const Value& clip) {
@@ -530,19 +531,20 @@ void gotoFrame(Vm& vm, const Value& s, int frame) {
   DisplayData& d = dd(vm, s);
   FlashRuntime* rt = runtimeOf(vm);
   int before = currentOf(d);
-  if (d.timeline && rt && rt->ctx) {
-    d.timeline->gotoFrame(frame, *rt->ctx);
+  if (d.timeline() && rt && rt->ctx) {
+    d.timeline()->gotoFrame(frame, *rt->ctx);
   } else {
     d.frame = std::clamp(frame, 0, d.frames - 1);
   }
   if (currentOf(d) != before) d.scriptPending = true;
+  if (rt) rt->syncClip(s.o);
 }
 
 int frameArg(Vm& vm, const Value& s, const Value* a, int c) {
   Value f = arg(a, c, 0);
   if (f.isNumber()) return int(vm.toNumber(f)) - 1;
   std::string label = vm.toString(f);
-  for (const auto& [n, name] : labelsOf(dd(vm, s).timeline))
+  for (const auto& [n, name] : labelsOf(dd(vm, s).timeline()))
     if (name == label) return n - 1;
   double asNumber = vm.toNumber(f);
   if (std::isfinite(asNumber)) return int(asNumber) - 1;
@@ -551,7 +553,7 @@ int frameArg(Vm& vm, const Value& s, const Value* a, int c) {
 void setPlaying(Vm& vm, const Value& s, bool on) {
   DisplayData& d = dd(vm, s);
   d.playing = on;
-  if (d.timeline) d.timeline->playing = on;
+  if (d.timeline()) d.timeline()->playing = on;
 }
 Value play(Vm& vm, const Value& s, const Value*, int) {
   setPlaying(vm, s, true);
@@ -585,7 +587,7 @@ Value prevFrame(Vm& vm, const Value& s, const Value*, int) {
 }
 Value isPlaying(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
-  return Value::boolean(d.timeline ? d.timeline->playing : d.playing && d.frames > 1);
+  return Value::boolean(d.timeline() ? d.timeline()->playing : d.playing && d.frames > 1);
 }
 Value addFrameScript(Vm& vm, const Value& s, const Value* a, int c) {
   DisplayData& d = dd(vm, s);
@@ -732,6 +734,11 @@ void installFlashDisplay(Vm& vm) {
   vm.method(clip, "prevScene", noop, 0);
   vm.method(clip, "addFrameScript", addFrameScript, 2);
   for (ClassObject* c : {display, interactive, container, sprite, clip, shape}) c->nativeInit = noop;
+
+  vm.defineClass("flash.display", "MorphShape", display, nullptr, ObjKind::Plain, true)->nativeInit = noop;
+  vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true)->nativeInit = noop;
+  vm.defineClass("flash.text", "StaticText", display, nullptr, ObjKind::Plain, true)->nativeInit = noop;
+  vm.defineClass("flash.display", "AVM1Movie", display, nullptr, ObjKind::Plain, true);
 
   ClassObject* stage = vm.defineClass("flash.display", "Stage", container, nullptr, ObjKind::Plain, true);
   vm.getter(stage, "stageWidth", stageWidth);

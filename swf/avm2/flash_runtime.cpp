@@ -45,9 +45,10 @@ void FlashRuntime::start(const std::string& documentClass) {
     if (!rd || !sd) return;
     rd->name = "root1";
     rd->parent = stage;
-    rd->timeline = rootTimeline;
-    rd->scriptPending = true;
+    if (rootTimeline) rd->ref = rootTimeline->ref;
     sd->children.push_back(root);
+    // The timeline's children exist (and are named on the root) before its constructor runs.
+    syncClip(root);
     vm.runInitializer(cls, Value::object(root), nullptr, 0);
   });
   broadcast("frameConstructed");
@@ -57,13 +58,9 @@ void FlashRuntime::start(const std::string& documentClass) {
 
 void FlashRuntime::tick() {
   broadcast("enterFrame");
-  if (root && rootTimeline && ctx) {
-    int before = rootTimeline->current();
-    rootTimeline->advance(*ctx, true);
-    if (rootTimeline->current() != before)
-      if (DisplayData* rd = displayOf(vm, Value::object(root))) rd->scriptPending = true;
-  }
+  if (root && rootTimeline && ctx) rootTimeline->advance(*ctx, true);
   if (afterAdvance) afterAdvance();
+  if (root) syncClip(root);
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
@@ -85,9 +82,14 @@ void FlashRuntime::runFrameScripts() {
     bool ran = false;
     for (Object* o : all) {
       DisplayData* d = displayOf(vm, Value::object(o));
-      if (!d || !d->scriptPending) continue;
+      if (!d) continue;
+      if (Timeline* t = d->timeline(); t && t->current() != d->lastFrame) {
+        d->lastFrame = t->current();
+        d->scriptPending = true;
+      }
+      if (!d->scriptPending) continue;
       d->scriptPending = false;
-      int frame = d->timeline ? d->timeline->current() : d->frame;
+      int frame = d->timeline() ? d->timeline()->current() : d->frame;
       auto it = d->frameScripts.find(frame);
       if (it == d->frameScripts.end()) continue;
       Value fn = it->second;
@@ -118,6 +120,8 @@ void installFlashClasses(Vm& vm) {
   installFlashDisplay(vm);
   installFlashGeom(vm);
   installFlashMisc(vm);
+  installFlashByteArray(vm);
+  installFlashText(vm);
 }
 
 }  // namespace swf::avm2

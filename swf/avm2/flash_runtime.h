@@ -12,15 +12,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "swf/avm2/vm.h"
-
-namespace swf {
-class Timeline;
-struct PlayContext;
-}  // namespace swf
+#include "swf/movie/timeline.h"
 
 namespace swf::avm2 {
 
@@ -62,9 +59,18 @@ struct DisplayData : DispatcherData {
   Object* mask = nullptr;
   Object* graphics = nullptr;
   Bounds drawn;  // what the Graphics drew, in local coordinates
-  // MovieClip frames: the engine timeline (the root's), frame scripts by frame (0-based)
-  Timeline* timeline = nullptr;
-  int frames = 1, frame = 0;  // a clip without a timeline has one frame
+  // MovieClip frames: the engine timeline (through its ref, which empties when the engine
+  // drops it), frame scripts by frame (0-based)
+  std::shared_ptr<TimelineRef> ref;
+  Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
+  int lastFrame = -1;  // the frame whose scripts were last queued
+  // Placed by a timeline: the engine object (compared, never followed once gone) and depth
+  const swf::DisplayObject* engine = nullptr;
+  uint64_t engineBorn = 0;
+  int32_t depth = 0;
+  bool fromTimeline = false;
+  std::vector<Object*> placed;  // the script objects of this clip's timeline objects
+  int frames = 1, frame = 0;    // a clip without a timeline has one frame
   bool playing = true;
   std::map<int, Value> frameScripts;
   bool scriptPending = false;
@@ -96,6 +102,14 @@ class FlashRuntime {
   std::vector<Object*> timers;
   std::vector<Object*> broadcastListeners;
   std::function<void()> afterAdvance;  // the frame's new DoABC blocks, before its scripts
+
+  // Timeline children: script objects for what the engine's timelines placed (of their
+  // SymbolClass class, else of the kind's class), in depth order among script children.
+  const MovieData* movie = nullptr;
+  std::map<uint16_t, std::string> symbolClasses;
+  int instanceCount = 0;
+  void syncClip(Object* clip, int nesting = 0);
+  Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
 };
 
 bool isBroadcastEvent(const std::string& type);
@@ -117,5 +131,7 @@ void installFlashEvents(Vm& vm);
 void installFlashDisplay(Vm& vm);
 void installFlashGeom(Vm& vm);
 void installFlashMisc(Vm& vm);
+void installFlashByteArray(Vm& vm);
+void installFlashText(Vm& vm);
 
 }  // namespace swf::avm2

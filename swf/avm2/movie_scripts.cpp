@@ -34,7 +34,11 @@ void MovieScripts::runBlocks(const Frame& frame) {
       for (uint16_t i = 0; i < count && r.ok(); ++i) {
         uint16_t id = r.u16();
         std::string name = r.string(10);
-        if (id == 0 && r.ok()) rootClass_ = name;
+        if (!r.ok()) break;
+        if (id == 0)
+          rootClass_ = name;
+        else
+          runtime_->symbolClasses[id] = name;
       }
     }
   }
@@ -44,6 +48,7 @@ void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ct
   root_ = &root;
   runtime_->rootTimeline = &root;
   runtime_->ctx = &ctx;
+  runtime_->movie = &movie;
   runtime_->stageWidth = movie.header.stage.width() / 20.0;
   runtime_->stageHeight = movie.header.stage.height() / 20.0;
   if (movie.header.frameRate > 0) runtime_->frameRate = movie.header.frameRate;
