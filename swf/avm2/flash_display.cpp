@@ -494,7 +494,11 @@ std::vector<std::pair<int, std::string>> labelsOf(const Timeline* t) {
 int frameCountOf(const DisplayData& d) { return d.timeline() ? d.timeline()->frameCount() : d.frames; }
 int currentOf(const DisplayData& d) { return d.timeline() ? d.timeline()->current() : d.frame; }
 
-Value currentFrame(Vm& vm, const Value& s, const Value*, int) { return Value::integer(currentOf(dd(vm, s)) + 1); }
+// A clip made by a script has no timeline: it reports frame 0 of its one frame.
+Value currentFrame(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  return Value::integer(d.timeline() ? currentOf(d) + 1 : 0);
+}
 Value totalFrames(Vm& vm, const Value& s, const Value*, int) { return Value::integer(frameCountOf(dd(vm, s))); }
 Value currentLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
@@ -521,7 +525,7 @@ Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
 Value makeScene(Vm& vm, const Value& clip) {
   DisplayData& d = dd(vm, clip);
   Value labels = currentLabels(vm, clip, nullptr, 0);
-  Value a[3] = {Value::string("Scene 1"), labels, Value::integer(frameCountOf(d))};
+  Value a[3] = {Value::string(d.timeline() ? "Scene 1" : ""), labels, Value::integer(frameCountOf(d))};
   return vm.constructInstance(vm.findClass("flash.display.Scene"), a, 3);
 }
 Value currentScene(Vm& vm, const Value& s, const Value*, int) { return makeScene(vm, s); }

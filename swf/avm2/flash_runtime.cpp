@@ -25,6 +25,10 @@ void FlashRuntime::mark(Heap& heap) {
   heap.mark(stage);
   heap.mark(root);
   for (Object* o : timers) heap.mark(o);
+  for (const auto& p : pending) {
+    heap.mark(p.fn);
+    for (const auto& v : p.args) heap.mark(v);
+  }
   for (Object* o : broadcastListeners) heap.mark(o);
 }
 
@@ -64,6 +68,7 @@ void FlashRuntime::tick() {
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
+  runTimers(vm);
 }
 
 void FlashRuntime::collectTree(Object* o, std::vector<Object*>& out) {
@@ -122,6 +127,7 @@ void installFlashClasses(Vm& vm) {
   installFlashMisc(vm);
   installFlashByteArray(vm);
   installFlashText(vm);
+  installFlashTimer(vm);
 }
 
 }  // namespace swf::avm2

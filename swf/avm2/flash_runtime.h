@@ -77,6 +77,16 @@ struct DisplayData : DispatcherData {
   void trace(Heap& heap) override;
 };
 
+// A setTimeout or setInterval call waiting for its time.
+struct PendingCall {
+  uint32_t id;
+  Value fn;
+  std::vector<Value> args;
+  double interval;
+  double next;
+  bool repeat;
+};
+
 class FlashRuntime {
  public:
   explicit FlashRuntime(Vm& vm);
@@ -100,6 +110,8 @@ class FlashRuntime {
   // Remembers a dispatcher that listens for a broadcast event (kept alive from then on).
   void listenBroadcast(Object* o);
   std::vector<Object*> timers;
+  std::vector<PendingCall> pending;
+  uint32_t lastCallId = 0;
   std::vector<Object*> broadcastListeners;
   std::function<void()> afterAdvance;  // the frame's new DoABC blocks, before its scripts
 
@@ -133,5 +145,8 @@ void installFlashGeom(Vm& vm);
 void installFlashMisc(Vm& vm);
 void installFlashByteArray(Vm& vm);
 void installFlashText(Vm& vm);
+void installFlashTimer(Vm& vm);
+// Fires the timers and the setTimeout/setInterval calls that are due.
+void runTimers(Vm& vm);
 
 }  // namespace swf::avm2
