@@ -752,6 +752,19 @@ void installFlashDisplay(Vm& vm) {
   vm.getter(stage, "frameRate", frameRate);
   vm.setter(stage, "frameRate", setFrameRate);
   vm.method(stage, "invalidate", noop, 0);
+  storedProperty(vm, stage, "align", Value::string(""));
+  storedProperty(vm, stage, "scaleMode", Value::string("showAll"));
+  storedProperty(vm, stage, "quality", Value::string("HIGH"));
+  storedProperty(vm, stage, "displayState", Value::string("normal"));
+  storedProperty(vm, stage, "focus", Value::null());
+  storedProperty(vm, stage, "stageFocusRect", Value::boolean(true));
+  storedProperty(vm, stage, "showDefaultContextMenu", Value::boolean(true));
+  storedProperty(vm, stage, "color", Value::integer(0xFFFFFF));
+  storedProperty(vm, stage, "fullScreenSourceRect", Value::null());
+  storedProperty(vm, stage, "mouseLock", Value::boolean(false));
+  vm.getter(stage, "fullScreenWidth", stageWidth);
+  vm.getter(stage, "fullScreenHeight", stageHeight);
+  vm.getter(stage, "allowsFullScreen", zero);
 
   ClassObject* graphics = vm.defineClass("flash.display", "Graphics", vm.objectClass, nullptr, ObjKind::Plain, true);
   graphics->nativeInit = noop;

@@ -120,6 +120,44 @@ bool isBroadcastEvent(const std::string& type) {
          type == "activate" || type == "deactivate";
 }
 
+namespace {
+
+const Value* storedDefault(const Value& self, const std::string& key) {
+  for (Object* p = self.isObject() ? self.o->proto : nullptr; p; p = p->proto)
+    if (const Value* v = p->dyn.find(key)) return v;
+  return nullptr;
+}
+
+Value storedGet(Vm& vm, const Value& self, const Value*, int) {
+  const std::string& name = vm.nativeMethod->name;
+  if (!self.isObject()) return Value();
+  if (const Value* v = self.o->dyn.find("\x01" + name)) return *v;
+  const Value* d = storedDefault(self, "\x02" + name);
+  return d ? *d : Value();
+}
+
+Value storedSet(Vm& vm, const Value& self, const Value* a, int c) {
+  std::string name = vm.nativeMethod->name;
+  if (!self.isObject()) return Value();
+  Value v = arg(a, c, 0);
+  const Value* d = storedDefault(self, "\x02" + name);
+  if (d && d->type == Type::Boolean) v = Value::boolean(vm.toBoolean(v));
+  if (d && d->isNumber()) v = Value::number(vm.toNumber(v));
+  if (d && d->isString() && !v.isNull()) v = Value::string(vm.toString(v));
+  self.o->dyn.set("\x01" + name, v);
+  self.o->dyn.setDontEnum("\x01" + name, true);
+  return Value();
+}
+
+}  // namespace
+
+void storedProperty(Vm& vm, ClassObject* cls, const std::string& name, const Value& initial) {
+  cls->prototypeObj->dyn.set("\x02" + name, initial);
+  cls->prototypeObj->dyn.setDontEnum("\x02" + name, true);
+  vm.getter(cls, name, storedGet);
+  vm.setter(cls, name, storedSet);
+}
+
 void installFlashClasses(Vm& vm) {
   installFlashEvents(vm);
   installFlashDisplay(vm);

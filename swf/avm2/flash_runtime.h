@@ -126,6 +126,10 @@ class FlashRuntime {
 
 bool isBroadcastEvent(const std::string& type);
 
+// A plain property kept on each instance, read as `initial` until set; a set value is
+// converted to the initial value's type (Boolean, Number, String), others kept as given.
+void storedProperty(Vm& vm, ClassObject* cls, const std::string& name, const Value& initial);
+
 FlashRuntime* runtimeOf(Vm& vm);
 EventData* eventOf(Vm& vm, const Value& v);
 DispatcherData* dispatcherOf(Vm& vm, const Value& v);

@@ -91,6 +91,7 @@ class Vm {
   uintptr_t stackBase = 0;  // address near the entry's frame; 0 outside an entry
   double clockMs = 0;       // getTimer: advanced by the host, one frame a tick
   int depth = 0;
+  const Method* nativeMethod = nullptr;  // the native being entered (its name serves shared natives)
 
   // Namespaces
   NsId internNs(uint8_t kind, const std::string& uri);
