@@ -207,56 +207,30 @@ Value setMask(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 Value zero(Vm&, const Value&, const Value*, int) { return Value::integer(0); }
-Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
-
-// Plain stored properties of the display classes: getter and setter by index.
-struct StoredProp {
-  const char* name;
-  Value (*initial)();
-};
-Value vTrue() { return Value::boolean(true); }
-Value vFalse() { return Value::boolean(false); }
-Value vNull() { return Value::null(); }
-Value vNormal() { return Value::string("normal"); }
-Value vEmptyArray() { return Value(); }
-Value vMinusOne() { return Value::integer(-1); }
-Value vUndefined() { return Value(); }
-constexpr StoredProp kStored[] = {
-    {"blendMode", vNormal}, {"cacheAsBitmap", vFalse},   {"filters", vEmptyArray},
-    {"scrollRect", vNull},  {"opaqueBackground", vNull}, {"accessibilityProperties", vNull},
-    {"scale9Grid", vNull},  {"mouseEnabled", vTrue},     {"doubleClickEnabled", vFalse},
-    {"tabEnabled", vFalse}, {"tabIndex", vMinusOne},     {"focusRect", vNull},
-    {"contextMenu", vNull}, {"mouseChildren", vTrue},    {"tabChildren", vTrue},
-    {"buttonMode", vFalse}, {"useHandCursor", vTrue},    {"hitArea", vNull},
-    {"enabled", vTrue},     {"trackAsMenu", vFalse},     {"soundTransform", vUndefined},
-};
-constexpr int kStoredCount = int(sizeof(kStored) / sizeof(kStored[0]));
-
-Value storedRead(Vm& vm, const Value& s, int i) {
-  std::string key = std::string("\x01") + kStored[i].name;
-  if (const Value* v = s.o->dyn.find(key)) return *v;
-  if (std::string(kStored[i].name) == "filters") return Value::object(vm.newArray());
-  return kStored[i].initial();
+// filters reads back a copy each time.
+Value getFilters(Vm& vm, const Value& s, const Value*, int) {
+  const Value* v = s.o->dyn.find(
+      "\x01"
+      "filters");
+  std::vector<Value> items;
+  if (v && v->isObject() && v->o->kind == ObjKind::Array) items = static_cast<ArrayObject*>(v->o)->items;
+  return Value::object(vm.newArray(items));
 }
-template <int I>
-Value storedGet(Vm& vm, const Value& s, const Value*, int) {
-  return storedRead(vm, s, I);
-}
-template <int I>
-Value storedSet(Vm& vm, const Value& s, const Value* a, int c) {
-  std::string key = std::string("\x01") + kStored[I].name;
+Value setFilters(Vm& vm, const Value& s, const Value* a, int c) {
   Value v = arg(a, c, 0);
-  Value old = kStored[I].initial();
-  if (old.type == Type::Boolean) v = Value::boolean(vm.toBoolean(v));
-  if (old.type == Type::Int) v = Value::integer(vm.toInt(v));
-  s.o->dyn.set(key, v);
-  s.o->dyn.setDontEnum(key, true);
+  std::vector<Value> items;
+  if (v.isObject() && v.o->kind == ObjKind::Array) items = static_cast<ArrayObject*>(v.o)->items;
+  s.o->dyn.set(
+      "\x01"
+      "filters",
+      Value::object(vm.newArray(items)));
+  s.o->dyn.setDontEnum(
+      "\x01"
+      "filters",
+      true);
   return Value();
 }
-template <int... I>
-void installStored(Vm& vm, ClassObject* const* owners, std::integer_sequence<int, I...>) {
-  ((vm.getter(owners[I], kStored[I].name, storedGet<I>), vm.setter(owners[I], kStored[I].name, storedSet<I>)), ...);
-}
+Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
 
 // ---- containers ----
 
@@ -687,11 +661,28 @@ void installFlashDisplay(Vm& vm) {
   vm.getter(display, "mouseY", zero);
   vm.getter(display, "z", zero);
   vm.setter(display, "z", noop);
+  installFlashTransform(vm);  // before the subclasses copy DisplayObject's traits
+  // Each class's own settings go in before its subclasses copy its traits.
+  for (const char* p : {"scrollRect", "opaqueBackground", "accessibilityProperties", "scale9Grid", "metaData"})
+    storedProperty(vm, display, p, Value::null());
+  storedProperty(vm, display, "blendMode", Value::string("normal"));
+  storedProperty(vm, display, "cacheAsBitmap", Value::boolean(false));
+  vm.getter(display, "filters", getFilters);
+  vm.setter(display, "filters", setFilters);
 
   ClassObject* interactive =
       vm.defineClass("flash.display", "InteractiveObject", display, nullptr, ObjKind::Plain, true);
+  storedProperty(vm, interactive, "mouseEnabled", Value::boolean(true));
+  storedProperty(vm, interactive, "doubleClickEnabled", Value::boolean(false));
+  storedProperty(vm, interactive, "tabEnabled", Value::boolean(false));
+  storedProperty(vm, interactive, "tabIndex", Value::integer(-1));
+  storedProperty(vm, interactive, "focusRect", Value::null());
+  storedProperty(vm, interactive, "contextMenu", Value::null());
+  storedProperty(vm, interactive, "needsSoftKeyboard", Value::boolean(false));
   ClassObject* container =
       vm.defineClass("flash.display", "DisplayObjectContainer", interactive, nullptr, ObjKind::Plain, true);
+  storedProperty(vm, container, "mouseChildren", Value::boolean(true));
+  storedProperty(vm, container, "tabChildren", Value::boolean(true));
   vm.method(container, "addChild", addChild, 1);
   vm.method(container, "addChildAt", addChildAt, 2);
   vm.method(container, "removeChild", removeChild, 1);
@@ -710,11 +701,10 @@ void installFlashDisplay(Vm& vm) {
   vm.getter(sprite, "graphics", getGraphics);
   vm.method(sprite, "startDrag", noop, 0);
   vm.method(sprite, "stopDrag", noop, 0);
-  ClassObject* const owners[kStoredCount] = {
-      display,     display,     display,     display,     display,     display,     display,
-      interactive, interactive, interactive, interactive, interactive, interactive, container,
-      container,   sprite,      sprite,      sprite,      sprite,      sprite,      sprite};
-  installStored(vm, owners, std::make_integer_sequence<int, kStoredCount>());
+  storedProperty(vm, sprite, "buttonMode", Value::boolean(false));
+  storedProperty(vm, sprite, "useHandCursor", Value::boolean(true));
+  storedProperty(vm, sprite, "hitArea", Value::null());
+  storedProperty(vm, sprite, "soundTransform", Value::null());
   ClassObject* shape = vm.defineClass("flash.display", "Shape", display, nullptr, ObjKind::Plain, true);
   vm.getter(shape, "graphics", getGraphics);
   // Classes defined later copy their base's traits, so the stored properties come first.
@@ -737,6 +727,9 @@ void installFlashDisplay(Vm& vm) {
   vm.method(clip, "nextScene", noop, 0);
   vm.method(clip, "prevScene", noop, 0);
   vm.method(clip, "addFrameScript", addFrameScript, 2);
+  vm.method(clip, "stopAllMovieClips", noop, 0);
+  storedProperty(vm, clip, "enabled", Value::boolean(true));
+  storedProperty(vm, clip, "trackAsMenu", Value::boolean(false));
   for (ClassObject* c : {display, interactive, container, sprite, clip, shape}) c->nativeInit = noop;
 
   vm.defineClass("flash.display", "MorphShape", display, nullptr, ObjKind::Plain, true)->nativeInit = noop;

@@ -160,6 +160,7 @@ void storedProperty(Vm& vm, ClassObject* cls, const std::string& name, const Val
 
 void installFlashClasses(Vm& vm) {
   installFlashEvents(vm);
+  installFlashValueClasses(vm);
   installFlashDisplay(vm);
   installFlashGeom(vm);
   installFlashMisc(vm);

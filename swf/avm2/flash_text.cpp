@@ -110,6 +110,65 @@ Value appendText(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
+// The format a new field starts with.
+Value defaultFormat(Vm& vm) {
+  Value a[] = {Value::string("Times New Roman"),
+               Value::integer(12),
+               Value::integer(0),
+               Value::boolean(false),
+               Value::boolean(false),
+               Value::boolean(false),
+               Value::string(""),
+               Value::string(""),
+               Value::string("left"),
+               Value::integer(0),
+               Value::integer(0),
+               Value::integer(0),
+               Value::integer(0)};
+  Value f = vm.constructInstance(vm.findClass("flash.text.TextFormat"), a, 13);
+  for (const char* k : {"blockIndent", "letterSpacing"}) vm.setPublic(f, k, Value::integer(0));
+  vm.setPublic(f, "bullet", Value::boolean(false));
+  vm.setPublic(f, "kerning", Value::boolean(false));
+  vm.setPublic(f, "tabStops", Value::object(vm.newArray()));
+  return f;
+}
+
+Value copyFormat(Vm& vm, const Value& from) {
+  Value f = vm.constructInstance(vm.findClass("flash.text.TextFormat"), nullptr, 0);
+  for (const char* k :
+       {"font", "size", "color", "bold", "italic", "underline", "url", "target", "align", "leftMargin", "rightMargin",
+        "indent", "leading", "blockIndent", "bullet", "kerning", "letterSpacing", "tabStops"})
+    vm.setPublic(f, k, vm.getPublic(from, k));
+  return f;
+}
+
+Value getDefaultFormat(Vm& vm, const Value& s, const Value*, int) {
+  const Value* v = s.o->dyn.find(
+      "\x01"
+      "defaultTextFormat");
+  return copyFormat(vm, v ? *v : defaultFormat(vm));
+}
+Value setDefaultFormat(Vm& vm, const Value& s, const Value* a, int c) {
+  Value v = arg(a, c, 0);
+  if (v.isNullish()) vm.throwError("TypeError", 2007, "Parameter format must be non-null.");
+  Value merged = getDefaultFormat(vm, s, nullptr, 0);
+  for (const char* k :
+       {"font", "size", "color", "bold", "italic", "underline", "url", "target", "align", "leftMargin", "rightMargin",
+        "indent", "leading", "blockIndent", "bullet", "kerning", "letterSpacing", "tabStops"}) {
+    Value x = vm.getPublic(v, k);
+    if (!x.isNull()) vm.setPublic(merged, k, x);
+  }
+  s.o->dyn.set(
+      "\x01"
+      "defaultTextFormat",
+      merged);
+  s.o->dyn.setDontEnum(
+      "\x01"
+      "defaultTextFormat",
+      true);
+  return Value();
+}
+
 }  // namespace
 
 void installFlashText(Vm& vm) {
@@ -119,6 +178,9 @@ void installFlashText(Vm& vm) {
   installProps(vm, field, std::make_integer_sequence<int, kFieldCount>());
   vm.getter(field, "length", textLength);
   vm.method(field, "appendText", appendText, 1);
+  vm.getter(field, "defaultTextFormat", getDefaultFormat);
+  vm.setter(field, "defaultTextFormat", setDefaultFormat);
+  vm.method(field, "getTextFormat", getDefaultFormat, 2);
   for (const char* m : {"setTextFormat", "setSelection", "replaceText", "replaceSelectedText"})
     vm.method(field, m, noop, 1);
   static const char* const kAuto[][2] = {{"CENTER", "center"}, {"LEFT", "left"}, {"NONE", "none"}, {"RIGHT", "right"}};
