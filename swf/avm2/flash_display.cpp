@@ -38,13 +38,7 @@ void DisplayData::trace(Heap& heap) {
 }
 
 bool isDisplayObject(Vm& vm, Object* o) {
-  static thread_local ClassObject* cached = nullptr;
-  static thread_local Vm* cachedVm = nullptr;
-  if (cachedVm != &vm) {
-    cached = vm.findClass("flash.display.DisplayObject");
-    cachedVm = &vm;
-  }
-  return o && o->cls && cached && o->cls->isSubclassOf(cached);
+  return o && o->cls && vm.displayObjectClass && o->cls->isSubclassOf(vm.displayObjectClass);
 }
 
 DisplayData* displayOf(Vm& vm, const Value& v) {
@@ -632,6 +626,7 @@ void installFlashDisplay(Vm& vm) {
   ClassObject* dispatcher = vm.findClass("flash.events.EventDispatcher");
   ClassObject* display = vm.defineClass("flash.display", "DisplayObject", dispatcher, nullptr, ObjKind::Plain, true);
   display->nativeInit = noop;
+  vm.displayObjectClass = display;
   vm.getter(display, "x", getX);
   vm.setter(display, "x", setX);
   vm.getter(display, "y", getY);

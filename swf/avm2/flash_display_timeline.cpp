@@ -26,6 +26,8 @@ const char* kindClass(CharacterKind kind) {
       return "flash.text.StaticText";
     case CharacterKind::EditText:
       return "flash.text.TextField";
+    case CharacterKind::Bitmap:
+      return "flash.display.Bitmap";
     case CharacterKind::Other:
       return "flash.display.SimpleButton";
     default:

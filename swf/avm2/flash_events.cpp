@@ -26,7 +26,7 @@ void EventData::trace(Heap& heap) {
 EventData* eventOf(Vm& vm, const Value& v) {
   if (!v.isObject()) return nullptr;
   if (auto* e = dynamic_cast<EventData*>(v.o->host.get())) return e;
-  ClassObject* ev = vm.findClass("flash.events.Event");
+  ClassObject* ev = vm.eventClass;
   if (v.o->host || !v.o->cls || !ev || !v.o->cls->isSubclassOf(ev)) return nullptr;
   auto data = std::make_unique<EventData>();
   EventData* raw = data.get();
@@ -508,6 +508,7 @@ void installFlashEvents(Vm& vm) {
 
   ClassObject* event = vm.defineClass("flash.events", "Event", vm.objectClass, nullptr, ObjKind::Plain, true);
   event->nativeInit = eventInit;
+  vm.eventClass = event;
   vm.getter(event, "type", getType);
   vm.getter(event, "bubbles", getBubbles);
   vm.getter(event, "cancelable", getCancelable);

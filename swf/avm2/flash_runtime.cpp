@@ -162,6 +162,7 @@ void installFlashClasses(Vm& vm) {
   installFlashEvents(vm);
   installFlashValueClasses(vm);
   installFlashDisplay(vm);
+  installFlashBitmap(vm);
   installFlashGeom(vm);
   installFlashMisc(vm);
   installFlashByteArray(vm);

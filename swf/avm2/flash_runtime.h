@@ -150,6 +150,7 @@ void installFlashMisc(Vm& vm);
 void installFlashByteArray(Vm& vm);
 void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
+void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);     // DisplayObject's geometry and flash.geom.Transform
 // Fires the timers and the setTimeout/setInterval calls that are due.

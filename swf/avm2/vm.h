@@ -187,6 +187,8 @@ class Vm {
               *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *qnameClass = nullptr,
               *vectorClass = nullptr, *dateClass = nullptr, *regexpClass = nullptr, *xmlClass = nullptr,
               *xmlListClass = nullptr, *mathClass = nullptr;
+  // The player's base classes, which decide what native state an instance carries.
+  ClassObject *displayObjectClass = nullptr, *eventClass = nullptr;
   ClassObject* defineClass(const std::string& package, const std::string& name, ClassObject* base, NativeCtor ctor,
                            ObjKind kind = ObjKind::Plain, bool sealed = false);
   void method(ClassObject* cls, const std::string& name, NativeFn fn, int length, bool isStatic = false);
