@@ -10,6 +10,20 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x4D48;  // "MH"
 
+// Whether the movie takes a press at `lp` (client coordinates): its buttons and text fields
+// get the mouse; everywhere else the host's own cursor and drag apply.
+bool MovieTakesPress(HWND control, LPARAM lp) {
+  static const UINT message = RegisterWindowMessageW(moviecontrol::kTakesPressMessage);
+  return SendMessageW(control, message, 0, lp) != 0;
+}
+
+LPARAM CursorPoint(HWND control) {
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(control, &p);
+  return MAKELPARAM(p.x, p.y);
+}
+
 }  // namespace
 
 MovieHost::~MovieHost() {
@@ -40,13 +54,13 @@ LRESULT CALLBACK MovieHost::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 bool MovieHost::Intercept(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_SETCURSOR:
-      if (LOWORD(lp) != HTCLIENT) return false;
+      if (LOWORD(lp) != HTCLIENT || MovieTakesPress(hwnd, CursorPoint(hwnd))) return false;
       SetCursor(cursor_);
       result = TRUE;
       return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (dragMode_ != DragMode::Automatic) return false;
+      if (dragMode_ != DragMode::Automatic || MovieTakesPress(hwnd, lp)) return false;
       dragging_ = true;
       SetCapture(hwnd);
       RaiseDragOver(lp, DragState::Enter);

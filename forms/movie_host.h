@@ -2,7 +2,8 @@
 // alignment, its own mouse cursor and a drag mode. In automatic drag mode a left-button
 // press (or double-click) on the control starts a drag at once instead of reaching the
 // movie, and raises onDragOver for the control itself; the drag ends when the button is
-// released or the capture is lost.
+// released or the capture is lost. Where the movie takes presses itself (its buttons and
+// text fields, as the control tells) the press and the cursor are the movie's.
 #pragma once
 
 #include <functional>

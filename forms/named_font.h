@@ -21,9 +21,6 @@ struct NamedFont {
   BYTE charset = DEFAULT_CHARSET;
 };
 
-// Whether a face of this name is installed (in any character set).
-bool FaceInstalled(const wchar_t* face);
-
 Font MakeNamedFont(const NamedFont& f);
 
 }  // namespace forms

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+// needs the types windows.h declares
 #include <oaidl.h>
 
 namespace moviecontrol {
@@ -46,8 +47,25 @@ enum Dispid : DISPID {
   kDispGotoFrame,
 };
 
+// A host that gives presses on the movie a meaning of its own (a borderless window dragged
+// by its movie) asks the control's window first: sent with the point in the window's client
+// area as lParam (as WM_LBUTTONDOWN carries it), it returns nonzero where a press would reach
+// the movie (a button, a text field), and there the control also chooses the cursor.
+inline constexpr wchar_t kTakesPressMessage[] = L"Reelpack.MovieControl.TakesPress";
+
 // Quality values of the Quality property.
 enum QualityValue : long { kQualityLow = 0, kQualityHigh = 1, kQualityMedium = 3 };
+
+// {6E0E5B7A-3C61-4F0B-9B7E-52A4C1D3E8F1}
+inline constexpr IID kEventsIid = {0x6e0e5b7a, 0x3c61, 0x4f0b, {0x9b, 0x7e, 0x52, 0xa4, 0xc1, 0xd3, 0xe8, 0xf1}};
+
+// What the movie asks of its host (vtable only). Calls arrive from the host's message loop
+// after the frame that made them, never from inside one, so a host may close the control's
+// window in a call.
+struct IMovieEvents : public IUnknown {
+  // fscommand(command, args), in the order the movie made them.
+  virtual HRESULT STDMETHODCALLTYPE FSCommand(BSTR command, BSTR args) = 0;
+};
 
 struct IMovieControl : public IDispatch {
   // Full path of the movie file; put reads the whole file before it returns.
@@ -81,6 +99,8 @@ struct IMovieControl : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE CreateControlWindow(HWND parent, int x, int y, int width, int height) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetBounds(int x, int y, int width, int height) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetControlWindow(HWND* window) = 0;
+  // The host's receiver of the movie's requests (null: none); the control holds a reference.
+  virtual HRESULT STDMETHODCALLTYPE SetEventSink(IMovieEvents* sink) = 0;
 };
 
 }  // namespace moviecontrol

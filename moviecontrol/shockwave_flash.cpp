@@ -69,8 +69,42 @@ bool NoUsableServer(HRESULT hr) {
 
 }  // namespace
 
+// Hands the control's requests to the wrapper's handlers while the wrapper lives.
+class TShockwaveFlash::EventSink final : public IMovieEvents {
+ public:
+  explicit EventSink(TShockwaveFlash* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != kEventsIid) return E_NOINTERFACE;
+    *out = static_cast<IMovieEvents*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return ULONG(n);
+  }
+  HRESULT STDMETHODCALLTYPE FSCommand(BSTR command, BSTR args) override {
+    if (!owner_ || !owner_->onFSCommand) return S_OK;
+    auto text = [](BSTR b) { return win::Narrow(b ? std::wstring(b, SysStringLen(b)) : std::wstring()); };
+    owner_->onFSCommand(text(command), text(args));
+    return S_OK;
+  }
+
+ private:
+  LONG refs_ = 1;
+  TShockwaveFlash* owner_;
+};
+
 TShockwaveFlash::TShockwaveFlash(HWND parent, const ControlBounds& b, bool converterSettings) {
   CreateControl();
+  *sink_.Put() = new EventSink(this);
+  Check(control_->SetEventSink(sink_.Get()), "take its host's event handler");
   Check(control_->CreateControlWindow(parent, b.x, b.y, b.width, b.height), "create its window");
   Check(control_->GetControlWindow(&hwnd_), "give its window");
   ApplyInitialSettings(converterSettings);
@@ -90,7 +124,11 @@ void TShockwaveFlash::CreateControl() {
 }
 
 // Releasing the control destroys its window.
-TShockwaveFlash::~TShockwaveFlash() = default;
+TShockwaveFlash::~TShockwaveFlash() {
+  if (!sink_) return;
+  sink_->Detach();
+  if (control_) control_->SetEventSink(nullptr);
+}
 
 void TShockwaveFlash::ApplyInitialSettings(bool converterSettings) {
   SetPlaying(true);
@@ -138,8 +176,8 @@ VARIANT TShockwaveFlash::GetProperty(DISPID id, VARTYPE type) const {
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO exception{};
-  HRESULT hr = control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, &exception,
-                                nullptr);
+  HRESULT hr =
+      control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, &exception, nullptr);
   ThrowIfFailed(hr, exception, "read a property");
   hr = VariantChangeType(&result, &result, 0, type);
   if (FAILED(hr)) {

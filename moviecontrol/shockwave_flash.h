@@ -19,6 +19,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -93,7 +94,12 @@ class TShockwaveFlash {
   void Rewind();
   void GotoFrame(int frame);
 
+  // The movie's fscommand(command, args) calls, from the message loop after the frame that
+  // made them (UTF-8).
+  std::function<void(const std::string& command, const std::string& args)> onFSCommand;
+
  private:
+  class EventSink;
   void ApplyInitialSettings(bool converterSettings);
   VARIANT GetProperty(DISPID id, VARTYPE type) const;  // the caller clears the result
   void PutProperty(DISPID id, VARIANT& value);
@@ -108,6 +114,7 @@ class TShockwaveFlash {
   void CreateControl();
 
   ComPtr<IMovieControl> control_;
+  ComPtr<EventSink> sink_;
   HWND hwnd_ = nullptr;
   CreationPath path_ = CreationPath::Registered;
 };

@@ -11,6 +11,7 @@
 #include "forms/application.h"
 #include "forms/named_font.h"
 #include "testing/temp_dir.h"
+#include "win/font_faces.h"
 #include "win/utf16.h"
 
 namespace converter_test {
@@ -139,7 +140,7 @@ TEST_F(MainWindow, LayoutFollowsTheAlignedBounds) {
   GetObjectW(form_->CovertSwrFileBtn.FontHandle(), sizeof(large), &large);
   EXPECT_EQ(large.lfHeight, -14);
   // The Chinese character set only where the face is there to honour it.
-  EXPECT_EQ(large.lfCharSet, forms::FaceInstalled(L"\u5B8B\u4F53") ? GB2312_CHARSET : DEFAULT_CHARSET);
+  EXPECT_EQ(large.lfCharSet, win::FaceInstalled(L"\u5B8B\u4F53") ? GB2312_CHARSET : DEFAULT_CHARSET);
   EXPECT_EQ(win::Narrow(large.lfFaceName), "\xE5\xAE\x8B\xE4\xBD\x93");
 }
 

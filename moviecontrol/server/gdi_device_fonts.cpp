@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "win/font_faces.h"
 #include "win/utf16.h"
 
 namespace moviecontrol {
@@ -18,23 +19,6 @@ using swf::text::PathCommand;
 
 // Outlines are asked for at this many pixels to the em, so their integer grid is fine.
 constexpr int kEm = 2048;
-
-int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool Installed(const std::wstring& face) {
-  if (face.empty() || face.size() >= LF_FACESIZE) return false;
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy(query.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  bool found = false;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesExW(dc, &query, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, dc);
-  return found;
-}
 
 float Fixed(const FIXED& f) { return float(f.value) + float(f.fract) / 65536.0f; }
 
@@ -170,7 +154,7 @@ std::wstring GdiFaceFor(const std::string& face) {
   if (face == "_serif") return L"Times New Roman";
   if (face == "_typewriter") return L"Courier New";
   std::wstring wide = win::Widen(face);
-  return Installed(wide) ? wide : L"Times New Roman";
+  return win::FaceInstalled(wide) ? wide : L"Times New Roman";
 }
 
 std::shared_ptr<swf::text::DeviceFonts> MakeGdiDeviceFonts() { return std::make_shared<GdiDeviceFonts>(); }

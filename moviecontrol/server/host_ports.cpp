@@ -3,9 +3,12 @@
 #include <windows.h>
 // needs the types windows.h declares
 #include <shellapi.h>
+#include <shlobj.h>
 
+#include "moviecontrol/server/shared_object_store.h"
 #include "swf/policy/local_paths.h"
 #include "swf/policy/navigation.h"
+#include "swf/policy/storage_names.h"
 #include "win/utf16.h"
 
 namespace moviecontrol {
@@ -65,6 +68,7 @@ class MoviePorts::Loader final : public swf::LoaderPort {
 
 class MoviePorts::Navigator final : public swf::NavigatorPort {
  public:
+  explicit Navigator(CommandHandler onCommand) : onCommand_(std::move(onCommand)) {}
   void getUrl(const std::string& url, const std::string&) override {
     if (!swf::policy::NavigationAllowed(url)) {
       Debug("getURL refused: " + url);
@@ -74,7 +78,11 @@ class MoviePorts::Navigator final : public swf::NavigatorPort {
   }
   void fsCommand(const std::string& command, const std::string& args) override {
     Debug("fscommand " + command + " " + args);
+    if (onCommand_) onCommand_(command, args);
   }
+
+ private:
+  CommandHandler onCommand_;
 };
 
 class MoviePorts::Log final : public swf::LogPort {
@@ -83,13 +91,79 @@ class MoviePorts::Log final : public swf::LogPort {
   void scriptError(const std::string& message) override { Debug("script error: " + message); }
 };
 
-MoviePorts::MoviePorts(const std::string& moviePath)
+std::string SharedObjectFolder(const std::string& moviePath) {
+  wchar_t appData[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData)))
+    return {};
+  size_t slash = moviePath.find_last_of("\\/");
+  std::string file = slash == std::string::npos ? moviePath : moviePath.substr(slash + 1);
+  return win::Narrow(appData) + "\\Reelpack\\SharedObjects\\" + swf::policy::ProjectorStorageFolder(file);
+}
+
+class MoviePorts::Storage final : public swf::StoragePort {
+ public:
+  explicit Storage(const std::string& moviePath) : store_(SharedObjectFolder(moviePath)) {}
+  bool read(const std::string& name, std::vector<uint8_t>& out) override {
+    std::string refusal;
+    bool ok = store_.Read(name, out, &refusal);
+    if (!refusal.empty()) Debug("shared object " + name + " refused: " + refusal);
+    return ok;
+  }
+  bool write(const std::string& name, const std::vector<uint8_t>& bytes) override {
+    std::string refusal;
+    bool ok = store_.Write(name, bytes, &refusal);
+    if (!ok) Debug("shared object " + name + " not saved" + (refusal.empty() ? "" : ": " + refusal));
+    return ok;
+  }
+
+ private:
+  SharedObjectStore store_;
+};
+
+// Unicode text on the system clipboard, for copy and paste in the movie's text fields.
+class MoviePorts::Clipboard final : public swf::ClipboardPort {
+ public:
+  std::string text() override {
+    std::string result;
+    if (!OpenClipboard(nullptr)) return result;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+        result = win::Narrow(std::wstring(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t))));
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return result;
+  }
+  void setText(const std::string& utf8) override {
+    std::wstring wide = win::Widen(utf8);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+    if (!copy) return;
+    if (auto* chars = static_cast<wchar_t*>(GlobalLock(copy))) {
+      wcscpy(chars, wide.c_str());
+      GlobalUnlock(copy);
+    }
+    if (!OpenClipboard(nullptr)) {
+      GlobalFree(copy);
+      return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, copy)) GlobalFree(copy);
+    CloseClipboard();
+  }
+};
+
+MoviePorts::MoviePorts(const std::string& moviePath, CommandHandler onCommand)
     : loader_(std::make_unique<Loader>(FolderOf(moviePath))),
-      navigator_(std::make_unique<Navigator>()),
-      log_(std::make_unique<Log>()) {
+      navigator_(std::make_unique<Navigator>(std::move(onCommand))),
+      log_(std::make_unique<Log>()),
+      storage_(std::make_unique<Storage>(moviePath)),
+      clipboard_(std::make_unique<Clipboard>()) {
   ports_.loader = loader_.get();
   ports_.navigator = navigator_.get();
   ports_.log = log_.get();
+  ports_.storage = storage_.get();
+  ports_.clipboard = clipboard_.get();
 }
 
 MoviePorts::~MoviePorts() = default;

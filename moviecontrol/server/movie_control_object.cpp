@@ -31,10 +31,17 @@ VARIANT_BOOL ToVariantBool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; 
 
 bool QualityFromValue(long value, swf::Quality* quality) {
   switch (value) {
-    case kQualityLow: *quality = swf::Quality::Low; return true;
-    case kQualityMedium: *quality = swf::Quality::Medium; return true;
-    case kQualityHigh: *quality = swf::Quality::High; return true;
-    default: return false;
+    case kQualityLow:
+      *quality = swf::Quality::Low;
+      return true;
+    case kQualityMedium:
+      *quality = swf::Quality::Medium;
+      return true;
+    case kQualityHigh:
+      *quality = swf::Quality::High;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -59,7 +66,14 @@ HRESULT Guarded(const std::string& what, F&& f) {
 
 }  // namespace
 
-MovieControl::MovieControl() { ModuleAddRef(); }
+// fscommands a movie may have waiting at once; beyond this they are dropped (and logged),
+// so a movie calling fscommand without end can't grow the queue without end.
+constexpr size_t kMaxWaitingCommands = 256;
+
+MovieControl::MovieControl() {
+  ModuleAddRef();
+  view_.onCommandsPosted = [this] { DeliverCommands(); };
+}
 MovieControl::~MovieControl() { ModuleRelease(); }
 
 HRESULT MovieControl::Create(REFIID iid, void** out) {
@@ -109,7 +123,9 @@ HRESULT MovieControl::put_Movie(BSTR bpath) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadMovieFile(path, &bytes, &why)) return Fail(E_FAIL, failed + ": " + why);
-    auto ports = std::make_unique<MoviePorts>(win::Narrow(path));
+    auto ports = std::make_unique<MoviePorts>(
+        win::Narrow(path),
+        [this](const std::string& command, const std::string& args) { QueueCommand(command, args); });
     std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why, ports->Ports());
     if (!player) return Fail(E_FAIL, failed + ": it is not a movie (" + why + ")");
     player->setDeviceFonts(DeviceFonts());
@@ -186,6 +202,7 @@ HRESULT MovieControl::PutText(DISPID id, BSTR bvalue) {
   if (!settings_.IsText(id)) return DISP_E_MEMBERNOTFOUND;
   std::string why;
   if (!settings_.SetText(id, value, &why)) return Fail(E_INVALIDARG, why);
+  if (id == kDispScale) view_.SetNoScale(SameText(settings_.Text(id), L"NoScale"));
   return Succeed();
 }
 
@@ -265,6 +282,36 @@ HRESULT MovieControl::GetControlWindow(HWND* window) {
   if (!window) return E_POINTER;
   *window = view_.Window();
   return S_OK;
+}
+
+HRESULT MovieControl::SetEventSink(IMovieEvents* sink) {
+  if (sink) sink->AddRef();
+  sink_.Reset();
+  *sink_.Put() = sink;
+  return S_OK;
+}
+
+// Commands come from inside a frame; they reach the host from the message loop, where it
+// may do anything, even release this control.
+void MovieControl::QueueCommand(const std::string& command, const std::string& args) {
+  if (commands_.size() >= kMaxWaitingCommands) return;
+  commands_.push_back({command, args});
+  if (commands_.size() == 1) view_.PostCommands();
+}
+
+void MovieControl::DeliverCommands() {
+  AddRef();  // the host may release its last reference in a call
+  std::deque<Command> due;
+  due.swap(commands_);
+  for (const Command& c : due) {
+    if (!sink_) break;
+    ComPtr<IMovieEvents> sink;
+    sink_->AddRef();
+    *sink.Put() = sink_.Get();
+    Bstr command(win::Widen(c.command)), args(win::Widen(c.args));
+    sink->FSCommand(command.Get(), args.Get());
+  }
+  Release();
 }
 
 }  // namespace moviecontrol

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
+#include "moviecontrol/com_ptr.h"
 #include "moviecontrol/movie_control.h"
 #include "moviecontrol/server/host_ports.h"
 #include "moviecontrol/server/movie_view.h"
@@ -28,10 +30,9 @@ class MovieControl final : public IMovieControl, public ISupportErrorInfo {
   // IDispatch (dispatch.cpp)
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                                          DISPID* ids) override;
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argError) override;
 
   // ISupportErrorInfo
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
@@ -61,6 +62,7 @@ class MovieControl final : public IMovieControl, public ISupportErrorInfo {
   HRESULT STDMETHODCALLTYPE CreateControlWindow(HWND parent, int x, int y, int width, int height) override;
   HRESULT STDMETHODCALLTYPE SetBounds(int x, int y, int width, int height) override;
   HRESULT STDMETHODCALLTYPE GetControlWindow(HWND* window) override;
+  HRESULT STDMETHODCALLTYPE SetEventSink(IMovieEvents* sink) override;
 
  private:
   MovieControl();
@@ -68,6 +70,8 @@ class MovieControl final : public IMovieControl, public ISupportErrorInfo {
   HRESULT InvokeGet(DISPID id, VARIANT* result);
   HRESULT InvokePut(DISPID id, VARIANT* value);
   HRESULT InvokeMethod(DISPID id, DISPPARAMS* params);
+  void QueueCommand(const std::string& command, const std::string& args);
+  void DeliverCommands();
 
   LONG refs_ = 1;
   std::wstring moviePath_;
@@ -78,6 +82,12 @@ class MovieControl final : public IMovieControl, public ISupportErrorInfo {
   Settings settings_;
   // What the movie reaches outside itself; it outlives the player the view holds.
   std::unique_ptr<MoviePorts> ports_;
+  // fscommands wait here for the message loop; a movie that floods them loses the excess.
+  struct Command {
+    std::string command, args;
+  };
+  std::deque<Command> commands_;
+  ComPtr<IMovieEvents> sink_;
   MovieView view_;
 };
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"ReelpackMovieView";
 constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kCommandsPosted = WM_APP + 1;
 constexpr float kMaxZoom = 64;
 constexpr uint32_t kNoMovieColour = 0xFFFFFFFF;
 
@@ -61,9 +62,9 @@ bool MovieView::Create(HWND parent, const RECT& bounds, std::string* error) {
     *error = "its window class could not be registered";
     return false;
   }
-  HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left,
-                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                              nullptr, ModuleInstance(), this);
+  HWND hwnd =
+      CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left, bounds.top,
+                      bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr, ModuleInstance(), this);
   if (!hwnd) {
     hwnd_ = nullptr;
     *error = "its window could not be created";
@@ -81,13 +82,12 @@ bool MovieView::SetBounds(const RECT& r) {
 void MovieView::Load(std::unique_ptr<swf::Player> player, bool play, bool loop) {
   StopTimer();
   player_ = std::move(player);
-  view_ = {};
+  ResetView();
   if (player_) {
     player_->setLoop(loop);
-    if (play)
-      player_->play();
-    else
-      player_->stop();
+    // A new movie plays by itself; its first frame may have stopped it already, and that
+    // stays so.
+    if (!play) player_->stop();
   }
   PictureChanged();
   UpdateTimer();
@@ -146,7 +146,7 @@ void MovieView::SetQuality(swf::Quality quality) {
 
 void MovieView::Zoom(int percent) {
   if (percent == 0 || !player_) {
-    view_ = {};
+    ResetView();
     PictureChanged();
     return;
   }
@@ -156,6 +156,25 @@ void MovieView::Zoom(int percent) {
     view_.centerY = (stage.ymin + stage.ymax) / 2.f;
   }
   view_.zoom = std::clamp(view_.zoom * float(percent) / 100.f, 1.f, kMaxZoom);
+  PictureChanged();
+}
+
+void MovieView::PostCommands() {
+  if (!hwnd_ || !PostMessageW(hwnd_, kCommandsPosted, 0, 0)) {
+    if (onCommandsPosted) onCommandsPosted();
+  }
+}
+
+// Zoom and centre back to the whole movie; the scale mode stays.
+void MovieView::ResetView() {
+  bool noScale = view_.noScale;
+  view_ = {};
+  view_.noScale = noScale;
+}
+
+void MovieView::SetNoScale(bool on) {
+  if (view_.noScale == on) return;
+  view_.noScale = on;
   PictureChanged();
 }
 
@@ -177,10 +196,11 @@ void MovieView::Paint(HDC dc) {
   buffer_.Blit(dc);
 }
 
-// The timer runs exactly while a movie plays in a window: a movie that stops itself (at
-// its end, without Loop) stops the timer on the next wake-up.
+// The timer runs exactly while a movie in a window needs ticks: while it plays, or while its
+// scripts and clips go on under a stopped timeline. A movie without either that stops itself
+// (at its end, without Loop) stops the timer on the next wake-up.
 void MovieView::UpdateTimer() {
-  bool wanted = hwnd_ && Playing();
+  bool wanted = hwnd_ && Animating();
   if (wanted == timerRunning_) return;
   if (!wanted) {
     StopTimer();
@@ -206,14 +226,14 @@ void MovieView::StopTimer() {
 }
 
 void MovieView::OnFrameTimer() {
-  if (!Playing()) {
+  if (!Animating()) {
     UpdateTimer();
     return;
   }
   int frames = clock_.advance(Now());
   for (int i = 0; i < frames; ++i) player_->tick();
   if (frames > 0) PictureChanged();
-  if (!Playing()) {
+  if (!Animating()) {
     UpdateTimer();
     return;
   }
@@ -265,24 +285,22 @@ LRESULT MovieView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp != kFrameTimer) break;
       OnFrameTimer();
       return 0;
+    case kCommandsPosted:
+      if (onCommandsPosted) onCommandsPosted();
+      return 0;
     case WM_NCDESTROY:
       // The host destroyed the window (or its parent): the view outlives it without one.
       StopTimer();
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       break;
-    default:
-      if (HandleInput(msg, wp, lp)) return 0;
+    default: {
+      LRESULT result = 0;
+      if (HandleInput(msg, wp, lp, result)) return result;
       break;
+    }
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
-
-// Mouse and keyboard input. The engine has no buttons or scripts to give it to yet; when
-// it has, this is where pointer positions become stage coordinates and events reach it.
-// The control has no context menu of its own. It swallows the right-button release so that
-// no WM_CONTEXTMENU is raised on it either: hosts show their own menu on the press, and
-// must never see a second one on the release.
-bool MovieView::HandleInput(UINT msg, WPARAM wp, LPARAM lp) { return msg == WM_RBUTTONUP; }
 
 }  // namespace moviecontrol

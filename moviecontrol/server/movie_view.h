@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ class MovieView {
   int TotalFrames() const { return player_ ? player_->totalFrames() : 0; }
   int CurrentFrame() const { return player_ ? player_->currentFrame() : 0; }
   bool Playing() const { return player_ && player_->playing(); }
+  // Whether frames still need ticks: the movie plays, or its scripts and clips go on while
+  // its own timeline stands.
+  bool Animating() const { return player_ && player_->animating(); }
 
   void Play();
   void Stop();
@@ -51,17 +55,33 @@ class MovieView {
   void Rewind();
   void GotoFrame(int frame);
 
+  // Asks the message loop to call onCommandsPosted soon (at once when there is no window:
+  // then nobody hosts the movie to hear its requests).
+  void PostCommands();
+  std::function<void()> onCommandsPosted;
+
   void SetQuality(swf::Quality quality);
   // percent > 0 multiplies the magnification (never below the whole movie); 0 shows the
   // whole movie again.
   void Zoom(int percent);
+  // The movie fitted to the window (the default) or shown at its own size, centred.
+  void SetNoScale(bool on);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
-  bool HandleInput(UINT msg, WPARAM wp, LPARAM lp);
+  bool HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
+  bool HandleKey(UINT msg, WPARAM wp);
+  // The stage point under a client-area point.
+  void StagePoint(int x, int y, float* stageX, float* stageY) const;
+  bool TakesPress(int x, int y) const;
+  bool SetMovieCursor(LPARAM lp);
+  // Input may have moved the movie anywhere: draw again and tick if it now needs ticks.
+  void AfterInput();
   void Paint(HDC dc);
   void PictureChanged();
+  void ResetView();
   void UpdateTimer();
   void ArmTimer();
   void StopTimer();

@@ -18,7 +18,7 @@ struct Choice {
 const std::vector<Choice>& Choices() {
   static const std::vector<Choice> choices = {
       {kDispWMode, "WMode", {L"Window", L"Opaque"}},
-      {kDispScale, "Scale", {L"ShowAll"}},
+      {kDispScale, "Scale", {L"ShowAll", L"NoScale"}},
   };
   return choices;
 }

@@ -81,6 +81,7 @@ void TFlashFrm_rec::PlaceComponents() {
 
 void TFlashFrm_rec::FormCreate() {
   App().SetOnMessage([this](MSG& msg, bool& handled) { AppMessage(msg, handled); });
+  Commands.Attach();
   player::LoadOwnMovie(*this, ShockwaveFlash, exePath_);
 }
 
@@ -101,7 +102,7 @@ void TFlashFrm_rec::AppMessage(MSG& msg, bool& handled) {
     InfoPM.Popup(cursor.x, cursor.y);
     return;
   }
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !Commands.TrapAllKeys()) {
     forms::ShowMessage("VK_ESCAPE");
     App().Terminate();
   }

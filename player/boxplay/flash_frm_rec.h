@@ -10,6 +10,7 @@
 #include "forms/movie_host.h"
 #include "forms/panel.h"
 #include "forms/popup_menu.h"
+#include "player/projector_commands.h"
 
 namespace boxplay {
 
@@ -21,12 +22,19 @@ class TFlashFrm_rec : public forms::Form {
   // Throws when the movie control can't be created.
   explicit TFlashFrm_rec(const std::string& exePath);
 
+ private:
+  std::string exePath_;
+
+ public:
   forms::PopupMenu InfoPM;
   forms::MenuItem *N1, *N3, *Alwaysontop1, *N4, *ZoomIn1, *ZoomOut1, *N1001, *N5, *Quality1, *Low1, *Medium1, *High1,
       *N6, *Play1, *Loop1, *N7, *N8, *Maximize1, *Minimize1, *Restore1, *Stop1, *Back2, *Forward2, *Rewind2, *End1;
   forms::Panel Panel1;
   forms::MovieHost ShockwaveFlash;
   int32_t SavedTop = 0, SavedLeft = 0, SavedHeight = 0, SavedWidth = 0;
+
+  // The movie's fscommands, as a projector answers them.
+  player::ProjectorCommands Commands{*this, ShockwaveFlash, exePath_};
 
   // The About box, created after this window.
   TF_about* F_about = nullptr;
@@ -62,8 +70,6 @@ class TFlashFrm_rec : public forms::Form {
   void BuildMenu();
   void PlaceComponents();
   void MarkQuality(forms::MenuItem* chosen);
-
-  std::string exePath_;
 };
 
 }  // namespace boxplay

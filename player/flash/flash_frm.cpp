@@ -37,6 +37,7 @@ TFlashFrm::TFlashFrm(const std::string& exePath) : exePath_(exePath) {
 
 void TFlashFrm::FormCreate() {
   App().SetOnMessage([this](MSG& msg, bool& handled) { AppMessage(msg, handled); });
+  Commands.Attach();
   player::LoadOwnMovie(*this, ShockwaveFlash, exePath_);
 }
 

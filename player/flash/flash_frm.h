@@ -9,6 +9,7 @@
 #include "forms/movie_host.h"
 #include "forms/panel.h"
 #include "forms/popup_menu.h"
+#include "player/projector_commands.h"
 
 namespace flashplayer {
 
@@ -21,18 +22,21 @@ class TFlashFrm : public forms::Form {
   // Creates the window for the executable at `exePath`, hidden; FormCreate runs within.
   explicit TFlashFrm(const std::string& exePath);
 
+ private:
+  std::string exePath_;
+
+ public:
   forms::PopupMenu InfoPM;
   forms::MenuItem *N1, *N2, *N3;
   forms::Panel FlashPnl;
   forms::MovieHost ShockwaveFlash;
+  // The movie's fscommands, as a projector answers them.
+  player::ProjectorCommands Commands{*this, ShockwaveFlash, exePath_};
 
   void FormCreate();
   void AppMessage(MSG& msg, bool& handled);
   void N1Click();
   void N3Click();
-
- private:
-  std::string exePath_;
 };
 
 // Sets the application title and creates the one window.

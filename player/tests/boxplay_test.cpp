@@ -316,6 +316,56 @@ TEST_F(BoxplayTest, TheSupportAddressOpensInTheBrowser) {
   EXPECT_EQ(Boxes().lastOwner, nullptr);
 }
 
+// The projector's fscommands act on the window and the movie control; exec runs only what
+// lies in the "fscommand" folder beside the projector.
+TEST_F(BoxplayTest, ProjectorCommandsActOnTheWindowAndTheMovie) {
+  player::ProjectorCommands& commands = form_->Commands;
+  RECT before{}, full{}, after{};
+  GetWindowRect(form_->hwnd, &before);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(form_->hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+  commands.Handle("FullScreen", "true");
+  GetWindowRect(form_->hwnd, &full);
+  EXPECT_TRUE(EqualRect(&full, &monitor.rcMonitor));
+  EXPECT_TRUE(commands.FullScreen());
+  commands.Handle("fullscreen", "false");
+  GetWindowRect(form_->hwnd, &after);
+  EXPECT_TRUE(EqualRect(&after, &before));
+
+  commands.Handle("allowscale", "false");
+  EXPECT_EQ(Flash().Scale(), "NoScale");
+  commands.Handle("allowscale", "1");
+  EXPECT_EQ(Flash().Scale(), "ShowAll");
+  commands.Handle("showmenu", "false");
+  EXPECT_FALSE(commands.ShowMenu());
+
+  for (const char* refused : {"..\\evil.exe", "C:\\Windows\\notepad.exe", "sub/tool.exe", "con", "..", ""})
+    commands.Handle("exec", refused);
+  EXPECT_TRUE(Boxes().calls.empty());
+  commands.Handle("exec", "tool.exe");
+  std::string folder = dir_.File("fscommand");
+  ASSERT_EQ(Boxes().calls.size(), 1u);
+  EXPECT_EQ(Boxes().calls[0], "shell: open | " + folder + "\\tool.exe |  | " + folder + " | 1");
+
+  commands.Handle("quit", "");
+  MSG close{};
+  EXPECT_TRUE(PeekMessageW(&close, form_->hwnd, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "quit closes the window";
+}
+
+// With trapallkeys on, Escape is the movie's key: the player neither reports it nor ends.
+TEST_F(BoxplayTest, TrapAllKeysGivesEscapeToTheMovie) {
+  form_->Commands.Handle("trapallkeys", "true");
+  MSG escape{};
+  escape.hwnd = form_->ShockwaveFlash.hwnd;
+  escape.message = WM_KEYDOWN;
+  escape.wParam = VK_ESCAPE;
+  bool handled = false;
+  form_->AppMessage(escape, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_TRUE(Boxes().calls.empty());
+}
+
 bool g_menuOpened = false;
 
 // Runs inside the menu's loop, if one is open.

@@ -14,6 +14,9 @@
 #include "player/tests/player_harness.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "tools/swfwriter/action_writer.h"
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
 #include "win/utf16.h"
 
 namespace player_test {
@@ -142,12 +145,7 @@ TEST_F(PlayerRun, BoxplayProjectorShowsItsMovieFittedAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(TempExists("intro.QXM"));
   RECT area = MovieArea(form);
   Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(area), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(area, expected));
 }
 
 TEST_F(PlayerRun, WithTheControlRegisteredTheProjectorCreatesItThroughCom) {
@@ -270,6 +268,77 @@ TEST_F(PlayerRun, BoxplayWindowIsDraggedByTheMovie) {
       << after.left - before.left << ", " << after.top - before.top;
 }
 
+using swfwriter::ActionWriter;
+using swfwriter::Op;
+
+// A 200 x 100 movie that stops on its dark blue first frame, where `script` runs; its second
+// frame is red from edge to edge.
+Bytes ScriptedMovie(ActionWriter script) {
+  swfwriter::Header h;
+  h.stage = {0, 4000, 0, 2000};
+  h.frameRate = 24;
+  swfwriter::MovieWriter m(h);
+  m.setBackgroundColor({0x10, 0x20, 0x40, 255});
+  script.op(Op::Stop);
+  m.doAction(script.finish());
+  m.showFrame();
+  m.defineShape(1, swfwriter::rectShape(0, 0, 4000, 2000, {255, 0, 0, 255}));
+  swfwriter::Place red;
+  red.depth = 1;
+  red.character = 1;
+  m.placeObject(red);
+  m.showFrame();
+  return m.finish();
+}
+
+uint32_t ScreenPixel(POINT p) { return ScreenPixels({p.x, p.y, p.x + 1, p.y + 1})[0]; }
+
+// Keys reach the movie in both players: the first key shows the red frame, the next one
+// asks the projector to quit, which ends it with exit code 0.
+TEST_F(PlayerRun, KeysReachTheMovieAndItsQuitEndsTheProjector) {
+  ActionWriter onKey, script;
+  auto quit = onKey.newLabel(), done = onKey.newLabel();
+  onKey.push("_currentframe").op(Op::GetVariable).push(1).op(Op::Equals2).op(Op::Not).ifTrue(quit);
+  onKey.gotoFrame(1).jump(done);
+  onKey.place(quit).getUrl("FSCommand:quit", "");
+  onKey.place(done).op(Op::Stop);
+  script.push({"keys", 0}).op(Op::InitObject).op(Op::SetVariable);
+  script.push("keys").op(Op::GetVariable).push("onKeyDown").defineFunction("", {}, onKey).op(Op::SetMember);
+  script.push("keys").op(Op::GetVariable).push(1).push("Key").op(Op::GetVariable).push("addListener");
+  script.op(Op::CallMethod).op(Op::Pop);
+  Bytes movie = ScriptedMovie(script);
+  for (const char* templateName : {"boxplay.exe", "flash.exe"}) {
+    SCOPED_TRACE(templateName);
+    Child player(Projector(templateName, "keys.exe", movie));
+    HWND form = player.WaitForWindow(kFormClass);
+    ASSERT_NE(form, nullptr);
+    SetForegroundWindow(form);
+    POINT centre = Centre(MovieArea(form));
+    ASSERT_TRUE(Eventually([&] { return ScreenPixel(centre) == kBackground; }));
+    Key('B');
+    EXPECT_TRUE(Eventually([&] { return ScreenPixel(centre) == 0xFFFF0000; })) << std::hex << ScreenPixel(centre);
+    Key('Q');
+    EXPECT_EQ(player.WaitForExit(10000), 0);
+  }
+}
+
+TEST_F(PlayerRun, FullScreenFillsTheScreenWithTheMovie) {
+  ActionWriter script;
+  script.getUrl("FSCommand:fullscreen", "true");
+  Child player(Projector("boxplay.exe", "full.exe", ScriptedMovie(script)));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RECT r{};
+  EXPECT_TRUE(Eventually([&] {
+    GetWindowRect(form, &r);
+    return r.left == 0 && r.top == 0 && r.right == GetSystemMetrics(SM_CXSCREEN) &&
+           r.bottom == GetSystemMetrics(SM_CYSCREEN);
+  })) << r.left
+      << "," << r.top << " " << r.right << "x" << r.bottom;
+  POINT corner{5, GetSystemMetrics(SM_CYSCREEN) / 2};  // the letterbox band, in the movie's background
+  EXPECT_TRUE(Eventually([&] { return ScreenPixel(corner) == kBackground; })) << std::hex << ScreenPixel(corner);
+}
+
 TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {
   Child player(Projector("flash.exe", "clip.exe", FixtureMovie(10)));
   HWND form = player.WaitForWindow(kFormClass);
@@ -341,12 +410,7 @@ TEST_F(Standalone, AProjectorShowsItsMovieAndItsMenuWithNothingRegistered) {
   ASSERT_NE(form, nullptr) << (player.FindWindowOf(kBoxClass) ? "a box instead of the window" : "no window");
   RECT area = MovieArea(form);
   Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(area), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(area, expected));
   ASSERT_TRUE(OpenMenu(player, form)) << "no menu opened";
   Key(VK_UP);
   Key(VK_RETURN);  // "exit"
@@ -362,12 +426,7 @@ TEST_F(Standalone, AScreenSaverRunsItsMovieWithNothingRegistered) {
   RECT screen;
   GetWindowRect(form, &screen);
   Pixels expected = EngineFrame(movie, 0, screen.right - screen.left, screen.bottom - screen.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(screen), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(screen, expected));
   Key(VK_SPACE);
   EXPECT_EQ(saver.WaitForExit(5000), 0);
   EXPECT_FALSE(ControlClassRegistered());

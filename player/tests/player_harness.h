@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/screen_pixels.h"
 #include "testing/temp_dir.h"
 #include "testing/windows_harness.h"
 
@@ -41,11 +42,10 @@ using testing_windows::DistFile;
 
 // The engine's picture of `frame` at width x height.
 Pixels EngineFrame(const Bytes& movie, int frame, int width, int height);
-// Pixels of `rect` (screen coordinates) as the screen shows them.
-Pixels ScreenPixels(const RECT& rect);
-// Pixels the window draws for its client area through WM_PRINT.
-Pixels PrintedPixels(HWND window, int width, int height);
 using testing_windows::DifferentPixels;
+using testing_windows::PrintedPixels;
 using testing_windows::PumpMessages;
+using testing_windows::ScreenPixels;
+using testing_windows::ScreenShows;
 
 }  // namespace player_test

@@ -43,26 +43,25 @@ Object* Machine::makeSuper(Object* holder, const Value& thisv) {
   return s;
 }
 
+bool Machine::nestingAllowed() {
+  char here = 0;
+  auto address = reinterpret_cast<uintptr_t>(&here);
+  if (callDepth == 0) stackBase_ = address;
+  size_t stackUsed = stackBase_ > address ? size_t(stackBase_ - address) : 0;
+  if (callDepth < kMaxCallDepth && stackUsed <= kMaxCallStackBytes) return true;
+  if (!recursionExceeded) scriptError("256 levels of recursion were exceeded in one action list.");
+  recursionExceeded = true;
+  return false;
+}
+
 Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* holder) {
   if (!fnv.isObject() || !fnv.o->isFunction()) return Value();
   Object* f = fnv.o;
   // The player's limit is 256 nested calls. The native stack those calls take is bounded
   // too, with the same error: a thread's stack may be small (a host's UI thread), and
   // sanitizers make every frame far larger.
-  char here = 0;
-  if (callDepth == 0) stackBase_ = &here;
-  size_t stackUsed = stackBase_ && stackBase_ > &here ? size_t(stackBase_ - &here) : 0;
-  if (callDepth >= kMaxCallDepth || stackUsed > kMaxCallStackBytes) {
-    if (!recursionExceeded) scriptError("256 levels of recursion were exceeded in one action list.");
-    recursionExceeded = true;
-    return Value();
-  }
-  if (!budgetLeft() || recursionExceeded) return Value();
-  struct DepthGuard {
-    int& d;
-    explicit DepthGuard(int& x) : d(x) { ++d; }
-    ~DepthGuard() { --d; }
-  } guard(callDepth);
+  if (!nestingAllowed() || !budgetLeft() || recursionExceeded) return Value();
+  DepthGuard guard(callDepth);
   if (f->native) {
     Value r = f->native(*this, f, thisv, args);
     return r;
@@ -147,8 +146,13 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
   return Value();
 }
 
+// A frame's actions run by call() from inside other actions nest as function calls do, with
+// the same limits: a frame that calls itself ends in the recursion error, not a crash.
 Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip) {
   if (!clip || !budgetLeft()) return {};
+  bool outermost = callDepth == 0;
+  if (!nestingAllowed() || (!outermost && recursionExceeded)) return {};
+  DepthGuard guard(callDepth);
   Activation act;
   act.data = data;
   act.size = size;
@@ -166,7 +170,7 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
     hasPendingThrow = false;
     scriptError("Uncaught exception: " + toString(v));
   }
-  recursionExceeded = false;
+  if (outermost) recursionExceeded = false;
   return c;
 }
 

@@ -31,6 +31,12 @@ void Machine::mouseEvent(MouseEvent e, double x, double y) {
   runQueue();
 }
 
+void Machine::wheelEvent(int delta) {
+  Value mouse = getOf(global_, "Mouse");
+  if (mouse.isObject()) callMethod(mouse, "broadcastMessage", {Value("onMouseWheel"), Value(double(delta))});
+  runQueue();
+}
+
 void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if (down) {
     lastKeyCode = keyCode;

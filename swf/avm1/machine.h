@@ -95,6 +95,8 @@ class Machine : public ScriptMachine {
   // Input: mouse in stage twips, keys by the player's key code.
   void mouseEvent(MouseEvent e, double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
+  // The wheel turned by `delta` lines: Mouse listeners hear onMouseWheel(delta).
+  void wheelEvent(int delta);
   // A key for the text field `field` that has the focus: typing, deleting, moving the caret
   // and selection, the clipboard. True when the field took the key.
   bool editText(DisplayObject& field, int keyCode, uint32_t charCode);
@@ -202,8 +204,17 @@ class Machine : public ScriptMachine {
   double nowMs() const;
   uint32_t random();
   int callDepth = 0;
-  const char* stackBase_ = nullptr;  // where the outermost call began
-  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
+  // Counts one level of nesting for as long as it lives.
+  struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& x) : d(x) { ++d; }
+    ~DepthGuard() { --d; }
+  };
+  // Whether one more nested call fits: the player's 256 levels, and the native stack they
+  // take; past either the recursion error is reported once.
+  bool nestingAllowed();
+  uintptr_t stackBase_ = 0;  // the native stack's address where the outermost call began
+  std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
 
  private:
   struct Queued {

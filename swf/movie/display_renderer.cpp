@@ -65,13 +65,15 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
 
 Matrix stageToCanvas(const Rect& stage, int width, int height, const View& view) {
   float sw = std::round(stage.width() / 20.f), sh = std::round(stage.height() / 20.f);
-  if (sw <= 0 || sh <= 0) return Matrix::scale(0.05f, 0.05f) * Matrix::translate(-float(stage.xmin), -float(stage.ymin));
-  float fit = std::min(width / sw, height / sh);
+  if (sw <= 0 || sh <= 0)
+    return Matrix::scale(0.05f, 0.05f) * Matrix::translate(-float(stage.xmin), -float(stage.ymin));
+  float fit = view.noScale ? 1.f : std::min(width / sw, height / sh);
   float zoom = std::max(view.zoom, 1.f);
   float s = fit * zoom / 20.f;
   if (zoom <= 1.f) {
     float offX = (width - sw * fit) / 2, offY = (height - sh * fit) / 2;
-    return Matrix::translate(offX, offY) * Matrix::scale(s, s) * Matrix::translate(-float(stage.xmin), -float(stage.ymin));
+    return Matrix::translate(offX, offY) * Matrix::scale(s, s) *
+           Matrix::translate(-float(stage.xmin), -float(stage.ymin));
   }
   return Matrix::translate(width / 2.f, height / 2.f) * Matrix::scale(s, s) *
          Matrix::translate(-view.centerX, -view.centerY);

@@ -33,19 +33,42 @@ struct Player::Impl {
   PlayContext ctx;
   std::unique_ptr<audio::MovieAudio> audio;  // before root: timelines report to it until they go
   FrameClock frameClock;
-  std::unique_ptr<avm1::Machine> machine;  // ActionScript 1/2 movies
+  std::unique_ptr<avm1::Machine> machine;       // ActionScript 1/2 movies
   std::unique_ptr<avm2::MovieScripts> scripts;  // ActionScript 3 movies
   std::unique_ptr<Timeline> root;
   std::unique_ptr<Renderer> renderer;
   std::vector<LoadProblem> problems;
   bool loop = true;
+  bool hasScripts = false;  // any action at all: then ticks matter while the root stands
 };
+
+namespace {
+
+bool framesHaveActions(const std::vector<Frame>& frames) {
+  for (const Frame& f : frames)
+    for (const ControlTag& tag : f.tags) {
+      if (std::holds_alternative<DoAction>(tag) || std::holds_alternative<DoInitAction>(tag)) return true;
+      const auto* place = std::get_if<PlaceObject>(&tag);
+      if (place && !place->clipActions.empty()) return true;
+    }
+  return false;
+}
+
+bool movieHasActions(const MovieData& movie) {
+  if (framesHaveActions(movie.frames)) return true;
+  for (const auto& [id, c] : movie.characters) {
+    if (const auto* sprite = std::get_if<SpriteDef>(&c.def); sprite && framesHaveActions(sprite->frames)) return true;
+    if (const auto* button = std::get_if<ButtonDef>(&c.def); button && !button->actions.empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Player::Player() : impl_(std::make_unique<Impl>()) {}
 Player::~Player() = default;
 
-std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error,
-                                     const HostPorts& ports) {
+std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::string* error, const HostPorts& ports) {
   std::unique_ptr<Player> p(new Player());
   Impl& m = *p->impl_;
   std::string why;
@@ -72,6 +95,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.ctx.sound = m.audio.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
   bool as3 = m.movie.fileAttributes && m.movie.fileAttributes->actionScript3();
+  m.hasScripts = as3 || movieHasActions(m.movie);
   if (!as3) {
     HostPorts hp = ports;
     if (!hp.clock) hp.clock = &m.frameClock;
@@ -150,6 +174,13 @@ void Player::rewind() {
 int Player::totalFrames() const { return impl_->root->frameCount(); }
 int Player::currentFrame() const { return impl_->root->current(); }
 bool Player::playing() const { return impl_->root->playing; }
+bool Player::animating() const {
+  const Impl& m = *impl_;
+  if (m.root->playing || m.hasScripts) return true;
+  for (const auto& [depth, obj] : m.root->objects())
+    if (obj.timeline) return true;
+  return false;
+}
 bool Player::loop() const { return impl_->loop; }
 void Player::setLoop(bool on) { impl_->loop = on; }
 float Player::frameRate() const { return impl_->movie.header.frameRate; }
@@ -181,7 +212,11 @@ void Player::keyDown(int keyCode, uint32_t charCode) {
 void Player::keyUp(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
 }
-void Player::mouseWheel(float, float, int) {}
+void Player::mouseWheel(float x, float y, int delta) {
+  if (!impl_->machine) return;
+  impl_->machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
+  impl_->machine->wheelEvent(delta);
+}
 bool Player::interactiveAt(float, float) const { return false; }
 Player::Cursor Player::cursor() const { return Cursor::Arrow; }
 
@@ -195,6 +230,15 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
   DisplayRenderer(*m.renderer, *m.library, toCanvas)
       .drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
+}
+
+void Player::canvasToStage(int width, int height, const View& view, float x, float y, float* stageX,
+                           float* stageY) const {
+  Matrix m = stageToCanvas(stage(), width, height, view);
+  float det = m.a * m.d - m.b * m.c;
+  float dx = x - m.tx, dy = y - m.ty;
+  *stageX = det == 0 ? 0 : (m.d * dx - m.c * dy) / det / 20;
+  *stageY = det == 0 ? 0 : (m.a * dy - m.b * dx) / det / 20;
 }
 
 }  // namespace swf

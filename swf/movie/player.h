@@ -37,6 +37,7 @@ struct LoadProblem {
 struct View {
   float zoom = 1;
   float centerX = 0, centerY = 0;
+  bool noScale = false;  // the stage at its own size, centred, instead of fitted
 };
 
 class Player {
@@ -62,6 +63,10 @@ class Player {
   int totalFrames() const;
   int currentFrame() const;  // counted from 0
   bool playing() const;
+  // Whether ticks still change anything while the root timeline stands: scripts (frame
+  // events, intervals) and sprites go on playing when a movie stops its own timeline, as
+  // they do in Flash Player.
+  bool animating() const;
   bool loop() const;
   void setLoop(bool on);
   float frameRate() const;  // frames per second, as the header says (0 treated as 12 by callers)
@@ -108,6 +113,9 @@ class Player {
   // Draws the frame now shown into `canvas`: the stage scaled to show all of it, centred,
   // letterboxed in the background colour, then the view's zoom and centre applied.
   void render(const Canvas& canvas, Quality quality, const View& view = {});
+  // The stage point, in stage pixels, that render() draws at (x, y) of a canvas of
+  // width x height with `view`: how a host turns a pointer position into movie input.
+  void canvasToStage(int width, int height, const View& view, float x, float y, float* stageX, float* stageY) const;
 
  private:
   Player();

@@ -100,6 +100,11 @@ ActionWriter& ActionWriter::gotoFrame2(bool play) {
   return *this;
 }
 
+ActionWriter& ActionWriter::callFrame() {
+  record(0x9E, {});
+  return *this;
+}
+
 ActionWriter& ActionWriter::setTarget(const std::string& path) {
   std::vector<uint8_t> p;
   str(p, path);

@@ -114,6 +114,7 @@ class ActionWriter {
   ActionWriter& gotoFrame(uint16_t frame);  // from 0
   ActionWriter& gotoLabel(const std::string& label);
   ActionWriter& gotoFrame2(bool play);  // frame (number or label) from the stack
+  ActionWriter& callFrame();            // runs the actions of the frame named on the stack
   ActionWriter& setTarget(const std::string& path);
   ActionWriter& getUrl(const std::string& url, const std::string& target);
   ActionWriter& with(const ActionWriter& body);

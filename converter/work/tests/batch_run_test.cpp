@@ -8,37 +8,13 @@
 #include "converter/work/builder.h"
 #include "converter/work/tests/work_harness.h"
 #include "testing/child_process.h"
+#include "testing/screen_pixels.h"
 
 namespace work_test {
 namespace {
 
 // A started program, terminated when the test is done with it unless it has ended.
 using Child = testing_windows::ChildProcess;
-
-// The screen's pixels of `r` as 0x00RRGGBB.
-Pixels ScreenPixels(const RECT& r) {
-  int w = r.right - r.left, h = r.bottom - r.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  Pixels pixels(size_t(w) * h);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(dc, old);
-  GetDIBits(dc, bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  for (uint32_t& px : pixels) px &= 0x00FFFFFF;
-  return pixels;
-}
 
 // The movie's area: the player's client area inside its panel's one-pixel bevel.
 RECT MovieArea(HWND form) {
@@ -70,12 +46,7 @@ TEST(BatchRun, ProjectorsOfABatchRunAndShowTheirMovie) {
   ASSERT_NE(form, nullptr) << "the projector shows no window";
   RECT area = MovieArea(form);
   Pixels expected = EngineFrame(movie, 0, area.right - area.left, area.bottom - area.top);
-  size_t differing = expected.size();
-  for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(100)) {
-    differing = DifferentPixels(ScreenPixels(area), expected, 2);
-    if (differing <= expected.size() / 1000) break;
-  }
-  EXPECT_LE(differing, expected.size() / 1000) << differing << " of " << expected.size() << " pixels differ";
+  EXPECT_TRUE(testing_windows::ScreenShows(area, expected));
 }
 
 }  // namespace

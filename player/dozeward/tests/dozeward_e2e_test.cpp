@@ -171,12 +171,7 @@ TEST_F(SaverRun, FromAFolderItCannotWriteItShowsItsMovieAndLeavesNoTemporaryFile
   HWND form = saver.WaitForWindow(kFormClass);
   ASSERT_NE(form, nullptr);
   Pixels expected = EngineFrame(movie, 0, screen.right - screen.left, screen.bottom - screen.top);
-  size_t differing = 0;
-  EXPECT_TRUE(Eventually([&] {
-    differing = DifferentPixels(ScreenPixels(screen), expected, 2);
-    return differing <= expected.size() / 1000;
-  })) << differing
-      << " of " << expected.size() << " pixels differ from the engine's frame";
+  EXPECT_TRUE(ScreenShows(screen, expected));
   EXPECT_EQ(SaverTempFiles(), before);
   MouseTo({start.x + 60, start.y + 40});
   EXPECT_EQ(saver.WaitForExit(5000), 0);

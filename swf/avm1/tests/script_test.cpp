@@ -171,6 +171,18 @@ TEST(Script, RecursionStopsAt256CallsWithTheError) {
   EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "frame 2"}));
 }
 
+// call() of a frame whose actions call it again nests like a recursive function: the same
+// error, and the movie goes on.
+TEST(Script, AFrameThatCallsItselfStopsAtTheRecursionLimit) {
+  ActionWriter a, next;
+  a.push("1").callFrame();
+  next.op(Op::Stop);
+  Played r = play(framesMovie({a, next}), 2);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("256"), std::string::npos);
+  EXPECT_EQ(r.trace.back(), "frame 2");
+}
+
 TEST(Script, ScriptsChangeTheDisplayList) {
   // _root.createEmptyMovieClip("a", 1); a.swapDepths(5); trace(a.getDepth()); a.removeMovieClip(); trace(a);
   ActionWriter a;

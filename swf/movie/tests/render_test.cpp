@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/movie/player.h"
+#include "tools/swfwriter/action_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
 
@@ -62,22 +63,35 @@ TEST(Render, ClipDepthMasks) {
   const MaskCase cases[] = {
       {"one mask over two depths, then unmasked",
        {place(1, 10, 3), place(2, 1), place(3, 2), place(4, 3)},  // blue covers all
-       kBlue, kBlue, kBlue, kBlue},
+       kBlue,
+       kBlue,
+       kBlue,
+       kBlue},
       {"one mask limits the depths up to its clip depth",
        {place(1, 1), place(2, 10, 3), place(3, 2)},
-       kGreen, kRed, kGreen, kRed},
-      {"nested masks intersect",
-       {place(1, 10, 5), place(2, 11, 5), place(3, 1)},
-       kRed, kWhite, kWhite, kWhite},
+       kGreen,
+       kRed,
+       kGreen,
+       kRed},
+      {"nested masks intersect", {place(1, 10, 5), place(2, 11, 5), place(3, 1)}, kRed, kWhite, kWhite, kWhite},
       {"equal clip depths",
        {place(1, 10, 3), place(2, 11, 3), place(3, 1), place(4, 2, 0)},
-       kGreen, kGreen, kGreen, kGreen},
+       kGreen,
+       kGreen,
+       kGreen,
+       kGreen},
       {"inner mask ends before the outer one",
        {place(1, 10, 5), place(2, 11, 3), place(3, 1), place(4, 2)},
-       kGreen, kWhite, kGreen, kWhite},
+       kGreen,
+       kWhite,
+       kGreen,
+       kWhite},
       {"a clip depth below the mask's own depth masks nothing",
        {place(1, 1), place(3, 10, 2), place(4, 2)},
-       kGreen, kGreen, kGreen, kGreen},
+       kGreen,
+       kGreen,
+       kGreen,
+       kGreen},
   };
   for (const auto& c : cases) {
     swfwriter::MovieWriter m = maskStage();
@@ -145,7 +159,7 @@ TEST(Render, StageIsFittedCentredAndLetterboxed) {
   ASSERT_TRUE(player);
   Canvas32 out(200, 200);  // scaled by 2: the stage spans rows 50..149
   player->render(out.canvas(), Quality::Low);
-  EXPECT_EQ(out.at(50, 20), kBlue);    // letterbox above
+  EXPECT_EQ(out.at(50, 20), kBlue);  // letterbox above
   EXPECT_EQ(out.at(50, 60), kRed);
   EXPECT_EQ(out.at(99, 140), kRed);
   EXPECT_EQ(out.at(101, 140), kBlue);  // stage background right of the shape
@@ -159,6 +173,21 @@ TEST(Render, StageIsFittedCentredAndLetterboxed) {
   EXPECT_EQ(out.at(98, 100), kRed);
   EXPECT_EQ(out.at(102, 100), kBlue);
   EXPECT_EQ(out.at(98, 20), kRed);  // 4 px per stage pixel: row 20 is stage row 5
+
+  // Pointer positions map back through the same fit, letterbox and zoom.
+  struct Point {
+    float x, y;
+  };
+  struct MapCase {
+    View view;
+    Point canvas, stage;
+  } cases[] = {{View{}, {50, 60}, {25, 5}}, {View{}, {0, 0}, {0, -25}}, {zoomed, {98, 100}, {49.5f, 25}}};
+  for (const MapCase& c : cases) {
+    Point got{};
+    player->canvasToStage(200, 200, c.view, c.canvas.x, c.canvas.y, &got.x, &got.y);
+    EXPECT_FLOAT_EQ(got.x, c.stage.x) << c.canvas.x << "," << c.canvas.y;
+    EXPECT_FLOAT_EQ(got.y, c.stage.y) << c.canvas.x << "," << c.canvas.y;
+  }
 }
 
 // A stage of 100.4 x 5.4 px is shown unscaled on its 100x5 px canvas, its corner at the
@@ -276,10 +305,39 @@ TEST(Player, ControlsFramesAndRejectsNonMovies) {
   player->tick();
   EXPECT_EQ(player->currentFrame(), 2);
 
+  EXPECT_FALSE(player->animating());  // nothing moves while the root stands
+
   std::string error;
   const uint8_t junk[] = {'N', 'O', 'P', 'E', 0, 0, 0, 0};
   EXPECT_FALSE(Player::load(junk, sizeof junk, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A movie that stops its own timeline still needs its ticks when it has scripts or sprites:
+// frame events, intervals and child clips go on.
+TEST(Player, StoppedRootStillAnimatesScriptsAndSprites) {
+  swfwriter::MovieWriter scripted;
+  swfwriter::ActionWriter stop;
+  stop.op(swfwriter::Op::Stop);
+  scripted.doAction(stop.finish());
+  scripted.showFrame();
+  scripted.showFrame();
+
+  swfwriter::MovieWriter sprite;
+  swfwriter::TagStream inner;
+  inner.showFrame();
+  inner.showFrame();
+  sprite.defineSprite(1, inner);
+  sprite.placeObject(place(1, 1));
+  sprite.showFrame();
+
+  for (swfwriter::MovieWriter* m : {&scripted, &sprite}) {
+    auto player = load(*m);
+    ASSERT_TRUE(player);
+    player->stop();
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(player->animating());
+  }
 }
 
 }  // namespace
