@@ -226,6 +226,14 @@ Value setFilters(Vm& vm, const Value& s, const Value* a, int c) {
 }
 Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
 
+// Every display object gets a name when made: "instance" and a count the player keeps.
+Value displayInit(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  FlashRuntime* rt = runtimeOf(vm);
+  if (d.name.empty() && rt) d.name = "instance" + std::to_string(++rt->instanceCount);
+  return Value();
+}
+
 // ---- containers ----
 
 void sendAddedToStage(Vm& vm, Object* o, int depth = 0) {
@@ -625,7 +633,7 @@ Value setFrameRate(Vm& vm, const Value&, const Value* a, int c) {
 void installFlashDisplay(Vm& vm) {
   ClassObject* dispatcher = vm.findClass("flash.events.EventDispatcher");
   ClassObject* display = vm.defineClass("flash.display", "DisplayObject", dispatcher, nullptr, ObjKind::Plain, true);
-  display->nativeInit = noop;
+  display->nativeInit = displayInit;
   vm.displayObjectClass = display;
   vm.getter(display, "x", getX);
   vm.setter(display, "x", setX);
@@ -725,11 +733,11 @@ void installFlashDisplay(Vm& vm) {
   vm.method(clip, "stopAllMovieClips", noop, 0);
   storedProperty(vm, clip, "enabled", Value::boolean(true));
   storedProperty(vm, clip, "trackAsMenu", Value::boolean(false));
-  for (ClassObject* c : {display, interactive, container, sprite, clip, shape}) c->nativeInit = noop;
+  for (ClassObject* c : {interactive, container, sprite, clip, shape}) c->nativeInit = displayInit;
 
-  vm.defineClass("flash.display", "MorphShape", display, nullptr, ObjKind::Plain, true)->nativeInit = noop;
-  vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true)->nativeInit = noop;
-  vm.defineClass("flash.text", "StaticText", display, nullptr, ObjKind::Plain, true)->nativeInit = noop;
+  vm.defineClass("flash.display", "MorphShape", display, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
+  vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
+  vm.defineClass("flash.text", "StaticText", display, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
   vm.defineClass("flash.display", "AVM1Movie", display, nullptr, ObjKind::Plain, true);
 
   ClassObject* stage = vm.defineClass("flash.display", "Stage", container, nullptr, ObjKind::Plain, true);

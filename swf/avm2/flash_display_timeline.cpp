@@ -73,7 +73,7 @@ Object* FlashRuntime::instantiate(Object* parent, const swf::DisplayObject& eo, 
   DisplayData* d = displayOf(vm, Value::object(o));
   if (!d) return nullptr;
   placeFrom(*d, eo.place);
-  if (!eo.place.name.empty()) d->name = eo.place.name;
+  d->name = !eo.place.name.empty() ? eo.place.name : "instance" + std::to_string(++instanceCount);
   d->engine = &eo;
   d->engineBorn = eo.bornTick;
   d->depth = depth;
