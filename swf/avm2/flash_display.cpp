@@ -150,7 +150,7 @@ Bounds boundsOf(Vm& vm, Object* o, int depth = 0) {
     }
   Bounds out;
   if (local.empty) return out;
-  double r = d.rotation * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
+  double r = d.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
   double pts[4][2] = {
       {local.xMin, local.yMin}, {local.xMax, local.yMin}, {local.xMin, local.yMax}, {local.xMax, local.yMax}};
   for (auto& p : pts) {

@@ -57,7 +57,7 @@ void placeFrom(DisplayData& d, const Placement& p) {
   d.y = m.ty / 20.0;
   d.scaleX = std::sqrt(double(m.a) * m.a + double(m.b) * m.b);
   d.scaleY = std::sqrt(double(m.c) * m.c + double(m.d) * m.d);
-  d.rotation = std::atan2(double(m.b), double(m.a)) * 180 / M_PI;
+  d.rotation = std::atan2(double(m.b), double(m.a)) * 180 / kPi;
   d.visible = p.visible;
 }
 

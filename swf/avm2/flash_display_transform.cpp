@@ -41,7 +41,7 @@ DisplayData& dd(Vm& vm, const Value& v) {
 }
 
 M local(const DisplayData& d) {
-  double r = d.rotation * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
+  double r = d.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
   return {d.scaleX * cs, d.scaleX * sn, -d.scaleY * sn, d.scaleY * cs, d.x, d.y};
 }
 
@@ -119,7 +119,7 @@ Value tSetMatrix(Vm& vm, const Value& s, const Value* a, int c) {
   d.scaleX = std::sqrt(m.a * m.a + m.b * m.b);
   d.scaleY = std::sqrt(m.c * m.c + m.d * m.d);
   if (m.a * m.d - m.b * m.c < 0) d.scaleY = -d.scaleY;
-  d.rotation = std::atan2(m.b, m.a) * 180 / M_PI;
+  d.rotation = std::atan2(m.b, m.a) * 180 / kPi;
   return Value();
 }
 Value tConcatenated(Vm& vm, const Value& s, const Value*, int) {

@@ -21,6 +21,8 @@
 
 namespace swf::avm2 {
 
+constexpr double kPi = 3.14159265358979323846;  // M_PI is not portable
+
 struct Listener {
   std::string type;
   Value fn;
