@@ -1,6 +1,4 @@
-// flash.utils functions and the display classes a document class extends. The display
-// classes here are empty stand-ins until the display objects are wired in: they let a
-// movie's root class be defined and constructed.
+// flash.utils functions, and the installation of the remaining built-in libraries.
 #include <cmath>
 
 #include "swf/avm2/vm.h"
@@ -69,32 +67,12 @@ void installMiscClasses(Vm& vm) {
   fn(vm, "flash.net", "navigateToURL", noop, 2);
   fn(vm, "flash.system", "fscommand", noop, 2);
 
-  ClassObject* dispatcher =
-      vm.defineClass("flash.events", "EventDispatcher", vm.objectClass, nullptr, ObjKind::Plain, true);
-  dispatcher->nativeInit = noop;
-  for (const char* m : {"addEventListener", "removeEventListener", "dispatchEvent", "hasEventListener", "willTrigger"})
-    vm.protoMethod(dispatcher, m, noop, 1);
-  ClassObject* event = vm.defineClass("flash.events", "Event", vm.objectClass, nullptr, ObjKind::Plain, true);
-  event->nativeInit = noop;
-  ClassObject* display = vm.defineClass("flash.display", "DisplayObject", dispatcher, nullptr, ObjKind::Plain, true);
-  ClassObject* interactive =
-      vm.defineClass("flash.display", "InteractiveObject", display, nullptr, ObjKind::Plain, true);
-  ClassObject* container =
-      vm.defineClass("flash.display", "DisplayObjectContainer", interactive, nullptr, ObjKind::Plain, true);
-  ClassObject* sprite = vm.defineClass("flash.display", "Sprite", container, nullptr, ObjKind::Plain, true);
-  ClassObject* clip = vm.defineClass("flash.display", "MovieClip", sprite, nullptr, ObjKind::Plain, false);
-  vm.defineClass("flash.display", "Shape", display, nullptr, ObjKind::Plain, true);
-  for (ClassObject* c : {display, interactive, container, sprite, clip}) c->nativeInit = noop;
-  for (const char* m : {"stop", "play", "gotoAndStop", "gotoAndPlay", "nextFrame", "prevFrame", "addFrameScript"})
-    vm.protoMethod(clip, m, noop, 0);
-  for (const char* m : {"addChild", "removeChild", "addChildAt", "removeChildAt", "getChildAt", "getChildByName"})
-    vm.protoMethod(container, m, noop, 1);
-
   installRegExpClass(vm);
   installDateClass(vm);
   installJsonClass(vm);
   installDictionaryClass(vm);
   installXmlClasses(vm);
+  installFlashClasses(vm);
 }
 
 }  // namespace swf::avm2

@@ -92,6 +92,7 @@ Value Vm::invoke(Method* m, Scope* scope, const Value& self, const Value* args, 
                  "Argument count mismatch on " + m->name + "(). Expected " +
                      std::to_string(argc < m->required ? m->required : m->paramCount) + ", got " +
                      std::to_string(argc) + ".");
+    nativeMethod = m;
     return m->native(*this, self, args, argc);
   }
   return interpret(m, scope ? scope : m->scope, self, args, argc);

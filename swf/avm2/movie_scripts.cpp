@@ -1,15 +1,23 @@
 // Running a movie's ABC: DoABC blocks in tag order, then the document class.
 #include "swf/avm2/movie_scripts.h"
 
+#include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/vm.h"
 #include "swf/format/reader.h"
 #include "swf/format/tag_codes.h"
+#include "swf/movie/timeline.h"
 
 namespace swf::avm2 {
 
-MovieScripts::MovieScripts(TraceSink sink) : vm_(std::make_unique<Vm>()) { vm_->traceSink = std::move(sink); }
+MovieScripts::MovieScripts(TraceSink sink) : vm_(std::make_unique<Vm>()) {
+  vm_->traceSink = std::move(sink);
+  runtime_ = std::make_unique<FlashRuntime>(*vm_);
+}
 
-MovieScripts::~MovieScripts() = default;
+MovieScripts::~MovieScripts() {
+  vm_->markHost = nullptr;
+  vm_->player = nullptr;
+}
 
 void MovieScripts::runBlocks(const Frame& frame) {
   for (const auto& tag : frame.tags) {
@@ -26,27 +34,43 @@ void MovieScripts::runBlocks(const Frame& frame) {
       for (uint16_t i = 0; i < count && r.ok(); ++i) {
         uint16_t id = r.u16();
         std::string name = r.string(10);
-        if (id == 0 && r.ok()) rootClass_ = name;
+        if (!r.ok()) break;
+        if (id == 0)
+          rootClass_ = name;
+        else
+          runtime_->symbolClasses[id] = name;
       }
     }
   }
 }
 
-void MovieScripts::start(const MovieData& movie) {
+void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ctx) {
+  root_ = &root;
+  runtime_->rootTimeline = &root;
+  runtime_->ctx = &ctx;
+  runtime_->movie = &movie;
+  runtime_->stageWidth = movie.header.stage.width() / 20.0;
+  runtime_->stageHeight = movie.header.stage.height() / 20.0;
+  if (movie.header.frameRate > 0) runtime_->frameRate = movie.header.frameRate;
+  runtime_->afterAdvance = [this, &movie] {
+    size_t frame = size_t(root_->current());
+    if (frame < ran_.size() && !ran_[frame]) {
+      ran_[frame] = true;
+      runBlocks(movie.frames[frame]);
+    }
+  };
   ran_.assign(movie.frames.size(), false);
   if (movie.frames.empty()) return;
   ran_[0] = true;
   runBlocks(movie.frames[0]);
-  if (!rootClass_.empty()) vm_->constructRoot(rootClass_);
+  runtime_->start(rootClass_);
   vm_->collect();
 }
 
-void MovieScripts::enterFrame(const MovieData& movie, size_t frame, double frameMs) {
+void MovieScripts::tick(const MovieData&, double frameMs) {
+  if (!root_) return;
+  runtime_->tick();
   vm_->clockMs += frameMs;
-  if (frame < ran_.size() && !ran_[frame]) {
-    ran_[frame] = true;
-    runBlocks(movie.frames[frame]);
-  }
   vm_->collect();
 }
 

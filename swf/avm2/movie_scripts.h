@@ -1,7 +1,7 @@
 // The bridge between a movie and its ActionScript 3: runs each frame's DoABC blocks as the
-// timeline reaches them, and constructs the document class (SymbolClass id 0) once the
-// first frame's blocks have run. The display list is not wired in yet: the root object is
-// an instance of the document class over the stand-in display classes.
+// timeline reaches them, makes the stage and the root (as the document class, SymbolClass
+// id 0, once the first frame's blocks have run) over the engine's root timeline, and
+// drives the frame lifecycle of flash_runtime.h each tick.
 #pragma once
 
 #include <functional>
@@ -11,9 +11,15 @@
 
 #include "swf/format/movie_data.h"
 
+namespace swf {
+class Timeline;
+struct PlayContext;
+}  // namespace swf
+
 namespace swf::avm2 {
 
 class Vm;
+class FlashRuntime;
 
 class MovieScripts {
  public:
@@ -21,17 +27,20 @@ class MovieScripts {
   explicit MovieScripts(TraceSink sink);
   ~MovieScripts();
 
-  // Runs frame 0's blocks and constructs the document class.
-  void start(const MovieData& movie);
-  // Runs the blocks of a frame reached for the first time, advances the clock, and
-  // collects garbage.
-  void enterFrame(const MovieData& movie, size_t frame, double frameMs);
+  // Runs frame 0's blocks, constructs the document class over `root` and runs frame 1's
+  // scripts.
+  void start(const MovieData& movie, Timeline& root, PlayContext& ctx);
+  // One tick: enterFrame, the root timeline's next frame (its new blocks run), frame
+  // scripts, exitFrame; then the clock advances and garbage is collected.
+  void tick(const MovieData& movie, double frameMs);
 
  private:
   void runBlocks(const Frame& frame);
   std::unique_ptr<Vm> vm_;
+  std::unique_ptr<FlashRuntime> runtime_;
   std::vector<bool> ran_;
   std::string rootClass_;
+  Timeline* root_ = nullptr;
 };
 
 }  // namespace swf::avm2

@@ -88,6 +88,7 @@ void Object::trace(Heap& heap) {
   heap.mark(proto);
   for (const auto& v : slots) heap.mark(v);
   dyn.each([&](const std::string&, const Value& v, bool) { heap.mark(v); });
+  if (host) host->trace(heap);
 }
 
 void ArrayObject::trace(Heap& heap) {

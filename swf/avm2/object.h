@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -126,6 +127,13 @@ enum class ObjKind : uint8_t {
   Boxed,
 };
 
+// Native state of a player class's instance (an event's fields, a display object's
+// children): made on first use by the class's natives, traced with its object.
+struct HostData {
+  virtual ~HostData() = default;
+  virtual void trace(Heap&) {}
+};
+
 struct Object {
   virtual ~Object() = default;
   ObjKind kind = ObjKind::Plain;
@@ -136,6 +144,7 @@ struct Object {
   PropMap dyn;
   bool dynamic = true;
   bool marked = false;
+  std::unique_ptr<HostData> host;
   virtual void trace(Heap& heap);
 };
 

@@ -488,6 +488,7 @@ void Vm::collect() {
   }
   for (auto& meth : natives_) heap.mark(meth->scope);
   for (Object* o : pinned) heap.mark(o);
+  if (markHost) markHost(heap);
   heap.sweep();
 }
 

@@ -81,6 +81,9 @@ class Vm {
   // Runs `fn` as an entry from outside: resets the budget and reports an uncaught error.
   bool guard(const std::function<void()>& fn);
   void collect();
+  // The player classes' state outside the heap (the stage, timers): marked by collect().
+  std::function<void(Heap&)> markHost;
+  void* player = nullptr;  // the flash.* runtime (flash_runtime.h) serving this machine
 
   // ---- inside the machine ----
   Heap heap;
@@ -88,6 +91,7 @@ class Vm {
   uintptr_t stackBase = 0;  // address near the entry's frame; 0 outside an entry
   double clockMs = 0;       // getTimer: advanced by the host, one frame a tick
   int depth = 0;
+  const Method* nativeMethod = nullptr;  // the native being entered (its name serves shared natives)
 
   // Namespaces
   NsId internNs(uint8_t kind, const std::string& uri);
@@ -183,6 +187,8 @@ class Vm {
               *booleanClass = nullptr, *errorClass = nullptr, *namespaceClass = nullptr, *qnameClass = nullptr,
               *vectorClass = nullptr, *dateClass = nullptr, *regexpClass = nullptr, *xmlClass = nullptr,
               *xmlListClass = nullptr, *mathClass = nullptr;
+  // The player's base classes, which decide what native state an instance carries.
+  ClassObject *displayObjectClass = nullptr, *eventClass = nullptr;
   ClassObject* defineClass(const std::string& package, const std::string& name, ClassObject* base, NativeCtor ctor,
                            ObjKind kind = ObjKind::Plain, bool sealed = false);
   void method(ClassObject* cls, const std::string& name, NativeFn fn, int length, bool isStatic = false);
@@ -243,6 +249,7 @@ void installStringClass(Vm& vm);
 void installArrayClass(Vm& vm);
 void installErrorClasses(Vm& vm);
 void installVectorClass(Vm& vm);
-void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils, flash.display stand-ins
+void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils
+void installFlashClasses(Vm& vm);  // the player's classes: flash.events, flash.display, flash.geom ...
 
 }  // namespace swf::avm2

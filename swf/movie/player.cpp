@@ -155,7 +155,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     m.scripts = std::make_unique<avm2::MovieScripts>([log](const std::string& line) {
       if (log) log->trace(line);
     });
-    m.scripts->start(m.movie);
+    m.scripts->start(m.movie, *m.root, m.ctx);
   }
   return p;
 }
@@ -171,8 +171,10 @@ void Player::tick() {
   int frames = 1 + std::max(0, m.audio->framesBehind(m.root.get(), m.root->current()));
   for (int i = 0; i < frames; ++i) {
     if (!m.machine) {
-      m.root->advance(m.ctx, m.loop);
-      if (m.scripts) m.scripts->enterFrame(m.movie, size_t(m.root->current()), 1000.0 / rate);
+      if (m.scripts)
+        m.scripts->tick(m.movie, 1000.0 / rate);  // it advances the root in the player's order
+      else
+        m.root->advance(m.ctx, m.loop);
       continue;
     }
     m.machine->beforeAdvance();

@@ -1,0 +1,230 @@
+// flash.display.BitmapData and Bitmap: pixels kept as the player keeps them (32-bit ARGB
+// with premultiplied colour, so a colour under partial alpha reads back rounded), the
+// pixel reads and writes, fillRect, copyPixels, clone and dispose. Drawing display
+// objects into a bitmap and the filters are not done here.
+//
+// Sizes are capped as the player caps them (8191 on a side, 16,777,215 pixels); a
+// disposed bitmap raises the player's ArgumentError on use.
+#include <algorithm>
+#include <cmath>
+
+#include "swf/avm2/flash_runtime.h"
+
+namespace swf::avm2 {
+
+namespace {
+
+struct PixelsData : HostData {
+  int width = 0, height = 0;
+  bool transparent = true;
+  bool disposed = false;
+  std::vector<uint32_t> argb;  // premultiplied
+};
+
+PixelsData& pd(Vm& vm, const Value& s) {
+  auto* d = s.isObject() ? dynamic_cast<PixelsData*>(s.o->host.get()) : nullptr;
+  if (!d) {
+    if (s.isObject() && !s.o->host) {
+      s.o->host = std::make_unique<PixelsData>();
+      return static_cast<PixelsData&>(*s.o->host);
+    }
+    vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert to flash.display.BitmapData.");
+  }
+  if (d->disposed) vm.throwError("ArgumentError", 2015, "Invalid BitmapData.");
+  return *d;
+}
+
+uint32_t premultiply(uint32_t c) {
+  uint32_t a = c >> 24;
+  if (a == 255) return c;
+  auto ch = [&](int shift) { return ((((c >> shift) & 0xFF) * a + 127) / 255) << shift; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+uint32_t unmultiply(uint32_t c) {
+  uint32_t a = c >> 24;
+  if (a == 255) return c;
+  if (a == 0) return 0;
+  auto ch = [&](int shift) { return std::min<uint32_t>(255, (((c >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+Value bitmapDataInit(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  int w = vm.toInt(arg(a, c, 0)), h = vm.toInt(arg(a, c, 1));
+  if (w <= 0 || h <= 0 || w > 8191 || h > 8191 || int64_t(w) * h > 16777215)
+    vm.throwError("ArgumentError", 2015, "Invalid BitmapData.");
+  d.width = w;
+  d.height = h;
+  d.transparent = c > 2 ? vm.toBoolean(a[2]) : true;
+  uint32_t fill = c > 3 ? vm.toUint(a[3]) : 0xFFFFFFFF;
+  if (!d.transparent) fill |= 0xFF000000;
+  d.argb.assign(size_t(w) * h, premultiply(fill));
+  return Value();
+}
+
+Value getWidth(Vm& vm, const Value& s, const Value*, int) { return Value::integer(pd(vm, s).width); }
+Value getHeight(Vm& vm, const Value& s, const Value*, int) { return Value::integer(pd(vm, s).height); }
+Value getTransparent(Vm& vm, const Value& s, const Value*, int) { return Value::boolean(pd(vm, s).transparent); }
+Value getRect(Vm& vm, const Value& s, const Value*, int) {
+  PixelsData& d = pd(vm, s);
+  Value r[4] = {Value::integer(0), Value::integer(0), Value::integer(d.width), Value::integer(d.height)};
+  return vm.constructInstance(vm.findClass("flash.geom.Rectangle"), r, 4);
+}
+
+uint32_t* at(PixelsData& d, int x, int y) {
+  if (x < 0 || y < 0 || x >= d.width || y >= d.height) return nullptr;
+  return &d.argb[size_t(y) * d.width + x];
+}
+
+Value getPixel(Vm& vm, const Value& s, const Value* a, int c) {
+  uint32_t* p = at(pd(vm, s), vm.toInt(arg(a, c, 0)), vm.toInt(arg(a, c, 1)));
+  return Value::integer(p ? int32_t(unmultiply(*p) & 0xFFFFFF) : 0);
+}
+Value getPixel32(Vm& vm, const Value& s, const Value* a, int c) {
+  uint32_t* p = at(pd(vm, s), vm.toInt(arg(a, c, 0)), vm.toInt(arg(a, c, 1)));
+  return Value::number(p ? double(unmultiply(*p)) : 0);
+}
+Value setPixel(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  uint32_t* p = at(d, vm.toInt(arg(a, c, 0)), vm.toInt(arg(a, c, 1)));
+  if (!p) return Value();
+  uint32_t old = unmultiply(*p);
+  *p = premultiply((old & 0xFF000000) | (vm.toUint(arg(a, c, 2)) & 0xFFFFFF));
+  return Value();
+}
+Value setPixel32(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  uint32_t* p = at(d, vm.toInt(arg(a, c, 0)), vm.toInt(arg(a, c, 1)));
+  if (!p) return Value();
+  uint32_t v = vm.toUint(arg(a, c, 2));
+  if (!d.transparent) v |= 0xFF000000;
+  *p = premultiply(v);
+  return Value();
+}
+
+struct IRect {
+  int x, y, w, h;
+};
+IRect rectArg(Vm& vm, const Value& r) {
+  if (r.isNullish()) vm.throwError("TypeError", 2007, "Parameter rect must be non-null.");
+  auto f = [&](const char* n) { return vm.toNumber(vm.getPublic(r, n)); };
+  return {int(std::floor(f("x"))), int(std::floor(f("y"))), int(std::floor(f("width"))), int(std::floor(f("height")))};
+}
+
+Value fillRect(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  IRect r = rectArg(vm, arg(a, c, 0));
+  uint32_t v = vm.toUint(arg(a, c, 1));
+  if (!d.transparent) v |= 0xFF000000;
+  v = premultiply(v);
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, d.height); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, d.width); ++x) d.argb[size_t(y) * d.width + x] = v;
+  return Value();
+}
+
+Value copyPixels(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  Value src = arg(a, c, 0);
+  if (src.isNullish()) vm.throwError("TypeError", 2007, "Parameter sourceBitmapData must be non-null.");
+  PixelsData& from = pd(vm, src);
+  IRect r = rectArg(vm, arg(a, c, 1));
+  Value p = arg(a, c, 2);
+  if (p.isNullish()) vm.throwError("TypeError", 2007, "Parameter destPoint must be non-null.");
+  int dx = int(vm.toNumber(vm.getPublic(p, "x"))), dy = int(vm.toNumber(vm.getPublic(p, "y")));
+  std::vector<uint32_t> copy = from.argb;  // source and destination may be one bitmap
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) {
+      int sx = r.x + x, sy = r.y + y;
+      if (sx < 0 || sy < 0 || sx >= from.width || sy >= from.height) continue;
+      uint32_t* out = at(d, dx + x, dy + y);
+      if (out) *out = copy[size_t(sy) * from.width + sx] | (d.transparent ? 0 : 0xFF000000);
+    }
+  return Value();
+}
+
+Value cloneFn(Vm& vm, const Value& s, const Value*, int) {
+  PixelsData& d = pd(vm, s);
+  Value args[4] = {Value::integer(d.width), Value::integer(d.height), Value::boolean(d.transparent), Value::integer(0)};
+  Value out = vm.constructInstance(vm.findClass("flash.display.BitmapData"), args, 4);
+  pd(vm, out).argb = d.argb;
+  return out;
+}
+
+Value dispose(Vm& vm, const Value& s, const Value*, int) {
+  PixelsData& d = pd(vm, s);
+  d.argb.clear();
+  d.argb.shrink_to_fit();
+  d.disposed = true;
+  return Value();
+}
+
+Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
+
+// ---- Bitmap ----
+
+Value bitmapInit(Vm& vm, const Value& s, const Value* a, int c) {
+  vm.setPublic(s, "bitmapData", arg(a, c, 0));
+  if (c > 1) vm.setPublic(s, "pixelSnapping", a[1]);
+  if (c > 2) vm.setPublic(s, "smoothing", a[2]);
+  return Value();
+}
+Value getBitmapData(Vm&, const Value& s, const Value*, int) {
+  const Value* v = s.o->dyn.find(
+      "\x01"
+      "bitmapData");
+  return v ? *v : Value::null();
+}
+Value setBitmapData(Vm& vm, const Value& s, const Value* a, int c) {
+  Value v = arg(a, c, 0);
+  s.o->dyn.set(
+      "\x01"
+      "bitmapData",
+      v.isUndefined() ? Value::null() : v);
+  s.o->dyn.setDontEnum(
+      "\x01"
+      "bitmapData",
+      true);
+  if (DisplayData* d = displayOf(vm, s)) {
+    d->drawn = Bounds();
+    auto* px = v.isObject() ? dynamic_cast<PixelsData*>(v.o->host.get()) : nullptr;
+    if (px && !px->disposed) {
+      d->drawn.add(0, 0);
+      d->drawn.add(px->width, px->height);
+    }
+  }
+  return Value();
+}
+
+}  // namespace
+
+void installFlashBitmap(Vm& vm) {
+  ClassObject* bd = vm.defineClass("flash.display", "BitmapData", vm.objectClass, nullptr, ObjKind::Plain, true);
+  bd->nativeInit = bitmapDataInit;
+  vm.getter(bd, "width", getWidth);
+  vm.getter(bd, "height", getHeight);
+  vm.getter(bd, "transparent", getTransparent);
+  vm.getter(bd, "rect", getRect);
+  vm.method(bd, "getPixel", getPixel, 2);
+  vm.method(bd, "getPixel32", getPixel32, 2);
+  vm.method(bd, "setPixel", setPixel, 3);
+  vm.method(bd, "setPixel32", setPixel32, 3);
+  vm.method(bd, "fillRect", fillRect, 2);
+  vm.method(bd, "copyPixels", copyPixels, 3);
+  vm.method(bd, "clone", cloneFn, 0);
+  vm.method(bd, "dispose", dispose, 0);
+  vm.method(bd, "lock", noop, 0);
+  vm.method(bd, "unlock", noop, 0);
+  ClassObject* bitmap = vm.defineClass("flash.display", "Bitmap", vm.displayObjectClass, nullptr, ObjKind::Plain, true);
+  bitmap->nativeInit = bitmapInit;
+  vm.getter(bitmap, "bitmapData", getBitmapData);
+  vm.setter(bitmap, "bitmapData", setBitmapData);
+  storedProperty(vm, bitmap, "pixelSnapping", Value::string("auto"));
+  storedProperty(vm, bitmap, "smoothing", Value::boolean(false));
+  ClassObject* snapping = vm.defineClass("flash.display", "PixelSnapping", vm.objectClass, nullptr);
+  vm.constant(snapping, "ALWAYS", Value::string("always"));
+  vm.constant(snapping, "AUTO", Value::string("auto"));
+  vm.constant(snapping, "NEVER", Value::string("never"));
+}
+
+}  // namespace swf::avm2

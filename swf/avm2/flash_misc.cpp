@@ -1,0 +1,121 @@
+// The smaller player packages: flash.system (System, Security, ApplicationDomain),
+// flash.ui (Mouse), flash.external (ExternalInterface, unavailable here), flash.text.Font
+// (no device fonts listed) and flash.media's Sound, SoundChannel and SoundMixer as silent
+// stand-ins until the audio layer serves scripts.
+#include "swf/avm2/flash_runtime.h"
+
+namespace swf::avm2 {
+
+namespace {
+
+Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
+Value falseFn(Vm&, const Value&, const Value*, int) { return Value::boolean(false); }
+Value zeroFn(Vm&, const Value&, const Value*, int) { return Value::integer(0); }
+Value nullFn(Vm&, const Value&, const Value*, int) { return Value::null(); }
+Value emptyArray(Vm& vm, const Value&, const Value*, int) { return Value::object(vm.newArray()); }
+Value memory(Vm& vm, const Value&, const Value*, int) { return Value::number(double(vm.heap.count()) * 64); }
+
+Value currentDomain(Vm& vm, const Value&, const Value*, int) {
+  static const char* const kKey =
+      "\x01"
+      "current";
+  ClassObject* cls = vm.findClass("flash.system.ApplicationDomain");
+  if (const Value* v = cls->dyn.find(kKey)) return *v;
+  Value d = Value::object(vm.newInstanceShell(cls));
+  cls->dyn.set(kKey, d);
+  cls->dyn.setDontEnum(kKey, true);
+  return d;
+}
+Value findDefinition(Vm& vm, const std::string& name, bool* found) {
+  if (ClassObject* c = vm.findClass(name)) {
+    *found = true;
+    return Value::object(c);
+  }
+  Name n = vm.publicName(name);
+  size_t dot = name.rfind('.');
+  Value holder;
+  if (dot == std::string::npos && vm.findGlobal(n, &holder)) {
+    *found = true;
+    return vm.getProperty(holder, n);
+  }
+  *found = false;
+  return Value();
+}
+Value hasDefinition(Vm& vm, const Value&, const Value* a, int c) {
+  bool found = false;
+  try {
+    findDefinition(vm, vm.toString(arg(a, c, 0)), &found);
+  } catch (const ScriptThrow&) {
+    found = false;
+  }
+  return Value::boolean(found);
+}
+Value getDefinition(Vm& vm, const Value&, const Value* a, int c) {
+  std::string name = vm.toString(arg(a, c, 0));
+  bool found = false;
+  Value v = findDefinition(vm, name, &found);
+  if (!found) vm.throwError("ReferenceError", 1065, "Variable " + name + " is not defined.");
+  return v;
+}
+Value playSound(Vm& vm, const Value&, const Value*, int) {
+  return vm.constructInstance(vm.findClass("flash.media.SoundChannel"), nullptr, 0);
+}
+
+}  // namespace
+
+void installFlashMisc(Vm& vm) {
+  ClassObject* ext = vm.defineClass("flash.external", "ExternalInterface", vm.objectClass, nullptr);
+  vm.getter(ext, "available", falseFn, true);
+  vm.method(ext, "addCallback", noop, 2, true);
+  vm.method(ext, "call", noop, 1, true);
+  ClassObject* mouse = vm.defineClass("flash.ui", "Mouse", vm.objectClass, nullptr);
+  vm.method(mouse, "hide", noop, 0, true);
+  vm.method(mouse, "show", noop, 0, true);
+  ClassObject* security = vm.defineClass("flash.system", "Security", vm.objectClass, nullptr);
+  vm.method(security, "allowDomain", noop, 0, true);
+  vm.method(security, "allowInsecureDomain", noop, 0, true);
+  vm.getter(
+      security, "sandboxType", [](Vm&, const Value&, const Value*, int) { return Value::string("localWithFile"); },
+      true);
+
+  ClassObject* system = vm.defineClass("flash.system", "System", vm.objectClass, nullptr);
+  for (const char* m : {"totalMemory", "privateMemory", "freeMemory", "totalMemoryNumber"})
+    vm.getter(system, m, memory, true);
+  for (const char* m : {"gc", "pause", "resume", "setClipboard", "pauseForGCIfCollectionImminent", "exit"})
+    vm.method(system, m, noop, 0, true);
+
+  ClassObject* domain = vm.defineClass("flash.system", "ApplicationDomain", vm.objectClass, nullptr);
+  domain->nativeInit = noop;
+  vm.getter(domain, "currentDomain", currentDomain, true);
+  vm.getter(domain, "parentDomain", nullFn);
+  vm.method(domain, "hasDefinition", hasDefinition, 1);
+  vm.method(domain, "getDefinition", getDefinition, 1);
+
+  ClassObject* font = vm.defineClass("flash.text", "Font", vm.objectClass, nullptr, ObjKind::Plain, true);
+  font->nativeInit = noop;
+  vm.method(font, "enumerateFonts", emptyArray, 0, true);
+  vm.method(font, "registerFont", noop, 1, true);
+  for (const char* m : {"fontName", "fontStyle", "fontType"}) vm.getter(font, m, nullFn);
+  vm.method(font, "hasGlyphs", falseFn, 1);
+
+  ClassObject* dispatcher = vm.findClass("flash.events.EventDispatcher");
+  ClassObject* sound = vm.defineClass("flash.media", "Sound", dispatcher, nullptr, ObjKind::Plain, true);
+  for (const char* m : {"bytesLoaded", "bytesTotal", "length"}) vm.getter(sound, m, zeroFn);
+  vm.getter(sound, "id3", nullFn);
+  vm.getter(sound, "url", nullFn);
+  vm.getter(sound, "isBuffering", falseFn);
+  vm.method(sound, "load", noop, 1);
+  vm.method(sound, "close", noop, 0);
+  vm.method(sound, "play", playSound, 0);
+  ClassObject* channel = vm.defineClass("flash.media", "SoundChannel", dispatcher, nullptr, ObjKind::Plain, true);
+  for (const char* m : {"position", "leftPeak", "rightPeak"}) vm.getter(channel, m, zeroFn);
+  vm.method(channel, "stop", noop, 0);
+  storedProperty(vm, channel, "soundTransform", Value::null());
+  ClassObject* mixer = vm.defineClass("flash.media", "SoundMixer", vm.objectClass, nullptr);
+  vm.method(mixer, "stopAll", noop, 0, true);
+  vm.method(mixer, "computeSpectrum", noop, 1, true);
+  vm.method(mixer, "areSoundsInaccessible", falseFn, 0, true);
+  vm.getter(mixer, "bufferTime", zeroFn, true);
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,161 @@
+// The player's classes on the ActionScript 3 machine: the native state their instances
+// carry (events, dispatchers' listeners, display objects) and the runtime that owns the
+// stage, the root and the frame lifecycle.
+//
+// Design: a display object's script object is the object itself; its native state
+// (parent, children in index order, position, frames) hangs off Object::host and is made
+// on first use, so instances of script subclasses need no special construction. The
+// root's frames come from the engine's root Timeline: the runtime advances it and runs
+// frame scripts (addFrameScript) in the player's order (enterFrame, the new frame,
+// frameConstructed, frame scripts, exitFrame).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/avm2/vm.h"
+#include "swf/movie/timeline.h"
+
+namespace swf::avm2 {
+
+constexpr double kPi = 3.14159265358979323846;  // M_PI is not portable
+
+struct Listener {
+  std::string type;
+  Value fn;
+  bool capture = false;
+  int priority = 0;
+};
+
+struct DispatcherData : HostData {
+  std::vector<Listener> listeners;  // in the order added
+  Value target;                     // EventDispatcher(target): the events' target
+  void trace(Heap& heap) override;
+};
+
+struct EventData : HostData {
+  std::string type;
+  bool bubbles = false, cancelable = false;
+  int phase = 2;
+  Value target, currentTarget;
+  bool stopped = false, stoppedNow = false, prevented = false;
+  std::vector<Value> extra;  // a subclass's own fields, by index
+  void trace(Heap& heap) override;
+};
+
+struct Bounds {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  bool empty = true;
+  void add(double x, double y);
+};
+
+struct DisplayData : DispatcherData {
+  Object* parent = nullptr;
+  std::vector<Object*> children;  // containers only, back to front
+  std::string name;
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  bool visible = true;
+  Object* mask = nullptr;
+  Object* graphics = nullptr;
+  Bounds drawn;  // what the Graphics drew, in local coordinates
+  // MovieClip frames: the engine timeline (through its ref, which empties when the engine
+  // drops it), frame scripts by frame (0-based)
+  std::shared_ptr<TimelineRef> ref;
+  Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
+  int lastFrame = -1;  // the frame whose scripts were last queued
+  // Placed by a timeline: the engine object (compared, never followed once gone) and depth
+  const swf::DisplayObject* engine = nullptr;
+  uint64_t engineBorn = 0;
+  int32_t depth = 0;
+  bool fromTimeline = false;
+  std::vector<Object*> placed;  // the script objects of this clip's timeline objects
+  int frames = 1, frame = 0;    // a clip without a timeline has one frame
+  bool playing = true;
+  std::map<int, Value> frameScripts;
+  bool scriptPending = false;
+  void trace(Heap& heap) override;
+};
+
+// A setTimeout or setInterval call waiting for its time.
+struct PendingCall {
+  uint32_t id;
+  Value fn;
+  std::vector<Value> args;
+  double interval;
+  double next;
+  bool repeat;
+};
+
+class FlashRuntime {
+ public:
+  explicit FlashRuntime(Vm& vm);
+  Vm& vm;
+  Object* stage = nullptr;
+  Object* root = nullptr;
+  Timeline* rootTimeline = nullptr;
+  PlayContext* ctx = nullptr;
+  double stageWidth = 550, stageHeight = 400, frameRate = 24;
+  std::string rootClassName;
+
+  // Makes the stage and the root (of the document class, or MovieClip) and runs frame 1.
+  void start(const std::string& documentClass);
+  // One frame of the player.
+  void tick();
+  // Every display object on the stage, depth first (enterFrame's audience).
+  void collectTree(Object* o, std::vector<Object*>& out);
+  void runFrameScripts();
+  void broadcast(const std::string& type);
+  void mark(Heap& heap);
+  // Remembers a dispatcher that listens for a broadcast event (kept alive from then on).
+  void listenBroadcast(Object* o);
+  std::vector<Object*> timers;
+  std::vector<PendingCall> pending;
+  uint32_t lastCallId = 0;
+  std::vector<Object*> broadcastListeners;
+  std::function<void()> afterAdvance;  // the frame's new DoABC blocks, before its scripts
+
+  // Timeline children: script objects for what the engine's timelines placed (of their
+  // SymbolClass class, else of the kind's class), in depth order among script children.
+  const MovieData* movie = nullptr;
+  std::map<uint16_t, std::string> symbolClasses;
+  int instanceCount = 0;
+  void syncClip(Object* clip, int nesting = 0);
+  Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
+};
+
+bool isBroadcastEvent(const std::string& type);
+
+// A plain property kept on each instance, read as `initial` until set; a set value is
+// converted to the initial value's type (Boolean, Number, String), others kept as given.
+void storedProperty(Vm& vm, ClassObject* cls, const std::string& name, const Value& initial);
+
+FlashRuntime* runtimeOf(Vm& vm);
+EventData* eventOf(Vm& vm, const Value& v);
+DispatcherData* dispatcherOf(Vm& vm, const Value& v);
+DisplayData* displayOf(Vm& vm, const Value& v);  // null when v is no display object
+bool isDisplayObject(Vm& vm, Object* o);
+// Makes an Event (or subclass) instance of `cls`.
+Value newEvent(Vm& vm, const std::string& cls, const std::string& type, bool bubbles = false, bool cancelable = false);
+// Dispatches through the display tree when the target is a display object; false when a
+// listener prevented the default.
+bool dispatchEvent(Vm& vm, const Value& target, const Value& event);
+// Player-made dispatch: errors from listeners are reported, never propagated.
+void dispatchSafely(Vm& vm, Object* target, const std::string& type, bool bubbles = false);
+
+void installFlashEvents(Vm& vm);
+void installFlashDisplay(Vm& vm);
+void installFlashGeom(Vm& vm);
+void installFlashMisc(Vm& vm);
+void installFlashByteArray(Vm& vm);
+void installFlashText(Vm& vm);
+void installFlashTimer(Vm& vm);
+void installFlashBitmap(Vm& vm);
+void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
+void installFlashTransform(Vm& vm);     // DisplayObject's geometry and flash.geom.Transform
+// Fires the timers and the setTimeout/setInterval calls that are due.
+void runTimers(Vm& vm);
+
+}  // namespace swf::avm2

@@ -1,0 +1,247 @@
+// The player's classes driven from C++: the display list, event flow through it, the
+// frame lifecycle's order, ByteArray and the document class of a movie.
+#include <gtest/gtest.h>
+
+#include "swf/avm2/flash_runtime.h"
+#include "swf/movie/player.h"
+#include "tools/swfwriter/abc_writer.h"
+
+namespace swf::avm2 {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines* gLog = nullptr;
+
+// A listener that logs "<currentTarget name>:<type>:<phase>".
+Value logListener(Vm& vm, const Value&, const Value* a, int c) {
+  Value e = arg(a, c, 0);
+  Value target = vm.getPublic(e, "currentTarget");
+  std::string name = displayOf(vm, target) ? vm.toString(vm.getPublic(target, "name")) : "?";
+  gLog->push_back(name + ":" + vm.toString(vm.getPublic(e, "type")) + ":" + vm.toString(vm.getPublic(e, "eventPhase")));
+  return Value();
+}
+
+Value stopListener(Vm& vm, const Value&, const Value* a, int c) {
+  logListener(vm, Value(), a, c);
+  vm.callPublic(arg(a, c, 0), "stopPropagation", {});
+  return Value();
+}
+
+class FlashClasses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLog = &log;
+    vm.traceSink = [this](const std::string& line) { log.push_back("trace: " + line); };
+  }
+  void TearDown() override { gLog = nullptr; }
+
+  Value make(const char* cls, std::vector<Value> args = {}) {
+    return vm.constructInstance(vm.findClass(cls), args.data(), int(args.size()));
+  }
+  Value sprite(const char* name) {
+    Value s = make("flash.display.Sprite");
+    vm.setPublic(s, "name", Value::string(name));
+    return s;
+  }
+  void listen(const Value& o, const char* type, NativeFn fn, bool capture = false) {
+    Value f = Value::object(vm.newNative(fn, "listener", 1));
+    vm.callPublic(o, "addEventListener", {Value::string(type), f, Value::boolean(capture)});
+  }
+  // The text of the error `fn` throws, or "" when it throws none.
+  std::string errorOf(const std::function<void()>& fn) {
+    try {
+      fn();
+    } catch (const ScriptThrow& t) {
+      return vm.errorText(t.value);
+    }
+    return "";
+  }
+
+  Vm vm;
+  Lines log;
+};
+
+TEST_F(FlashClasses, ContainersKeepChildrenInIndexOrder) {
+  Value parent = sprite("p"), a = sprite("a"), b = sprite("b"), c = sprite("c");
+  vm.callPublic(parent, "addChild", {a});
+  vm.callPublic(parent, "addChild", {b});
+  vm.callPublic(parent, "addChildAt", {c, Value::integer(0)});
+  auto names = [&] {
+    std::string out;
+    int n = vm.toInt(vm.getPublic(parent, "numChildren"));
+    for (int i = 0; i < n; ++i)
+      out += vm.toString(vm.getPublic(vm.callPublic(parent, "getChildAt", {Value::integer(i)}), "name"));
+    return out;
+  };
+  EXPECT_EQ(names(), "cab");
+  vm.callPublic(parent, "setChildIndex", {c, Value::integer(2)});
+  EXPECT_EQ(names(), "abc");
+  vm.callPublic(parent, "swapChildren", {a, c});
+  EXPECT_EQ(names(), "cba");
+  vm.callPublic(parent, "removeChildAt", {Value::integer(1)});
+  EXPECT_EQ(names(), "ca");
+  EXPECT_TRUE(vm.getPublic(b, "parent").isNull());
+  EXPECT_EQ(vm.callPublic(parent, "getChildByName", {Value::string("a")}).o, a.o);
+  EXPECT_TRUE(vm.toBoolean(vm.callPublic(parent, "contains", {a})));
+  // Adding a child elsewhere takes it from its old parent.
+  Value other = sprite("o");
+  vm.callPublic(other, "addChild", {a});
+  EXPECT_EQ(names(), "c");
+  EXPECT_EQ(vm.getPublic(a, "parent").o, other.o);
+}
+
+TEST_F(FlashClasses, ContainerErrorsAreThePlayers) {
+  Value parent = sprite("p"), child = sprite("c");
+  vm.callPublic(parent, "addChild", {child});
+  struct Case {
+    std::function<void()> act;
+    const char* text;
+  } cases[] = {
+      {[&] { vm.callPublic(parent, "addChild", {Value::null()}); },
+       "TypeError: Error #2007: Parameter child must be non-null."},
+      {[&] { vm.callPublic(parent, "addChild", {parent}); },
+       "ArgumentError: Error #2024: An object cannot be added as a child of itself."},
+      {[&] { vm.callPublic(child, "addChild", {parent}); },
+       "ArgumentError: Error #2150: An object cannot be added as a child to one of it's children (or children's "
+       "children, etc.)."},
+      {[&] { vm.callPublic(child, "removeChild", {parent}); },
+       "ArgumentError: Error #2025: The supplied DisplayObject must be a child of the caller."},
+      {[&] { vm.callPublic(parent, "getChildAt", {Value::integer(1)}); },
+       "RangeError: Error #2006: The supplied index is out of bounds."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.act), c.text);
+}
+
+TEST_F(FlashClasses, EventsCaptureTargetAndBubble) {
+  Value top = sprite("top"), mid = sprite("mid"), leaf = sprite("leaf");
+  vm.callPublic(top, "addChild", {mid});
+  vm.callPublic(mid, "addChild", {leaf});
+  for (const Value& o : {top, mid, leaf}) {
+    listen(o, "ping", logListener, true);
+    listen(o, "ping", logListener, false);
+  }
+  Value e = make("flash.events.Event", {Value::string("ping"), Value::boolean(true)});
+  vm.callPublic(leaf, "dispatchEvent", {e});
+  EXPECT_EQ(log, (Lines{"top:ping:1", "mid:ping:1", "leaf:ping:2", "mid:ping:3", "top:ping:3"}));
+
+  // Not bubbling: capture and target only; stopPropagation ends it after that object.
+  log.clear();
+  listen(mid, "quiet", stopListener, true);
+  listen(leaf, "quiet", logListener);
+  vm.callPublic(leaf, "dispatchEvent", {make("flash.events.Event", {Value::string("quiet")})});
+  EXPECT_EQ(log, (Lines{"mid:quiet:1"}));
+}
+
+TEST_F(FlashClasses, ListenersRunByPriorityThenOrderAdded) {
+  Value o = sprite("o");
+  Value low = Value::object(vm.newNative(logListener, "low", 1));
+  Value high = Value::object(vm.newNative(stopListener, "high", 1));
+  vm.callPublic(o, "addEventListener", {Value::string("x"), low});
+  vm.callPublic(o, "addEventListener", {Value::string("x"), high, Value::boolean(false), Value::integer(5)});
+  vm.callPublic(o, "dispatchEvent", {make("flash.events.Event", {Value::string("x")})});
+  // stopPropagation does not stop the other listeners of the same object.
+  EXPECT_EQ(log, (Lines{"o:x:2", "o:x:2"}));
+  EXPECT_EQ(vm.toString(make("flash.events.Event", {Value::string("x"), Value::boolean(true)})),
+            "[Event type=\"x\" bubbles=true cancelable=false eventPhase=2]");
+}
+
+TEST_F(FlashClasses, AddedEventsFollowTheStage) {
+  FlashRuntime rt(vm);
+  rt.start("");
+  Value root = Value::object(rt.root), child = sprite("child"), grand = sprite("grand");
+  vm.callPublic(child, "addChild", {grand});
+  for (const char* type : {"added", "addedToStage", "removed", "removedFromStage"}) listen(grand, type, logListener);
+  vm.callPublic(root, "addChild", {child});
+  vm.callPublic(root, "removeChild", {child});
+  EXPECT_EQ(log, (Lines{"grand:addedToStage:2", "grand:removedFromStage:2"}));
+  EXPECT_EQ(vm.getPublic(grand, "stage").type, Type::Null);
+}
+
+TEST_F(FlashClasses, FrameLifecycleRunsInThePlayersOrder) {
+  FlashRuntime rt(vm);
+  rt.start("");
+  Value root = Value::object(rt.root);
+  for (const char* type : {"exitFrame", "enterFrame", "frameConstructed"}) listen(root, type, logListener);
+  rt.tick();
+  EXPECT_EQ(log, (Lines{"root1:enterFrame:2", "root1:frameConstructed:2", "root1:exitFrame:2"}));
+  // Listeners off the display list hear broadcast events too.
+  log.clear();
+  Value loose = sprite("loose");
+  listen(loose, "enterFrame", logListener);
+  rt.tick();
+  EXPECT_EQ(log, (Lines{"root1:enterFrame:2", "loose:enterFrame:2", "root1:frameConstructed:2", "root1:exitFrame:2"}));
+}
+
+TEST_F(FlashClasses, PositionsAreWholeTwips) {
+  Value s = sprite("s");
+  vm.setPublic(s, "x", Value::number(10.123));
+  vm.setPublic(s, "rotation", Value::number(270));
+  EXPECT_EQ(vm.toNumber(vm.getPublic(s, "x")), 10.1);
+  EXPECT_EQ(vm.toNumber(vm.getPublic(s, "rotation")), -90);
+  Value shape = make("flash.display.Shape");
+  vm.callPublic(vm.getPublic(shape, "graphics"), "drawRect",
+                {Value::integer(0), Value::integer(0), Value::integer(40), Value::integer(20)});
+  vm.setPublic(shape, "scaleX", Value::number(2));
+  EXPECT_EQ(vm.toNumber(vm.getPublic(shape, "width")), 80);
+}
+
+TEST_F(FlashClasses, ByteArrayReadsWhatItWrote) {
+  Value b = make("flash.utils.ByteArray");
+  vm.callPublic(b, "writeInt", {Value::integer(-2)});
+  vm.callPublic(b, "writeUTF", {Value::string("hé")});
+  vm.setPublic(b, "endian", Value::string("littleEndian"));
+  vm.callPublic(b, "writeShort", {Value::integer(0x1234)});
+  EXPECT_EQ(vm.toNumber(vm.getPublic(b, "length")), 4 + 2 + 3 + 2);
+  EXPECT_EQ(vm.toInt(vm.getProperty(b, vm.nameFromValue(Value::integer(9), nullptr))), 0x34);
+  vm.callPublic(b, "compress", {});
+  vm.callPublic(b, "uncompress", {});
+  vm.setPublic(b, "endian", Value::string("bigEndian"));
+  EXPECT_EQ(vm.toInt(vm.callPublic(b, "readInt", {})), -2);
+  EXPECT_EQ(vm.toString(vm.callPublic(b, "readUTF", {})), "hé");
+  vm.callPublic(b, "readShort", {});
+  EXPECT_EQ(errorOf([&] { vm.callPublic(b, "readByte", {}); }), "EOFError: Error #2030: End of file was encountered.");
+}
+
+TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
+  // class Test extends MovieClip { function Test() { super(); trace(this.stage != null) } }
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  uint32_t traceName = abc.publicName("trace");
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t stageName = abc.publicName("stage");
+  uint32_t testName = abc.publicName("Test");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
+  ctor.op(0x5D).u30(traceName).op(0xD0).op(0x66).u30(stageName).op(0x20).op(0xAB).op(0x96);  // != null
+  ctor.op(0x4F).u30(traceName).u30(1).op(0x47);
+  abc.body(iinit, ctor, 4, 1, 2);
+  uint32_t cinit = abc.method();
+  Code empty;
+  empty.op(0x47);
+  abc.body(cinit, empty, 1, 1);
+  uint32_t cls = abc.addClass(testName, clip, iinit, cinit);
+  uint32_t init = abc.method();
+  Code script;
+  script.op(0xD0).op(0x30).op(0x65).u8(0).op(0x60).u30(clip);
+  script.op(0x58).u30(cls).op(0x68).u30(testName).op(0x47);
+  abc.body(init, script, 4, 1, 2);
+  abc.script(init, {{testName, 4, 1, 0, cls, 0}});
+  std::vector<uint8_t> movie = swfwriter::abcMovie(abc.finish(), "Test");
+  struct Log : LogPort {
+    Lines lines;
+    void trace(const std::string& line) override { lines.push_back(line); }
+    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
+  } log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  player->tick();
+  EXPECT_EQ(log.lines, (Lines{"true"}));
+}
+
+}  // namespace
+}  // namespace swf::avm2
