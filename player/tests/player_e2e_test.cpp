@@ -7,6 +7,7 @@
 // needs the types windows.h declares
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -320,6 +321,81 @@ TEST_F(PlayerRun, KeysReachTheMovieAndItsQuitEndsTheProjector) {
     Key('Q');
     EXPECT_EQ(player.WaitForExit(10000), 0);
   }
+}
+
+// A 200 x 100 movie stopped on its first frame with a green button at stage (20, 20)-(80, 80)
+// whose release shows the second frame, red from edge to edge.
+Bytes ButtonMovie() {
+  swfwriter::Header h;
+  h.stage = {0, 4000, 0, 2000};
+  h.frameRate = 24;
+  swfwriter::MovieWriter m(h);
+  m.setBackgroundColor({0x10, 0x20, 0x40, 255});
+  m.defineShape(1, swfwriter::rectShape(400, 400, 1200, 1200, {0x20, 0xC0, 0x40, 255}));
+  ActionWriter release;
+  release.gotoFrame(1);
+  swfwriter::ButtonPart part;
+  part.states = 0x0F;  // up, over, down and hit
+  part.character = 1;
+  swfwriter::ButtonActions onRelease;
+  onRelease.conditions = 1 << 3;  // OverDownToOverUp
+  onRelease.actions = release.finish();
+  m.defineButton2(2, {part}, {onRelease});
+  ActionWriter stop;
+  stop.op(Op::Stop);
+  m.doAction(stop.finish());
+  swfwriter::Place button;
+  button.depth = 1;
+  button.character = 2;
+  m.placeObject(button);
+  m.showFrame();
+  m.defineShape(3, swfwriter::rectShape(0, 0, 4000, 2000, {255, 0, 0, 255}));
+  swfwriter::Place red;
+  red.depth = 2;
+  red.character = 3;
+  m.placeObject(red);
+  m.showFrame();
+  return m.finish();
+}
+
+// Where stage pixel (x, y) of a 200 x 100 stage shows in `area`, fitted and letterboxed.
+POINT StagePointOnScreen(const RECT& area, double x, double y) {
+  double w = area.right - area.left, h = area.bottom - area.top;
+  double scale = std::min(w / 200, h / 100);
+  return {LONG(area.left + (w - 200 * scale) / 2 + x * scale), LONG(area.top + (h - 100 * scale) / 2 + y * scale)};
+}
+
+// In the rectangular player a press on the movie's button presses it, and a press beside it
+// still drags the window.
+TEST_F(PlayerRun, BoxplayPressesOnButtonsReachTheMovieAndElsewhereDragTheWindow) {
+  Child player(Projector("boxplay.exe", "button.exe", ButtonMovie()));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  RECT area = MovieArea(form);
+  POINT button = StagePointOnScreen(area, 50, 50);
+  ASSERT_TRUE(Eventually([&] { return ScreenPixel(button) == 0xFF20C040; })) << std::hex << ScreenPixel(button);
+
+  RECT before{}, after{};
+  GetWindowRect(form, &before);
+  POINT beside = StagePointOnScreen(area, 150, 50);
+  MouseTo(beside);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 5; ++step) MouseTo({beside.x + 4 * step, beside.y + 2 * step});
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(Eventually([&] {
+    GetWindowRect(form, &after);
+    return after.left == before.left + 20 && after.top == before.top + 10;
+  })) << "moved by "
+      << after.left - before.left << ", " << after.top - before.top;
+
+  button = StagePointOnScreen(MovieArea(form), 50, 50);
+  MouseTo(button);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(Eventually([&] { return ScreenPixel(button) == 0xFFFF0000; })) << std::hex << ScreenPixel(button);
+  RECT still{};
+  GetWindowRect(form, &still);
+  EXPECT_TRUE(EqualRect(&still, &after)) << "a press on the button moves no window";
 }
 
 TEST_F(PlayerRun, FullScreenFillsTheScreenWithTheMovie) {
