@@ -126,6 +126,35 @@ TEST_F(ControlInputTest, AMovieThatStopsItselfKeepsRunningItsScripts) {
   EXPECT_EQ(control_->CurrentFrame(), 2);
 }
 
+// An input text field with the focus takes the keys typed into the control: its onChanged
+// handler sees the text and moves the movie on.
+TEST_F(ControlInputTest, AnInputFieldTakesTypedKeys) {
+  ActionWriter a, changed;
+  auto notYet = changed.newLabel();
+  changed.push("field").op(Op::GetVariable).push("text").op(Op::GetMember).push("ab").op(Op::StrictEquals);
+  changed.op(Op::Not).ifTrue(notYet).gotoFrame(2);
+  changed.place(notYet).op(Op::Stop);
+  a.op(Op::Stop);
+  a.push({20, 100, 0, 0, 1, "field", 6, "_root"}).op(Op::GetVariable).push("createTextField").op(Op::CallMethod);
+  a.op(Op::Pop);
+  a.push("field").op(Op::GetVariable).push({"type", "input"}).op(Op::SetMember);
+  a.push("field").op(Op::GetVariable).push("onChanged").defineFunction("", {}, changed).op(Op::SetMember);
+  a.push("field").op(Op::GetVariable).push(1).push("Selection").op(Op::GetVariable).push("setFocus");
+  a.op(Op::CallMethod).op(Op::Pop);
+  swfwriter::Header h;
+  h.stage = {0, 2000, 0, 2000};
+  swfwriter::MovieWriter m(h);
+  m.doAction(a.finish());
+  for (int i = 0; i < 4; ++i) m.showFrame();
+  Load(m.finish());
+  for (char c : std::string("ab")) {
+    PostMessageW(Window(), WM_CHAR, WPARAM(c), 0);
+    SendMessageW(Window(), WM_KEYDOWN, WPARAM(c - 'a' + 'A'), 0);
+    SendMessageW(Window(), WM_KEYUP, WPARAM(c - 'a' + 'A'), 0);
+  }
+  EXPECT_EQ(control_->CurrentFrame(), 2);
+}
+
 TEST_F(ControlInputTest, FsCommandsReachTheHostInOrderFromTheMessageLoop) {
   swfwriter::MovieWriter m;
   ActionWriter a;

@@ -132,7 +132,13 @@ void Machine::mouseTransition(Timeline& obj, Transition t) {
   runQueue();
 }
 
-void Machine::mousePressed(const display::ObjectRef&) {}
+// A press on a text field gives it the focus (the router picks only selectable fields).
+void Machine::mousePressed(const display::ObjectRef& target) {
+  DisplayObject* o = target.timeline() ? nullptr : target.get();
+  if (!o || o->kind != CharacterKind::EditText || !o->field) return;
+  setFocus(target, false);
+  focusHighlight = false;  // the mouse shows no focus rectangle
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // Tab moves the focus along the order (display/focus_order.h), Enter and Space press a
 // focused button or clip, and a focused text field takes its keys.
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/text_fields.h"
 #include "swf/display/focus_order.h"
 
 namespace swf::avm1 {
@@ -14,17 +15,54 @@ Object* scriptObjectOf(const display::ObjectRef& r) {
   return t ? static_cast<Object*>(t->ref->scriptObject) : nullptr;
 }
 
+// A text field takes the focus as clips and buttons do; it is known by its place too.
+DisplayObject* focusedField(const display::ObjectRef& r) {
+  DisplayObject* o = r.timeline() ? nullptr : r.get();
+  return o && o->kind == CharacterKind::EditText && o->field ? o : nullptr;
+}
+
+display::ObjectRef fieldRef(DisplayObject& field) {
+  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  if (!holder) return {};
+  for (auto& [depth, obj] : holder->objects())
+    if (&obj == &field) return display::ObjectRef::child(*holder, depth, obj);
+  return {};
+}
+
+// The script object of what `r` names: a clip's, a button's or a text field's.
+Object* focusObjectOf(Machine& m, const display::ObjectRef& r) {
+  if (Object* o = scriptObjectOf(r)) return o;
+  DisplayObject* field = focusedField(r);
+  return field ? fieldObject(m, *field) : nullptr;
+}
+
 Value selectionGetFocus(Machine& m, Object*, const Value&, Args&) {
   if (!m.focus.alive()) return Value::null();
   if (Timeline* t = m.focus.timeline()) return Value(m.targetPath(t, false));
+  if (DisplayObject* field = focusedField(m.focus)) return Value(fieldPath(m, fieldObject(m, *field)));
   return Value::null();
+}
+
+// A path's last part may name a text field of the clip before it.
+display::ObjectRef fieldAtPath(Machine& m, const std::string& path) {
+  size_t dot = path.find_last_of(".:/");
+  Timeline* holder =
+      dot == std::string::npos ? m.rootTimeline() : m.resolveTarget(path.substr(0, dot), m.rootTimeline());
+  DisplayObject* field =
+      holder ? fieldNamed(m, holder, dot == std::string::npos ? path : path.substr(dot + 1)) : nullptr;
+  return field ? fieldRef(*field) : display::ObjectRef{};
 }
 
 Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
   Value v = arg(a, 0);
   display::ObjectRef to;
   if (v.isString()) {
-    if (Timeline* t = m.resolveTarget(v.s, m.rootTimeline())) to = display::ObjectRef::of(*t);
+    if (Timeline* t = m.resolveTarget(v.s, m.rootTimeline()))
+      to = display::ObjectRef::of(*t);
+    else
+      to = fieldAtPath(m, v.s);
+  } else if (DisplayObject* field = fieldOf(v)) {
+    to = fieldRef(*field);
   } else if (Timeline* t = m.timelineOf(v)) {
     to = display::ObjectRef::of(*t);
   }
@@ -41,6 +79,7 @@ Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
 Value Machine::focusValue(const display::ObjectRef& r) {
   if (!r.alive()) return Value::null();
   if (Timeline* t = r.timeline()) return Value(clipObject(t));
+  if (DisplayObject* field = focusedField(r)) return Value(fieldObject(*this, *field));
   return Value::null();
 }
 
@@ -57,16 +96,19 @@ void Machine::setFocus(const display::ObjectRef& to, bool) {
   if (to == focus && focus.alive()) return;
   display::ObjectRef old = focus.alive() ? focus : display::ObjectRef{};
   focus = to;
+  // A focused field shows its caret.
+  if (DisplayObject* field = focusedField(old)) field->field->focused = false;
+  if (DisplayObject* field = focusedField(to)) field->field->focused = true;
   Value oldV = focusValue(old), newV = focusValue(to);
-  if (Object* o = scriptObjectOf(old)) callMethod(Value(o), "onKillFocus", {newV});
-  if (Object* o = scriptObjectOf(to)) callMethod(Value(o), "onSetFocus", {oldV});
+  if (Object* o = focusObjectOf(*this, old)) callMethod(Value(o), "onKillFocus", {newV});
+  if (Object* o = focusObjectOf(*this, to)) callMethod(Value(o), "onSetFocus", {oldV});
   Value selection = getOf(global_, "Selection");
   if (selection.isObject()) callMethod(selection, "broadcastMessage", {Value("onSetFocus"), oldV, newV});
 }
 
 display::TabProperties Machine::tabProperties(const display::ObjectRef& r) {
   display::TabProperties p;
-  Object* o = scriptObjectOf(r);
+  Object* o = focusObjectOf(*this, r);
   if (!o) return p;
   Value e = lookup(o, "tabEnabled");
   if (!e.isUndefined()) p.tabEnabled = toBoolean(e);
@@ -110,6 +152,13 @@ void Machine::focusKey(bool down, int keyCode, uint32_t charCode) {
   if (down)
     if (DisplayObject* field = focus.get(); field && field->kind == CharacterKind::EditText)
       editText(*field, keyCode, charCode);
+}
+
+void Machine::textInput(int keyCode, uint32_t charCode) {
+  DisplayObject* field = focusedField(focus);
+  if (!field) return;
+  editText(*field, keyCode, charCode);
+  runQueue();
 }
 
 void Machine::pressFocused() {

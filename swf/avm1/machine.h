@@ -143,6 +143,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   void pressFocused();
   // The host window lost the keyboard: the focused object loses the focus.
   void hostFocusLost();
+  // Text input without key events, for the focused text field (Player::textInput).
+  void textInput(int keyCode, uint32_t charCode);
   // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
   void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
                  double bottom);

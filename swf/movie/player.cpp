@@ -276,6 +276,9 @@ void Player::focusLost() {
   if (impl_->machine) impl_->machine->hostFocusLost();
 }
 void Player::focusGained() {}
+void Player::textInput(int keyCode, uint32_t charCode) {
+  if (impl_->machine) impl_->machine->textInput(keyCode, charCode);
+}
 bool Player::interactiveAt(float x, float y) const {
   return impl_->router && impl_->router->pressableAt(x * 20, y * 20);
 }

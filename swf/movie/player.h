@@ -104,6 +104,11 @@ class Player {
   // The host window lost the keyboard (the movie's focus goes) or got it back.
   void focusLost();
   void focusGained();
+  // Text input that comes without key events (an input method, a host's editing commands):
+  // a typed character, or an editing key (Backspace, Delete, arrows, Home, End, Enter; the
+  // control characters 1, 3, 22, 24 for select all, copy, paste, cut) for the focused text
+  // field only.
+  void textInput(int keyCode, uint32_t charCode);
 
   // What a press at (x, y), in stage pixels, would reach: true over a button, a clip with
   // button events or a selectable text field. Hosts that give presses elsewhere a meaning of

@@ -142,15 +142,38 @@ void keyOf(const Json& key, InputEvent& e) {
       unsigned char ch = static_cast<unsigned char>(c->string[0]);
       e.charCode = ch;
       e.keyCode = std::isalpha(ch) ? std::toupper(ch) : ch;
-      static const std::map<char, int> punctuation = {{';', 186},  {'=', 187}, {',', 188}, {'-', 189},
-                                                      {'.', 190},  {'/', 191}, {'`', 192}, {'[', 219},
-                                                      {'\\', 220}, {']', 221}, {'\'', 222},
+      static const std::map<char, int> punctuation = {{';', 186},
+                                                      {'=', 187},
+                                                      {',', 188},
+                                                      {'-', 189},
+                                                      {'.', 190},
+                                                      {'/', 191},
+                                                      {'`', 192},
+                                                      {'[', 219},
+                                                      {'\\', 220},
+                                                      {']', 221},
+                                                      {'\'', 222},
                                                       // The same keys with Shift held, and the digits' row.
-                                                      {':', 186},  {'+', 187}, {'<', 188}, {'_', 189},
-                                                      {'>', 190},  {'?', 191}, {'~', 192}, {'{', 219},
-                                                      {'|', 220},  {'}', 221}, {'"', 222}, {')', 48},
-                                                      {'!', 49},   {'@', 50},  {'#', 51},  {'$', 52},
-                                                      {'%', 53},   {'^', 54},  {'&', 55},  {'*', 56},
+                                                      {':', 186},
+                                                      {'+', 187},
+                                                      {'<', 188},
+                                                      {'_', 189},
+                                                      {'>', 190},
+                                                      {'?', 191},
+                                                      {'~', 192},
+                                                      {'{', 219},
+                                                      {'|', 220},
+                                                      {'}', 221},
+                                                      {'"', 222},
+                                                      {')', 48},
+                                                      {'!', 49},
+                                                      {'@', 50},
+                                                      {'#', 51},
+                                                      {'$', 52},
+                                                      {'%', 53},
+                                                      {'^', 54},
+                                                      {'&', 55},
+                                                      {'*', 56},
                                                       {'(', 57}};
       auto p = punctuation.find(char(ch));
       if (p != punctuation.end()) e.keyCode = p->second;
@@ -176,6 +199,36 @@ void keyOf(const Json& key, InputEvent& e) {
   } else if (key.string.size() >= 2 && key.string[0] == 'F') {
     e.keyCode = 111 + std::atoi(key.string.c_str() + 1);
   }
+}
+
+// The first character of UTF-8 text; 0 for none or a broken sequence.
+uint32_t firstCodepoint(const std::string& s) {
+  if (s.empty()) return 0;
+  auto byte = [&](size_t i) { return i < s.size() ? uint32_t(static_cast<unsigned char>(s[i])) : 0u; };
+  uint32_t b0 = byte(0);
+  if (b0 < 0x80) return b0;
+  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0;
+  uint32_t cp = b0 & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((byte(size_t(i)) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(size_t(i)) & 0x3F);
+  }
+  return cp;
+}
+
+// An editing command as the focused text field takes it: key code and character.
+bool textControlOf(const std::string& code, InputEvent& e) {
+  static const std::map<std::string, std::pair<int, uint32_t>> commands = {
+      {"Backspace", {8, 0}},  {"Delete", {46, 0}},       {"Enter", {13, 13}},        {"MoveLeft", {37, 0}},
+      {"MoveRight", {39, 0}}, {"MoveLeftLine", {36, 0}}, {"MoveRightLine", {35, 0}}, {"SelectAll", {0, 1}},
+      {"Copy", {0, 3}},       {"Paste", {0, 22}},        {"Cut", {0, 24}},
+  };
+  auto it = commands.find(code);
+  if (it == commands.end()) return false;
+  e.keyCode = it->second.first;
+  e.charCode = it->second.second;
+  return true;
 }
 
 }  // namespace
@@ -210,8 +263,17 @@ bool parseInputEvents(const std::string& json, std::vector<InputEvent>& out, std
       e.kind = InputEvent::Kind::FocusLost;
     else if (t == "FocusGained")
       e.kind = InputEvent::Kind::FocusGained;
+    else if (t == "TextInput")
+      e.kind = InputEvent::Kind::TextInput;
+    else if (t == "TextControl")
+      e.kind = InputEvent::Kind::TextInput;
+    else if (t == "SetClipboardText")
+      e.kind = InputEvent::Kind::SetClipboard;
     else
       continue;
+    if (const Json* cp = item.get("codepoint")) e.charCode = firstCodepoint(cp->string);
+    if (const Json* code = item.get("code"); code && !textControlOf(code->string, e)) continue;
+    if (const Json* text = item.get("text")) e.text = text->string;
     if (const Json* pos = item.get("pos"); pos && pos->items.size() == 2) {
       e.x = float(pos->items[0].number);
       e.y = float(pos->items[1].number);
@@ -220,8 +282,10 @@ bool parseInputEvents(const std::string& json, std::vector<InputEvent>& out, std
     if (const Json* btn = item.get("btn")) e.leftButton = btn->string.empty() || btn->string == "Left";
     if (const Json* delta = item.get("delta")) {
       // {"lines": n} or {"pixels": n}; a line is taken as 40 pixels, as on Windows.
-      if (const Json* lines = delta->get("lines")) e.wheelLines = int(lines->number);
-      else if (const Json* pixels = delta->get("pixels")) e.wheelLines = int(pixels->number / 40);
+      if (const Json* lines = delta->get("lines"))
+        e.wheelLines = int(lines->number);
+      else if (const Json* pixels = delta->get("pixels"))
+        e.wheelLines = int(pixels->number / 40);
     }
     out.push_back(e);
   }

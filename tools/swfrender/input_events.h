@@ -10,12 +10,25 @@
 namespace swfrender {
 
 struct InputEvent {
-  enum class Kind { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, MouseWheel, FocusLost, FocusGained } kind = Kind::Wait;
-  float x = 0, y = 0;     // stage pixels
-  int keyCode = 0;        // the player's key code
-  uint32_t charCode = 0;  // the character a key types, 0 for none
+  enum class Kind {
+    Wait,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    KeyDown,
+    KeyUp,
+    MouseWheel,
+    FocusLost,
+    FocusGained,
+    TextInput,     // keyCode/charCode for the focused text field, without key events
+    SetClipboard,  // text: the clipboard's new contents
+  } kind = Kind::Wait;
+  float x = 0, y = 0;      // stage pixels
+  int keyCode = 0;         // the player's key code
+  uint32_t charCode = 0;   // the character a key types, 0 for none
   bool leftButton = true;  // MouseDown/MouseUp: the left button (the others press nothing)
   int wheelLines = 0;      // MouseWheel: lines, positive away from the user
+  std::string text;        // SetClipboard
 };
 
 // False with *error set when the text is not such a list.

@@ -34,7 +34,7 @@ struct Options {
   std::map<int, std::vector<std::string>> pngAt;
   std::string wav;
   bool trace = false;
-  std::string input;  // input.json: events delivered after each tick
+  std::string input;    // input.json: events delivered after each tick
   std::string storage;  // shared objects' folder; empty: a scratch folder for this run
 };
 
@@ -70,10 +70,14 @@ std::string parseArgs(int argc, char** argv, Options& o) {
       if (!parseInt(argv[++i], o.ticks) || o.ticks < 1) return "--ticks needs a number of at least 1";
     } else if (a == "--quality" && hasValue) {
       std::string q = argv[++i];
-      if (q == "low") o.quality = swf::Quality::Low;
-      else if (q == "medium") o.quality = swf::Quality::Medium;
-      else if (q == "high") o.quality = swf::Quality::High;
-      else return "--quality is low, medium or high";
+      if (q == "low")
+        o.quality = swf::Quality::Low;
+      else if (q == "medium")
+        o.quality = swf::Quality::Medium;
+      else if (q == "high")
+        o.quality = swf::Quality::High;
+      else
+        return "--quality is low, medium or high";
     } else if (a == "--size" && hasValue) {
       std::string s = argv[++i];
       size_t x = s.find('x');
@@ -157,6 +161,21 @@ class FileLoader : public swf::LoaderPort {
   std::string dir_;
 };
 
+// The clipboard of a run: starts empty; the movie and SetClipboardText events fill it.
+class MemoryClipboard final : public swf::ClipboardPort {
+ public:
+  std::string text() override { return text_; }
+  void setText(const std::string& utf8) override { text_ = utf8; }
+
+ private:
+  std::string text_;
+};
+
+MemoryClipboard& clipboard() {
+  static MemoryClipboard c;
+  return c;
+}
+
 // The events after a tick: up to (and past) the next Wait.
 void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEvent>& events, size_t& next) {
   using Kind = swfrender::InputEvent::Kind;
@@ -168,8 +187,12 @@ void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEve
       lastY = e.y;
     }
     switch (e.kind) {
-      case Kind::Wait: ++next; return;
-      case Kind::MouseMove: player.mouseMove(e.x, e.y); break;
+      case Kind::Wait:
+        ++next;
+        return;
+      case Kind::MouseMove:
+        player.mouseMove(e.x, e.y);
+        break;
       case Kind::MouseDown:
         player.mouseMove(e.x, e.y);
         if (e.leftButton) player.mouseDown(e.x, e.y);
@@ -178,11 +201,27 @@ void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEve
         player.mouseMove(e.x, e.y);
         if (e.leftButton) player.mouseUp(e.x, e.y);
         break;
-      case Kind::MouseWheel: player.mouseWheel(lastX, lastY, e.wheelLines); break;
-      case Kind::FocusLost: player.focusLost(); break;
-      case Kind::FocusGained: player.focusGained(); break;
-      case Kind::KeyDown: player.keyDown(e.keyCode, e.charCode); break;
-      case Kind::KeyUp: player.keyUp(e.keyCode, e.charCode); break;
+      case Kind::MouseWheel:
+        player.mouseWheel(lastX, lastY, e.wheelLines);
+        break;
+      case Kind::FocusLost:
+        player.focusLost();
+        break;
+      case Kind::FocusGained:
+        player.focusGained();
+        break;
+      case Kind::KeyDown:
+        player.keyDown(e.keyCode, e.charCode);
+        break;
+      case Kind::KeyUp:
+        player.keyUp(e.keyCode, e.charCode);
+        break;
+      case Kind::TextInput:
+        player.textInput(e.keyCode, e.charCode);
+        break;
+      case Kind::SetClipboard:
+        clipboard().setText(e.text);
+        break;
     }
   }
 }
@@ -276,6 +315,7 @@ int main(int argc, char** argv) {
   ports.mp3 = &mp3;
   swfrender::FileStorage storage(o.storage);
   ports.storage = &storage;
+  ports.clipboard = &clipboard();
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
@@ -289,8 +329,7 @@ int main(int argc, char** argv) {
   if (!o.input.empty()) {
     std::vector<uint8_t> json;
     std::string why;
-    if (!readFile(o.input, json) ||
-        !swfrender::parseInputEvents(std::string(json.begin(), json.end()), events, &why)) {
+    if (!readFile(o.input, json) || !swfrender::parseInputEvents(std::string(json.begin(), json.end()), events, &why)) {
       std::fprintf(stderr, "swfrender: %s: %s\n", o.input.c_str(), why.empty() ? "cannot read the file" : why.c_str());
       return 1;
     }

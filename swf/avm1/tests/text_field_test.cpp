@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "swf/avm1/machine.h"
+#include "swf/display/object_ref.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/action_writer.h"
 #include "tools/swfwriter/movie_writer.h"
@@ -230,6 +231,24 @@ TEST_F(Typing, CharactersAndDeletesChangeTextVariableAndTellTheField) {
   EXPECT_EQ(log_.lines, (std::vector<std::string>{"changed bounds", "changed bound", "changed ound"}));
   EXPECT_FALSE(key(13));  // Enter: not multiline
   EXPECT_EQ(text(), "ound");
+}
+
+// Once the field has the focus, keys reach it through the player's key route, and text
+// input without keys (an input method, an editing command) too; it shows its caret.
+TEST_F(Typing, TheFocusedFieldTakesKeysAndTextInput) {
+  machine_->setFocus(display::ObjectRef::child(*root_, 3, *field_), false);
+  EXPECT_TRUE(field_->field->focused);
+  field_->field->setSelection(5, 5);
+  machine_->keyEvent(true, 'S', 's');
+  machine_->keyEvent(false, 'S', 's');
+  EXPECT_EQ(text(), "bounds");
+  machine_->textInput(8, 0);  // Backspace
+  machine_->textInput(0, '!');
+  EXPECT_EQ(text(), "bound!");
+  machine_->setFocus({}, false);
+  EXPECT_FALSE(field_->field->focused);
+  machine_->textInput(0, '?');
+  EXPECT_EQ(text(), "bound!") << "text input without a focused field goes nowhere";
 }
 
 TEST_F(Typing, ShiftArrowsSelectAndTheClipboardCopiesCutsAndPastes) {
