@@ -11,6 +11,9 @@
 #include "swf/format/reader.h"
 
 namespace swf::avm2 {
+// Locals, stack and scope slots a method body may claim.
+constexpr uint32_t kMaxFrameSlots = 65535;
+
 namespace {
 
 class AbcReader {
@@ -399,6 +402,10 @@ class Decoder {
       body.traits = traits();
       if (in_.failed()) return;
       if (body.maxScopeDepth < body.initScopeDepth) in_.fail("scope depths out of order");
+      // A frame takes these counts' worth of values when the method runs: a claim past any
+      // method's need would take memory without end.
+      if (body.localCount > kMaxFrameSlots || body.maxStack > kMaxFrameSlots || body.maxScopeDepth > kMaxFrameSlots)
+        in_.fail("a method body claims more locals, stack or scope than any method uses");
       AbcMethod& m = f_.methods[body.method];
       if (m.body >= 0) in_.fail("a method with two bodies");
       m.body = int(b);
