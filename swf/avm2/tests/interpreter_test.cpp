@@ -139,6 +139,19 @@ TEST(Interpreter, BranchIntoAnInstructionIsAVerifyError) {
   EXPECT_EQ(lines[0].rfind("VerifyError: Error #1021", 0), 0u) << lines[0];
 }
 
+// A body claiming far more locals than any method uses is refused, not run with gigabytes
+// of empty locals.
+TEST(Interpreter, ABodyClaimingHugeFramesIsAVerifyError) {
+  Script s;
+  uint32_t inner = s.abc.method(0);
+  swfwriter::Code body;
+  body.op(test::kReturnVoid);
+  s.abc.body(inner, body, 1, 1u << 29, 1);
+  Lines lines = test::run(s.build());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("VerifyError", 0), 0u) << lines[0];
+}
+
 TEST(Interpreter, ObjectsArraysAndProperties) {
   Script s;
   uint32_t x = s.abc.publicName("x");
