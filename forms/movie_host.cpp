@@ -13,8 +13,7 @@ constexpr UINT_PTR kSubclassId = 0x4D48;  // "MH"
 // Whether the movie takes a press at `lp` (client coordinates): its buttons and text fields
 // get the mouse; everywhere else the host's own cursor and drag apply.
 bool MovieTakesPress(HWND control, LPARAM lp) {
-  static const UINT message = RegisterWindowMessageW(moviecontrol::kTakesPressMessage);
-  return SendMessageW(control, message, 0, lp) != 0;
+  return SendMessageW(control, moviecontrol::TakesPressMessage(), 0, lp) != 0;
 }
 
 LPARAM CursorPoint(HWND control) {

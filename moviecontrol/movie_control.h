@@ -52,6 +52,10 @@ enum Dispid : DISPID {
 // area as lParam (as WM_LBUTTONDOWN carries it), it returns nonzero where a press would reach
 // the movie (a button, a text field), and there the control also chooses the cursor.
 inline constexpr wchar_t kTakesPressMessage[] = L"Reelpack.MovieControl.TakesPress";
+inline UINT TakesPressMessage() {
+  static const UINT message = RegisterWindowMessageW(kTakesPressMessage);
+  return message;
+}
 
 // Quality values of the Quality property.
 enum QualityValue : long { kQualityLow = 0, kQualityHigh = 1, kQualityMedium = 3 };

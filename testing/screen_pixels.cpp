@@ -2,7 +2,7 @@
 
 namespace testing_windows {
 
-Pixels CapturePixels(int width, int height, const std::function<void(HDC)>& draw) {
+Pixels CapturePixels(int width, int height, const std::function<void(HDC)>& draw, bool opaque) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -24,7 +24,8 @@ Pixels CapturePixels(int width, int height, const std::function<void(HDC)>& draw
   GdiFlush();
   const auto* p = static_cast<const uint32_t*>(bits);
   Pixels pixels(p, p + size_t(width) * height);
-  for (uint32_t& px : pixels) px |= 0xFF000000;
+  if (opaque)
+    for (uint32_t& px : pixels) px |= 0xFF000000;
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);

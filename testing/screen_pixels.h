@@ -11,8 +11,9 @@
 
 namespace testing_windows {
 
-// Runs `draw` into a 32-bit top-down bitmap of width x height; its pixels as 0xFFRRGGBB.
-Pixels CapturePixels(int width, int height, const std::function<void(HDC)>& draw);
+// Runs `draw` into a 32-bit top-down bitmap of width x height, zero at the start; its pixels
+// as 0xFFRRGGBB, or as drawn (alpha as GDI left it) when `opaque` is off.
+Pixels CapturePixels(int width, int height, const std::function<void(HDC)>& draw, bool opaque = true);
 // Pixels of `rect` (screen coordinates) as the screen shows them.
 Pixels ScreenPixels(const RECT& rect);
 // Pixels the window draws for its client area through WM_PRINT.

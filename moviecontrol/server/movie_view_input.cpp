@@ -19,11 +19,6 @@
 namespace moviecontrol {
 namespace {
 
-UINT TakesPressMessage() {
-  static const UINT message = RegisterWindowMessageW(kTakesPressMessage);
-  return message;
-}
-
 // Lines the wheel scrolls per notch, as the user set it (3 unless changed).
 int WheelLines(int delta) {
   UINT lines = 3;
@@ -36,7 +31,7 @@ int WheelLines(int delta) {
 
 bool MovieView::HandleInput(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_RBUTTONUP) return true;
-  if (msg == TakesPressMessage()) {
+  if (msg == moviecontrol::TakesPressMessage()) {
     result = TakesPress(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
     return true;
   }

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "testing/fixture_movie.h"
+#include "testing/screen_pixels.h"
 #include "win/utf16.h"
 
 namespace moviecontrol_test {
@@ -48,8 +49,8 @@ class ControlEnvironment : public ::testing::Environment {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"MovieControlTestParent";
     RegisterClassW(&wc);
-    g_session->parent = CreateWindowExW(0, wc.lpszClassName, L"movie control test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                        0, 0, 640, 480, nullptr, nullptr, wc.hInstance, nullptr);
+    g_session->parent = CreateWindowExW(0, wc.lpszClassName, L"movie control test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                        0, 640, 480, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(g_session->parent, nullptr);
   }
 
@@ -76,29 +77,8 @@ HWND ParentWindow() { return g_session->parent; }
 int ContextMenuRequests() { return g_contextMenus; }
 
 Pixels PaintToPixels(moviecontrol::TShockwaveFlash& control, int width, int height, int x, int y) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (!bitmap || !dc) {
-    ADD_FAILURE() << "no bitmap to paint into";
-    return {};
-  }
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  control.PaintTo(dc, x, y);
-  GdiFlush();
-  const auto* p = static_cast<const uint32_t*>(bits);
-  Pixels pixels(p, p + size_t(width) * height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-  return pixels;
+  return testing_windows::CapturePixels(
+      width, height, [&](HDC dc) { control.PaintTo(dc, x, y); }, false);
 }
 
 std::vector<uint8_t> FixtureMovie(int frames) { return testing_windows::TriangleMovie(frames, 200, 100, 0); }

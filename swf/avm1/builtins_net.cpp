@@ -8,6 +8,7 @@
 
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/xml_node.h"
 
 namespace swf::avm1 {
 namespace {
@@ -58,32 +59,6 @@ Value socketOnData(Machine& m, Object*, const Value& t, Args& a) {
 
 // ---- ExternalInterface's encoders ----------------------------------------------------------
 
-std::string escapeXml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string unescapeXml(const std::string& s) {
   static const std::pair<const char*, char> kEntities[] = {
       {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
@@ -112,7 +87,7 @@ Value textOrNull(Machine& m, Args& a, std::string (*f)(const std::string&)) {
   return Value(f(s));
 }
 
-Value eiEscapeXml(Machine& m, Object*, const Value&, Args& a) { return textOrNull(m, a, escapeXml); }
+Value eiEscapeXml(Machine& m, Object*, const Value&, Args& a) { return textOrNull(m, a, xmlEscape); }
 Value eiUnescapeXml(Machine& m, Object*, const Value&, Args& a) { return textOrNull(m, a, unescapeXml); }
 Value eiJsQuote(Machine& m, Object*, const Value&, Args& a) {
   return textOrNull(m, a, [](const std::string& s) {
@@ -156,7 +131,7 @@ std::string toXml(Machine& m, const Value& v, int depth) {
     case Type::Number:
       return "<number>" + m.toString(v) + "</number>";
     case Type::String:
-      return "<string>" + (v.s.empty() ? std::string("null") : escapeXml(v.s)) + "</string>";
+      return "<string>" + (v.s.empty() ? std::string("null") : xmlEscape(v.s)) + "</string>";
     case Type::Object:
       if (v.o->isFunction()) return "<null/>";
       if (!m.getOf(v.o, "length").isUndefined()) return arrayToXml(m, v, depth);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "swf/avm1/machine.h"
+#include "swf/avm1/tests/movie_scripts.h"
 #include "swf/display/object_ref.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/action_writer.h"
@@ -18,12 +19,7 @@ namespace {
 using swfwriter::ActionWriter;
 using swfwriter::Op;
 
-class Log : public LogPort {
- public:
-  void trace(const std::string& line) override { lines.push_back(line); }
-  void scriptError(const std::string& message) override { errors.push_back(message); }
-  std::vector<std::string> lines, errors;
-};
+using Log = testing::TraceLog;
 
 class Clipboard : public ClipboardPort {
  public:

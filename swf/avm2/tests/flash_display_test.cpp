@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/avm2/flash_runtime.h"
+#include "swf/avm2/tests/script_fixture.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/abc_writer.h"
 
@@ -210,37 +211,13 @@ TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   uint32_t traceName = abc.publicName("trace");
   uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
   uint32_t stageName = abc.publicName("stage");
-  uint32_t testName = abc.publicName("Test");
   uint32_t iinit = abc.method(0, 0, "Test");
   Code ctor;
   ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
   ctor.op(0x5D).u30(traceName).op(0xD0).op(0x66).u30(stageName).op(0x20).op(0xAB).op(0x96);  // != null
   ctor.op(0x4F).u30(traceName).u30(1).op(0x47);
   abc.body(iinit, ctor, 4, 1, 2);
-  uint32_t cinit = abc.method();
-  Code empty;
-  empty.op(0x47);
-  abc.body(cinit, empty, 1, 1);
-  uint32_t cls = abc.addClass(testName, clip, iinit, cinit);
-  uint32_t init = abc.method();
-  Code script;
-  script.op(0xD0).op(0x30).op(0x65).u8(0).op(0x60).u30(clip);
-  script.op(0x58).u30(cls).op(0x68).u30(testName).op(0x47);
-  abc.body(init, script, 4, 1, 2);
-  abc.script(init, {{testName, 4, 1, 0, cls, 0}});
-  std::vector<uint8_t> movie = swfwriter::abcMovie(abc.finish(), "Test");
-  struct Log : LogPort {
-    Lines lines;
-    void trace(const std::string& line) override { lines.push_back(line); }
-    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
-  } log;
-  HostPorts ports;
-  ports.log = &log;
-  std::string error;
-  auto player = Player::load(movie.data(), movie.size(), &error, ports);
-  ASSERT_TRUE(player) << error;
-  player->tick();
-  EXPECT_EQ(log.lines, (Lines{"true"}));
+  EXPECT_EQ(test::documentClassTrace(abc, clip, iinit, 1), (Lines{"true"}));
 }
 
 }  // namespace

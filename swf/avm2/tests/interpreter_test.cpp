@@ -196,7 +196,6 @@ TEST(MovieScripts, ConstructsTheDocumentClass) {
   swfwriter::AbcWriter abc;
   uint32_t traceName = abc.publicName("trace");
   uint32_t sprite = abc.qname(abc.ns(0x16, "flash.display"), "Sprite");
-  uint32_t testName = abc.publicName("Test");
   uint32_t made = abc.string("made");
   uint32_t iinit = abc.method(0, 0, "Test");
   Code ctor;
@@ -210,29 +209,7 @@ TEST(MovieScripts, ConstructsTheDocumentClass) {
       .u30(1);
   ctor.op(test::kReturnVoid);
   abc.body(iinit, ctor, 4, 1, 2);
-  uint32_t cinit = abc.method();
-  Code empty;
-  empty.op(test::kReturnVoid);
-  abc.body(cinit, empty, 1, 1);
-  uint32_t cls = abc.addClass(testName, sprite, iinit, cinit);
-  uint32_t init = abc.method();
-  Code script;
-  script.op(test::kGetLocal0).op(test::kPushScope).op(0x65).u8(0).op(test::kGetLex).u30(sprite);
-  script.op(0x58).u30(cls).op(0x68).u30(testName).op(test::kReturnVoid);
-  abc.body(init, script, 4, 1, 2);
-  abc.script(init, {{testName, 4, 1, 0, cls, 0}});
-  std::vector<uint8_t> movie = swfwriter::abcMovie(abc.finish(), "Test");
-  struct Log : LogPort {
-    Lines lines;
-    void trace(const std::string& line) override { lines.push_back(line); }
-    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
-  } log;
-  HostPorts ports;
-  ports.log = &log;
-  std::string error;
-  auto player = Player::load(movie.data(), movie.size(), &error, ports);
-  ASSERT_TRUE(player) << error;
-  EXPECT_EQ(log.lines, (Lines{"made"}));
+  EXPECT_EQ(test::documentClassTrace(abc, sprite, iinit), (Lines{"made"}));
 }
 
 }  // namespace
