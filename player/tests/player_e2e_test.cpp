@@ -415,6 +415,45 @@ TEST_F(PlayerRun, FullScreenFillsTheScreenWithTheMovie) {
   EXPECT_TRUE(Eventually([&] { return ScreenPixel(corner) == kBackground; })) << std::hex << ScreenPixel(corner);
 }
 
+// Where a projector called `exeName` keeps its movie's shared objects: the user's
+// application data, one folder per movie file.
+std::string SavesOf(const std::string& exeName) {
+  wchar_t appData[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+  return win::Narrow(appData) + "\\Reelpack\\SharedObjects\\" + exeName.substr(0, exeName.rfind('.')) + ".QXM";
+}
+
+// A game saved in one run loads in the next: the first run finds no save, records its level
+// without flushing and quits; the movie's shared objects are written as it closes, and the
+// second run finds the level and shows the red frame.
+TEST_F(PlayerRun, ASharedObjectSavedInOneRunIsReadInTheNext) {
+  ActionWriter script;
+  auto fresh = script.newLabel(), done = script.newLabel();
+  script.push("so").push({"progress", 1}).push("SharedObject").op(Op::GetVariable).push("getLocal");
+  script.op(Op::CallMethod).op(Op::SetVariable);
+  script.push("so").op(Op::GetVariable).push("data").op(Op::GetMember).push("level").op(Op::GetMember);
+  script.push(3).op(Op::Equals2).op(Op::Not).ifTrue(fresh);
+  script.gotoFrame(1).jump(done);
+  script.place(fresh).push("so").op(Op::GetVariable).push("data").op(Op::GetMember).push({"level", 3});
+  script.op(Op::SetMember).getUrl("FSCommand:quit", "");
+  script.place(done);
+  const std::string saves = SavesOf("savegame.exe");
+  testing_support::RemoveTree(saves);
+  std::string exe = Projector("boxplay.exe", "savegame.exe", ScriptedMovie(script));
+  {
+    Child first(exe);
+    ASSERT_EQ(first.WaitForExit(15000), 0) << "the first run quits after saving";
+  }
+  {
+    Child second(exe);
+    HWND form = second.WaitForWindow(kFormClass);
+    ASSERT_NE(form, nullptr);
+    POINT centre = Centre(MovieArea(form));
+    EXPECT_TRUE(Eventually([&] { return ScreenPixel(centre) == 0xFFFF0000; })) << std::hex << ScreenPixel(centre);
+  }
+  testing_support::RemoveTree(saves);
+}
+
 TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {
   Child player(Projector("flash.exe", "clip.exe", FixtureMovie(10)));
   HWND form = player.WaitForWindow(kFormClass);
