@@ -300,7 +300,7 @@ TEST(MovieDocumentClass, ScriptDrawingsShowWithTheirObjects) {
   c.op(0xD1).op(0x24).u8(30).op(0x61).u30(name("y"));
   c.op(0xD0).op(0xD1).op(0x4F).u30(name("addChild")).u30(1).op(0x47);
   abc.body(iinit, c, 6, 2, 2);
-  std::vector<uint8_t> movie = test::documentClassMovie(abc, clip, iinit);
+  std::vector<uint8_t> movie = swfwriter::documentClassMovie(abc, clip, iinit);
   std::string error;
   HostPorts ports;
   auto player = Player::load(movie.data(), movie.size(), &error, ports);
