@@ -66,6 +66,7 @@ void FlashRuntime::tick() {
   broadcast("enterFrame");
   if (root && rootTimeline && ctx) rootTimeline->advance(*ctx, true);
   if (afterAdvance) afterAdvance();
+  playOwnTimelines();
   if (root) syncClip(root);
   broadcast("frameConstructed");
   runFrameScripts();

@@ -73,6 +73,7 @@ struct DisplayData : DispatcherData {
   // drops it), frame scripts by frame (0-based)
   std::shared_ptr<TimelineRef> ref;
   Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
+  std::shared_ptr<Timeline> ownTimeline;  // a linked symbol a script made (no timeline placed it)
   int lastFrame = -1;  // the frame whose scripts were last queued
   // Placed by a timeline: the engine object (compared, never followed once gone) and depth
   const swf::DisplayObject* engine = nullptr;
@@ -150,6 +151,10 @@ class FlashRuntime {
 
  public:
   Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
+  // A script-made instance of a class linked to a sprite gets that sprite's timeline
+  // (flash_display_symbols.cpp); those on the stage play each tick.
+  void adoptSymbol(Object* o);
+  void playOwnTimelines();
 };
 
 bool isBroadcastEvent(const std::string& type);
