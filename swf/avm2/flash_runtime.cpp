@@ -68,10 +68,12 @@ void FlashRuntime::tick() {
   if (afterAdvance) afterAdvance();
   playOwnTimelines();
   if (root) syncClip(root);
+  syncTransforms();
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
   runTimers(vm);
+  syncTransforms();
 }
 
 void FlashRuntime::collectTree(Object* o, std::vector<Object*>& out) {
