@@ -230,10 +230,12 @@ TEST_F(Typing, CharactersAndDeletesChangeTextVariableAndTellTheField) {
 }
 
 // Once the field has the focus, keys reach it through the player's key route, and text
-// input without keys (an input method, an editing command) too; it shows its caret.
+// input without keys (an input method, an editing command) too; it shows its caret and
+// no yellow rectangle, even when Tab brought the focus.
 TEST_F(Typing, TheFocusedFieldTakesKeysAndTextInput) {
-  machine_->setFocus(display::ObjectRef::child(*root_, 3, *field_), false);
+  machine_->setFocus(display::ObjectRef::child(*root_, 3, *field_), true);
   EXPECT_TRUE(field_->field->focused);
+  EXPECT_FALSE(machine_->showsFocusHighlight());
   field_->field->setSelection(5, 5);
   machine_->keyEvent(true, 'S', 's');
   machine_->keyEvent(false, 'S', 's');
