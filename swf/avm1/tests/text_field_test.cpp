@@ -115,6 +115,19 @@ TEST(TextFieldScript, PropertiesReadAndWriteTheField) {
                                                            "null", "v", "null", "1", "1"}));
 }
 
+// The player keeps a field's scale and rotation as scripts set them: a mirrored field stays
+// mirrored through a new rotation, and reads back its negative scale.
+TEST(TextFieldScript, ScaleAndRotationKeepTheirSigns) {
+  ActionWriter a;
+  setVar(a, "a._xscale", -100);
+  setVar(a, "a._yscale", -50);
+  setVar(a, "a._rotation", 370);
+  for (const char* p : {"a._xscale", "a._yscale", "a._rotation"}) traceVar(a, p);
+  setVar(a, "a._rotation", 0);
+  traceVar(a, "a._xscale");
+  EXPECT_EQ(run(fieldsMovie(a)), (std::vector<std::string>{"-100", "-50", "10", "-100"}));
+}
+
 TEST(TextFieldScript, VariableBindingGoesBothWays) {
   ActionWriter a;
   traceVar(a, "v");  // the field's text started the unset variable
