@@ -254,9 +254,21 @@ Object* duplicateField(Machine& m, DisplayObject& source, const std::string& nam
 
 // ---- the variable binding ------------------------------------------------------------------
 
+namespace {
+
+// Where a field's variable path starts: the clip that holds it; a button is no scope of its
+// own, so a field among a button's children starts from the button's clip.
+Timeline* variableScope(DisplayObject& field) {
+  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  if (holder && holder->self && holder->self->kind == CharacterKind::Button) return holder->parent;
+  return holder;
+}
+
+}  // namespace
+
 void bindVariable(Machine& m, DisplayObject& field) {
   text::TextField& f = *field.field;
-  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  Timeline* holder = variableScope(field);
   if (f.variable.empty() || !holder) return;
   std::string name;
   Object* on = variableHolder(m, holder, f.variable, name);
@@ -270,7 +282,7 @@ void bindVariable(Machine& m, DisplayObject& field) {
 
 void syncFromVariable(Machine& m, DisplayObject& field, bool clipsOnly) {
   text::TextField& f = *field.field;
-  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  Timeline* holder = variableScope(field);
   if (f.variable.empty() || !holder) return;
   std::string name;
   Object* on = variableHolder(m, holder, f.variable, name);
@@ -281,7 +293,7 @@ void syncFromVariable(Machine& m, DisplayObject& field, bool clipsOnly) {
 
 void textChanged(Machine& m, DisplayObject& field) {
   text::TextField& f = *field.field;
-  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  Timeline* holder = variableScope(field);
   if (f.variable.empty() || !holder) return;
   std::string name;
   if (Object* on = variableHolder(m, holder, f.variable, name)) m.set(on, name, Value(f.text()));

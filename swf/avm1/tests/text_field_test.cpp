@@ -138,6 +138,24 @@ TEST(TextFieldScript, VariableBindingGoesBothWays) {
   EXPECT_EQ(run(fieldsMovie(a)), (std::vector<std::string>{"bound", "from var", "from field"}));
 }
 
+// A button is no variable scope: a field among its parts binds to its clip's variable.
+TEST(TextFieldScript, FieldInAButtonBindsToTheButtonsClip) {
+  swfwriter::Header h;
+  h.version = 6;
+  swfwriter::MovieWriter w(h);
+  swfwriter::defineFont(w, 1, swfwriter::boxFont("Box", U"abcdefghijklmnopqrstuvwxyz "));
+  swfwriter::defineEditText(w, 3, fieldDef("before", "v"));
+  w.defineButton2(4, {{1, 3, 1, {}, {}}});
+  swfwriter::Place p;
+  p.character = 4;
+  w.placeObject(p);
+  ActionWriter a;
+  traceVar(a, "v");  // the field's text started the root's unset variable
+  w.doAction(a.finish());
+  w.showFrame();
+  EXPECT_EQ(run(w.finish()), (std::vector<std::string>{"before"}));
+}
+
 TEST(TextFieldScript, CreateTextFieldAndFormatsOverRanges) {
   ActionWriter a;
   // this.createTextField("t", 5, 10, 20, 100, 30); t.text = "abcd";
