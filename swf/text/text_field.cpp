@@ -231,7 +231,9 @@ void TextField::drawCaret(Renderer& renderer, const Matrix& toPixels, const Colo
   int32_t x0 = int32_t(std::floor(x - hscroll));
   Rect r{x0, x0 + w, int32_t(top), int32_t(top + lb.ascent + lb.descent)};
   if (r.ymax > shown_.ymax) r.ymax = shown_.ymax;
+  // Opaque whatever alpha the definition's colour carries: a field's text colour is RGB.
   Rgba color = content_.formatAt(at ? at - 1 : 0, default_).color;
+  color.a = 255;
   if (auto shape = prepareRects({r}, color)) renderer.drawShape(*shape, toPixels, cx);
 }
 

@@ -190,7 +190,8 @@ TEST(DrawText, FieldAlignmentFromItsLayout) {
 }
 
 // A focused input field shows its caret: a pixel-wide line as tall as the line, after the
-// caret's character (at the gutter when the field is empty).
+// caret's character (at the gutter when the field is empty), opaque whatever alpha the
+// text colour carries.
 TEST(DrawText, FocusedInputFieldShowsItsCaret) {
   MovieData movie = test::boxFontMovie();
   FontLibrary fonts(movie);
@@ -198,6 +199,7 @@ TEST(DrawText, FocusedInputFieldShowsItsCaret) {
   TextFormat format;
   format.fontId = 1;
   format.size = test::kSize;
+  format.color = Rgba{0, 0, 0, 0};
   f.setDefaultFormat(format);
   f.embedFonts = true;
   f.editable = true;
