@@ -165,10 +165,10 @@ struct BitmapDef {
 // ---- Kept-for-later characters: decoded, played in a later stage --------------------------
 
 struct Glyph {
-  Shape shape;  // records only, no styles; fill style 1 is the text colour
-  uint16_t code = 0;    // character code (UCS-2 when the font has wide codes, else 8-bit)
-  int16_t advance = 0;  // when the font has layout
-  Rect bounds;          // when the font has layout
+  Shape shape;           // records only, no styles; fill style 1 is the text colour
+  uint16_t code = 0;     // character code (UCS-2 when the font has wide codes, else 8-bit)
+  uint16_t advance = 0;  // when the font has layout; unsigned, as the player reads it
+  Rect bounds;           // when the font has layout
 };
 
 struct KerningPair {

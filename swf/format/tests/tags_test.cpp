@@ -196,7 +196,7 @@ TEST(Characters, Fonts) {
   ByteBuilder f2;
   f2.u16(2).u8(0x80 | 0x04).u8(1).u8(5).bytes({'S', 'e', 'r', 'i', 'f'}).u16(1);
   f2.u16(4).u16(uint16_t(4 + g.size())).bytes(g).u16(0x263a);
-  f2.u16(900).u16(200).u16(uint16_t(int16_t(-10))).u16(1024).rect(0, 1000, -800, 0);
+  f2.u16(900).u16(200).u16(uint16_t(int16_t(-10))).u16(40000).rect(0, 1000, -800, 0);
   f2.u16(1).u16('A').u16('V').u16(uint16_t(int16_t(-80)));
   t.tag(kDefineFont2, f2.done());
   t.tag(kDefineFontName, ByteBuilder().u16(2).str("Serif Pro").str("(c) nobody").done());
@@ -231,7 +231,7 @@ TEST(Characters, Fonts) {
   EXPECT_EQ(f2d.languageCode, 1);
   ASSERT_EQ(f2d.glyphs.size(), 1u);
   EXPECT_EQ(f2d.glyphs[0].code, 0x263a);
-  EXPECT_EQ(f2d.glyphs[0].advance, 1024);
+  EXPECT_EQ(f2d.glyphs[0].advance, 40000);  // unsigned, as the player reads it
   EXPECT_EQ(f2d.glyphs[0].bounds.ymin, -800);
   EXPECT_EQ(f2d.ascent, 900);
   EXPECT_EQ(f2d.leading, -10);
