@@ -279,7 +279,7 @@ bool decodeEditText(Reader& r, uint8_t swfVersion, EditTextDef& out) {
     out.align = r.u8();
     out.leftMargin = r.u16();
     out.rightMargin = r.u16();
-    out.indent = r.u16();
+    out.indent = r.s16();
     out.leading = r.s16();
   }
   out.variableName = r.string(swfVersion);

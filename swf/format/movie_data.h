@@ -229,7 +229,8 @@ struct EditTextDef {
   std::optional<uint16_t> maxLength;
   bool hasLayout = false;
   uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justify
-  uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+  uint16_t leftMargin = 0, rightMargin = 0;
+  int16_t indent = 0;  // signed, as the player reads it: a first line may start left of the margin
   int16_t leading = 0;
   std::string variableName;
   std::optional<std::string> initialText;

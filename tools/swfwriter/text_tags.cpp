@@ -136,7 +136,7 @@ std::vector<uint8_t> editTextBody(uint16_t id, const swf::EditTextDef& def) {
     w.u8(def.align);
     w.u16(def.leftMargin);
     w.u16(def.rightMargin);
-    w.u16(def.indent);
+    w.i16(def.indent);
     w.i16(def.leading);
   }
   w.cstring(def.variableName);

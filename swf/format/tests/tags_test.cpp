@@ -260,7 +260,7 @@ TEST(Characters, StaticAndEditText) {
   ByteBuilder edit;
   edit.u16(5).rect(0, 4000, 0, 600).u8(0xff).u8(0xff);
   edit.u16(2).str("Font").u16(240).u8(1).u8(2).u8(3).u8(4).u16(50);
-  edit.u8(2).u16(10).u16(20).u16(30).u16(uint16_t(int16_t(-4)));
+  edit.u8(2).u16(10).u16(20).u16(uint16_t(int16_t(-30))).u16(uint16_t(int16_t(-4)));
   edit.str("_root.v").str("<b>hi</b>");
   ByteBuilder t;
   t.tag(kDefineText2, text.done()).tag(kDefineEditText, edit.done()).tag(kShowFrame, {});
@@ -291,7 +291,7 @@ TEST(Characters, StaticAndEditText) {
   EXPECT_EQ(e.textColor, (Rgba{1, 2, 3, 4}));
   EXPECT_EQ(e.maxLength, 50);
   EXPECT_EQ(e.align, 2);
-  EXPECT_EQ(e.indent, 30);
+  EXPECT_EQ(e.indent, -30);  // signed, as the player reads it
   EXPECT_EQ(e.leading, -4);
   EXPECT_EQ(e.variableName, "_root.v");
   EXPECT_EQ(e.initialText, "<b>hi</b>");
