@@ -30,6 +30,8 @@ void FlashRuntime::mark(Heap& heap) {
     for (const auto& v : p.args) heap.mark(v);
   }
   for (Object* o : broadcastListeners) heap.mark(o);
+  heap.mark(hovered);
+  heap.mark(pressed);
 }
 
 void FlashRuntime::start(const std::string& documentClass) {
@@ -64,6 +66,7 @@ void FlashRuntime::tick() {
   broadcast("enterFrame");
   if (root && rootTimeline && ctx) rootTimeline->advance(*ctx, true);
   if (afterAdvance) afterAdvance();
+  playOwnTimelines();
   if (root) syncClip(root);
   broadcast("frameConstructed");
   runFrameScripts();
