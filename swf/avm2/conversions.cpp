@@ -224,6 +224,8 @@ Value Vm::coerceToClass(const Value& v, ClassObject* cls) {
   if (v.isNullish()) return Value::null();
   ClassObject* c = classOf(v);
   if (c && c->isSubclassOf(cls)) return v;
+  // Vector.<*> accepts a vector of any element type, as the player's signatures do.
+  if (c && c->instanceKind == ObjKind::Vector && cls->instanceKind == ObjKind::Vector && !cls->vectorOf) return v;
   throwError("TypeError", 1034,
              "Type Coercion failed: cannot convert " + describeForError(v) + "@" + "00000000" + " to " +
                  cls->qualifiedName() + ".");

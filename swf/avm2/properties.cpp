@@ -120,10 +120,8 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
     Object* o = obj.o;
     if (name.isIndex && o->kind == ObjKind::Array && name.publicOnly()) {
       auto* a = static_cast<ArrayObject*>(o);
-      if (name.index < a->items.size()) {
-        const Value& v = a->items[name.index];
-        return v.isHole() ? Value() : v;
-      }
+      // A hole reads through to the prototype chain (Array.prototype[3] = x).
+      if (name.index < a->items.size() && !a->items[name.index].isHole()) return a->items[name.index];
     }
     if (auto get = hooks(o).get) {
       Value r;
