@@ -75,6 +75,14 @@ Value Vm::toPrimitive(const Value& v, bool stringHint) {
   // XML's properties are its children: its own toString is asked directly.
   if (v.o->kind == ObjKind::XML || v.o->kind == ObjKind::XMLList) return callPublic(v, "toString", {});
   const char* order[2] = {stringHint ? "toString" : "valueOf", stringHint ? "valueOf" : "toString"};
+  // A proxy is asked to call the conversion (its callProperty answers for a missing one).
+  if (v.o->kind == ObjKind::Proxy) {
+    for (const char* name : order) {
+      Value r = callPublic(v, name, {});
+      if (r.type != Type::Object) return r;
+    }
+    throwError("TypeError", 1050, "Cannot convert " + className(v) + " to primitive.");
+  }
   for (const char* name : order) {
     Value fn = getPublic(v, name);
     if (fn.isObject() && (fn.o->kind == ObjKind::Function || fn.o->kind == ObjKind::Class)) {

@@ -166,6 +166,7 @@ void installFlashClasses(Vm& vm) {
   installFlashGeom(vm);
   installFlashMisc(vm);
   installFlashByteArray(vm);
+  installFlashProxy(vm);
   installFlashText(vm);
   installFlashTimer(vm);
 }

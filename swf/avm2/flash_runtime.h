@@ -150,6 +150,9 @@ void installFlashDisplay(Vm& vm);
 void installFlashGeom(Vm& vm);
 void installFlashMisc(Vm& vm);
 void installFlashByteArray(Vm& vm);
+void installFlashProxy(Vm& vm);
+// flash_proxy::callProperty of a Proxy for a method its traits do not hold.
+Value proxyCall(Vm& vm, const Value& obj, const Name& name, const Value* args, int argc);
 void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
 void installFlashBitmap(Vm& vm);

@@ -5,6 +5,7 @@
 // prototype answer for them, with the value as the receiver.
 #include <cmath>
 
+#include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/vm.h"
 
 namespace swf::avm2 {
@@ -274,6 +275,7 @@ bool Vm::hasOwnProperty(Object* o, const std::string& key) {
     auto* a = static_cast<ArrayObject*>(o);
     if (index < a->items.size()) return !a->items[index].isHole();
   }
+  if (o->kind == ObjKind::Proxy) return false;  // a proxy owns no property
   if (auto has = hooks(o).has) {
     Name n = publicName(key);
     n.isIndex = isIndexKey(key, &n.index);
@@ -312,6 +314,7 @@ Value Vm::callProperty(const Value& obj, const Name& name, const Value* args, in
                        : name.set ? traits->find(name.local, name.set)
                                   : traits->find(name.local, name.single);
     if (b && b->kind == Binding::Method) return invoke(b->method, b->method->scope, obj, args, argc);
+    if (!b && obj.isObject() && obj.o->kind == ObjKind::Proxy) return proxyCall(*this, obj, name, args, argc);
   }
   // A missing property of a sealed object is the lookup's ReferenceError.
   Value fn = getProperty(obj, name);
