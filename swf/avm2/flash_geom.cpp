@@ -6,6 +6,8 @@
 
 namespace swf::avm2 {
 
+void installMatrixMethods(Vm& vm, ClassObject* m);  // flash_geom_matrix.cpp
+
 namespace {
 
 void slot(ClassObject* cls, const std::string& name, const std::string& type, const Value& initial) {
@@ -332,6 +334,7 @@ void installFlashGeom(Vm& vm) {
   vm.method(m, "toString", matrixToString, 0);
   vm.method(m, "identity", matrixIdentity, 0);
   vm.method(m, "clone", matrixClone, 0);
+  installMatrixMethods(vm, m);
 
   ClassObject* ct = vm.defineClass("flash.geom", "ColorTransform", vm.objectClass, nullptr, ObjKind::Plain, true);
   for (const char* f : {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier", "redOffset",

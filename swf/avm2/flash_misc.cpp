@@ -15,16 +15,37 @@ Value nullFn(Vm&, const Value&, const Value*, int) { return Value::null(); }
 Value emptyArray(Vm& vm, const Value&, const Value*, int) { return Value::object(vm.newArray()); }
 Value memory(Vm& vm, const Value&, const Value*, int) { return Value::number(double(vm.heap.count()) * 64); }
 
-Value currentDomain(Vm& vm, const Value&, const Value*, int) {
+// The one instance of a class that has one (ApplicationDomain.currentDomain ...), kept on the class.
+Value singleton(Vm& vm, const char* className) {
   static const char* const kKey =
       "\x01"
       "current";
-  ClassObject* cls = vm.findClass("flash.system.ApplicationDomain");
+  ClassObject* cls = vm.findClass(className);
   if (const Value* v = cls->dyn.find(kKey)) return *v;
   Value d = Value::object(vm.newInstanceShell(cls));
   cls->dyn.set(kKey, d);
   cls->dyn.setDontEnum(kKey, true);
   return d;
+}
+
+Value currentDomain(Vm& vm, const Value&, const Value*, int) { return singleton(vm, "flash.system.ApplicationDomain"); }
+Value currentSecurityDomain(Vm& vm, const Value&, const Value*, int) {
+  return singleton(vm, "flash.system.SecurityDomain");
+}
+
+// The screen swfrender stands for, as the reference machine reported it.
+Value capability(Vm& vm, const Value&, const Value*, int) {
+  const std::string& name = vm.nativeMethod->name;
+  if (name == "screenResolutionX") return Value::integer(1536);
+  if (name == "screenResolutionY") return Value::integer(864);
+  if (name == "screenDPI") return Value::integer(72);
+  if (name == "pixelAspectRatio") return Value::integer(1);
+  if (name == "playerType") return Value::string("StandAlone");
+  if (name == "language") return Value::string("en");
+  if (name == "os") return Value::string("Windows 10");
+  if (name == "version") return Value::string("WIN 32,0,0,465");
+  if (name == "manufacturer") return Value::string("Adobe Windows");
+  return Value::boolean(name == "isDebugger" || name == "hasAudio" || name == "hasMP3" || name == "localFileReadDisable");
 }
 Value findDefinition(Vm& vm, const std::string& name, bool* found) {
   if (ClassObject* c = vm.findClass(name)) {
@@ -90,6 +111,15 @@ void installFlashMisc(Vm& vm) {
   vm.getter(domain, "parentDomain", nullFn);
   vm.method(domain, "hasDefinition", hasDefinition, 1);
   vm.method(domain, "getDefinition", getDefinition, 1);
+
+  ClassObject* securityDomain = vm.defineClass("flash.system", "SecurityDomain", vm.objectClass, nullptr);
+  securityDomain->nativeInit = noop;
+  vm.getter(securityDomain, "currentDomain", currentSecurityDomain, true);
+  ClassObject* caps = vm.defineClass("flash.system", "Capabilities", vm.objectClass, nullptr);
+  for (const char* m : {"screenResolutionX", "screenResolutionY", "screenDPI", "pixelAspectRatio", "playerType",
+                        "language", "os", "version", "manufacturer", "isDebugger", "hasAudio", "hasMP3",
+                        "localFileReadDisable", "avHardwareDisable", "hasIME", "isEmbeddedInAcrobat"})
+    vm.getter(caps, m, capability, true);
 
   ClassObject* font = vm.defineClass("flash.text", "Font", vm.objectClass, nullptr, ObjKind::Plain, true);
   font->nativeInit = noop;
