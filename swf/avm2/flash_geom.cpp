@@ -7,6 +7,7 @@
 namespace swf::avm2 {
 
 void installMatrixMethods(Vm& vm, ClassObject* m);  // flash_geom_matrix.cpp
+void installVector3D(Vm& vm);                        // flash_geom_vector3d.cpp
 
 namespace {
 
@@ -335,6 +336,7 @@ void installFlashGeom(Vm& vm) {
   vm.method(m, "identity", matrixIdentity, 0);
   vm.method(m, "clone", matrixClone, 0);
   installMatrixMethods(vm, m);
+  installVector3D(vm);
 
   ClassObject* ct = vm.defineClass("flash.geom", "ColorTransform", vm.objectClass, nullptr, ObjKind::Plain, true);
   for (const char* f : {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier", "redOffset",
