@@ -430,6 +430,7 @@ void runListeners(Vm& vm, const Value& obj, const Value& event, EventData& e, in
     for (const auto& x : d->listeners)
       if (x.type == l.type && x.capture == l.capture && x.fn.o == l.fn.o) still = true;
     if (!still) continue;
+    e.dispatched = true;
     vm.call(l.fn, Value::null(), &event, 1);
     if (e.stoppedNow) return;
   }
@@ -463,7 +464,8 @@ bool dispatchEvent(Vm& vm, const Value& target, const Value& eventIn) {
   Value event = eventIn;
   EventData* e = eventOf(vm, event);
   if (!e) return true;
-  if (!e->target.isNullish()) {
+  // An event some listener has already received is cloned; one that met no listener is not.
+  if (e->dispatched) {
     event = vm.callPublic(event, "clone", {});
     e = eventOf(vm, event);
     if (!e) vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert to flash.events.Event.");

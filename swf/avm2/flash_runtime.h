@@ -42,6 +42,7 @@ struct EventData : HostData {
   int phase = 2;
   Value target, currentTarget;
   bool stopped = false, stoppedNow = false, prevented = false;
+  bool dispatched = false;  // a listener has received it: dispatching it again dispatches a clone
   std::vector<Value> extra;  // a subclass's own fields, by index
   void trace(Heap& heap) override;
 };
