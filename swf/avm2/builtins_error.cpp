@@ -13,6 +13,14 @@ Value errorInit(Vm& vm, const Value& self, const Value* args, int argc) {
   Value id = argc > 1 ? Value::integer(vm.toInt(args[1])) : Value::integer(0);
   self.o->dyn.set("__errorID", id);
   self.o->dyn.setDontEnum("__errorID", true);
+  // The player's flash.errors classes name their instances plain "Error" (their prototypes
+  // keep the class's name).
+  for (ClassObject* c = self.o->cls; c; c = c->base)
+    if (c->package == "flash.errors") {
+      self.o->dyn.set("name", Value::string("Error"));
+      self.o->dyn.setDontEnum("name", true);
+      break;
+    }
   return Value();
 }
 

@@ -439,6 +439,10 @@ Value gCurve(Vm& vm, const Value& g, const Value* a, int c) {
   if (Bounds* b = drawnOf(vm, g)) b->add(vm.toNumber(arg(a, c, 2)), vm.toNumber(arg(a, c, 3)));
   return Value();
 }
+Value gCubic(Vm& vm, const Value& g, const Value* a, int c) {
+  if (Bounds* b = drawnOf(vm, g)) b->add(vm.toNumber(arg(a, c, 4)), vm.toNumber(arg(a, c, 5)));
+  return Value();
+}
 Value gClear(Vm& vm, const Value& g, const Value*, int) {
   if (Bounds* b = drawnOf(vm, g)) *b = Bounds();
   return Value();
@@ -776,6 +780,7 @@ void installFlashDisplay(Vm& vm) {
   vm.method(graphics, "moveTo", gPoint, 2);
   vm.method(graphics, "lineTo", gPoint, 2);
   vm.method(graphics, "curveTo", gCurve, 4);
+  vm.method(graphics, "cubicCurveTo", gCubic, 6);
   vm.method(graphics, "clear", gClear, 0);
 
   ClassObject* label = vm.defineClass("flash.display", "FrameLabel", dispatcher, nullptr, ObjKind::Plain, true);
