@@ -30,6 +30,8 @@ void FlashRuntime::mark(Heap& heap) {
     for (const auto& v : p.args) heap.mark(v);
   }
   for (Object* o : broadcastListeners) heap.mark(o);
+  heap.mark(hovered);
+  heap.mark(pressed);
 }
 
 void FlashRuntime::start(const std::string& documentClass) {

@@ -67,6 +67,26 @@ void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ct
   vm_->collect();
 }
 
+void MovieScripts::content(ScriptContent& out) const { collectScriptContent(*runtime_, out); }
+
+void MovieScripts::mouse(Mouse what, double x, double y) {
+  if (!root_) return;
+  switch (what) {
+    case Mouse::Move:
+      return runtime_->mouseMove(x, y);
+    case Mouse::Down:
+      return runtime_->mouseDown(x, y);
+    case Mouse::Up:
+      return runtime_->mouseUp(x, y);
+  }
+}
+
+void MovieScripts::key(bool down, int keyCode, uint32_t charCode) {
+  if (root_) runtime_->keyEvent(down, keyCode, charCode);
+}
+
+bool MovieScripts::pressableAt(double x, double y) const { return root_ && runtime_->pressableAt(x, y); }
+
 void MovieScripts::tick(const MovieData&, double frameMs) {
   if (!root_) return;
   runtime_->tick();
