@@ -548,7 +548,10 @@ Value addFrameScript(Vm& vm, const Value& s, const Value* a, int c) {
 
 Value labelInit(Vm& vm, const Value& s, const Value* a, int c) {
   s.o->dyn.set("\x01name", Value::string(vm.toString(arg(a, c, 0))));
-  s.o->dyn.set("\x01frame", Value::integer(vm.toInt(arg(a, c, 1))));
+  s.o->dyn.set(
+      "\x01"
+      "frame",
+      Value::integer(vm.toInt(arg(a, c, 1))));
   return Value();
 }
 Value sceneInit(Vm& vm, const Value& s, const Value* a, int c) {

@@ -28,6 +28,18 @@ Value singleton(Vm& vm, const char* className) {
   return d;
 }
 
+Value setClipboard(Vm& vm, const Value&, const Value* a, int c) {
+  if (arg(a, c, 0).isNull()) vm.throwError("TypeError", 2007, "Parameter string must be non-null.");
+  return Value();
+}
+
+// A movie that may use the network plays in the local-with-network sandbox.
+Value sandboxType(Vm& vm, const Value&, const Value*, int) {
+  FlashRuntime* rt = runtimeOf(vm);
+  bool network = rt && rt->movie && rt->movie->fileAttributes && rt->movie->fileAttributes->useNetwork();
+  return Value::string(network ? "localWithNetwork" : "localWithFile");
+}
+
 Value currentDomain(Vm& vm, const Value&, const Value*, int) { return singleton(vm, "flash.system.ApplicationDomain"); }
 Value currentSecurityDomain(Vm& vm, const Value&, const Value*, int) {
   return singleton(vm, "flash.system.SecurityDomain");
@@ -64,6 +76,7 @@ Value findDefinition(Vm& vm, const std::string& name, bool* found) {
 }
 Value hasDefinition(Vm& vm, const Value&, const Value* a, int c) {
   bool found = false;
+  if (arg(a, c, 0).isNullish()) return Value::boolean(false);
   try {
     findDefinition(vm, vm.toString(arg(a, c, 0)), &found);
   } catch (const ScriptThrow&) {
@@ -95,14 +108,13 @@ void installFlashMisc(Vm& vm) {
   ClassObject* security = vm.defineClass("flash.system", "Security", vm.objectClass, nullptr);
   vm.method(security, "allowDomain", noop, 0, true);
   vm.method(security, "allowInsecureDomain", noop, 0, true);
-  vm.getter(
-      security, "sandboxType", [](Vm&, const Value&, const Value*, int) { return Value::string("localWithFile"); },
-      true);
+  vm.getter(security, "sandboxType", sandboxType, true);
 
   ClassObject* system = vm.defineClass("flash.system", "System", vm.objectClass, nullptr);
   for (const char* m : {"totalMemory", "privateMemory", "freeMemory", "totalMemoryNumber"})
     vm.getter(system, m, memory, true);
-  for (const char* m : {"gc", "pause", "resume", "setClipboard", "pauseForGCIfCollectionImminent", "exit"})
+  vm.method(system, "setClipboard", setClipboard, 1, true);
+  for (const char* m : {"gc", "pause", "resume", "pauseForGCIfCollectionImminent", "exit"})
     vm.method(system, m, noop, 0, true);
 
   ClassObject* domain = vm.defineClass("flash.system", "ApplicationDomain", vm.objectClass, nullptr);
