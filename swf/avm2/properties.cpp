@@ -14,6 +14,12 @@ namespace {
 
 constexpr uint32_t kMaxDenseIndex = 1u << 23;
 
+// The property errors name a class with dots ("flash.text.TextField"), not "::".
+std::string dottedName(std::string name) {
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
+  return name;
+}
+
 bool isIndexKey(const std::string& s, uint32_t* out) {
   if (s.empty() || s.size() > 10 || (s.size() > 1 && s[0] == '0')) return false;
   uint64_t v = 0;
@@ -96,7 +102,7 @@ Value Vm::lookupTrait(const Value& obj, Object* holder, const Binding& b) {
       return Value::object(newMethodClosure(b.method, obj));
     case Binding::Accessor:
       if (!b.getter)
-        throwError("ReferenceError", 1077, "Illegal read of write-only property on " + className(obj) + ".");
+        throwError("ReferenceError", 1077, "Illegal read of write-only property on " + dottedName(className(obj)) + ".");
       return invoke(b.getter, b.getter->scope, obj, nullptr, 0);
   }
   return Value();
@@ -147,10 +153,10 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
     if (const Value* v = p->dyn.find(name.local)) return *v;
   if (holder && !holder->dynamic && !name.attr)
     throwError("ReferenceError", 1069,
-               "Property " + name.local + " not found on " + className(obj) + " and there is no default value.");
+               "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
   if (!holder && !obj.isObject())
     throwError("ReferenceError", 1069,
-               "Property " + name.local + " not found on " + className(obj) + " and there is no default value.");
+               "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
   return Value();
 }
 
@@ -185,24 +191,24 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
       case Binding::Const:
         if (!init)
           throwError("ReferenceError", 1074,
-                     "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
+                     "Illegal write to read-only property " + name.local + " on " + dottedName(className(obj)) + ".");
         [[fallthrough]];
       case Binding::Slot:
         if (holder && b->slot < holder->slots.size())
           holder->slots[b->slot] = coerceSlot(v, traits->slots[b->slot].typeName);
         return;
       case Binding::Method:
-        throwError("ReferenceError", 1037, "Cannot assign to a method " + name.local + " on " + className(obj) + ".");
+        throwError("ReferenceError", 1037, "Cannot assign to a method " + name.local + " on " + dottedName(className(obj)) + ".");
       case Binding::Accessor:
         if (!b->setter)
           throwError("ReferenceError", 1074,
-                     "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
+                     "Illegal write to read-only property " + name.local + " on " + dottedName(className(obj)) + ".");
         invoke(b->setter, b->setter->scope, obj, &v, 1);
         return;
     }
   }
   if (!holder || !holder->dynamic)
-    throwError("ReferenceError", 1056, "Cannot create property " + name.local + " on " + className(obj) + ".");
+    throwError("ReferenceError", 1056, "Cannot create property " + name.local + " on " + dottedName(className(obj)) + ".");
   if (holder->kind == ObjKind::Array && name.local == "length") {
     setArrayLength(static_cast<ArrayObject*>(holder), v);
     return;
