@@ -106,7 +106,11 @@ Value setVisible(Vm& vm, const Value& s, const Value* a, int c) {
   dd(vm, s).visible = vm.toBoolean(arg(a, c, 0));
   return Value();
 }
-Value getName(Vm& vm, const Value& s, const Value*, int) { return Value::string(dd(vm, s).name); }
+Value getName(Vm& vm, const Value& s, const Value*, int) {
+  FlashRuntime* rt = runtimeOf(vm);
+  if (rt && s.isObject() && s.o == rt->stage) return Value::null();  // the stage has no name
+  return Value::string(dd(vm, s).name);
+}
 Value setName(Vm& vm, const Value& s, const Value* a, int c) {
   Value v = arg(a, c, 0);
   dd(vm, s).name = v.isNull() ? "null" : vm.toString(v);

@@ -40,6 +40,40 @@ Value sandboxType(Vm& vm, const Value&, const Value*, int) {
   return Value::string(network ? "localWithNetwork" : "localWithFile");
 }
 
+// A channel starts with a transform of its own (full volume, centred).
+Value channelSoundTransform(Vm& vm, const Value& s, const Value*, int) {
+  if (!s.isObject()) return Value::null();
+  static const char* const kKey =
+      "\x01"
+      "soundTransform";
+  if (const Value* v = s.o->dyn.find(kKey)) return *v;
+  Value t = vm.constructInstance(vm.findClass("flash.media.SoundTransform"), nullptr, 0);
+  s.o->dyn.set(kKey, t);
+  s.o->dyn.setDontEnum(kKey, true);
+  return t;
+}
+
+// SoundMixer's settings, kept on the class: bufferTime (seconds, 5 until set, an int) and the
+// global soundTransform (a SoundTransform of its own until set).
+Value mixerGet(Vm& vm, const Value& self, const Value*, int) {
+  const std::string& name = vm.nativeMethod->name;
+  if (!self.isObject()) return Value();
+  if (const Value* v = self.o->dyn.find("\x01" + name)) return *v;
+  if (name == "bufferTime") return Value::integer(5);
+  Value t = vm.constructInstance(vm.findClass("flash.media.SoundTransform"), nullptr, 0);
+  self.o->dyn.set("\x01" + name, t);
+  self.o->dyn.setDontEnum("\x01" + name, true);
+  return t;
+}
+Value mixerSet(Vm& vm, const Value& self, const Value* a, int c) {
+  const std::string& name = vm.nativeMethod->name;
+  if (!self.isObject()) return Value();
+  Value v = name == "bufferTime" ? Value::integer(vm.toInt(arg(a, c, 0))) : arg(a, c, 0);
+  self.o->dyn.set("\x01" + name, v);
+  self.o->dyn.setDontEnum("\x01" + name, true);
+  return Value();
+}
+
 Value currentDomain(Vm& vm, const Value&, const Value*, int) { return singleton(vm, "flash.system.ApplicationDomain"); }
 Value currentSecurityDomain(Vm& vm, const Value&, const Value*, int) {
   return singleton(vm, "flash.system.SecurityDomain");
@@ -153,11 +187,15 @@ void installFlashMisc(Vm& vm) {
   for (const char* m : {"position", "leftPeak", "rightPeak"}) vm.getter(channel, m, zeroFn);
   vm.method(channel, "stop", noop, 0);
   storedProperty(vm, channel, "soundTransform", Value::null());
+  vm.getter(channel, "soundTransform", channelSoundTransform);
   ClassObject* mixer = vm.defineClass("flash.media", "SoundMixer", vm.objectClass, nullptr);
   vm.method(mixer, "stopAll", noop, 0, true);
   vm.method(mixer, "computeSpectrum", noop, 1, true);
   vm.method(mixer, "areSoundsInaccessible", falseFn, 0, true);
-  vm.getter(mixer, "bufferTime", zeroFn, true);
+  vm.getter(mixer, "bufferTime", mixerGet, true);
+  vm.setter(mixer, "bufferTime", mixerSet, true);
+  vm.getter(mixer, "soundTransform", mixerGet, true);
+  vm.setter(mixer, "soundTransform", mixerSet, true);
 }
 
 }  // namespace swf::avm2
