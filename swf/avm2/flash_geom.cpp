@@ -7,7 +7,7 @@
 namespace swf::avm2 {
 
 void installMatrixMethods(Vm& vm, ClassObject* m);  // flash_geom_matrix.cpp
-void installVector3D(Vm& vm);                        // flash_geom_vector3d.cpp
+void installVector3D(Vm& vm);                       // flash_geom_vector3d.cpp
 
 namespace {
 

@@ -28,14 +28,12 @@ void store(Vm& vm, const Value& s, const M& m) {
   for (int i = 0; i < 6; ++i) vm.setPublic(s, kFields[i], Value::number(f[i]));
 }
 
-double num(Vm& vm, const Value* a, int c, int i, double fallback) {
-  return i < c ? vm.toNumber(a[i]) : fallback;
-}
+double num(Vm& vm, const Value* a, int c, int i, double fallback) { return i < c ? vm.toNumber(a[i]) : fallback; }
 
 // this, then m.
 M then(const M& t, const M& m) {
-  return {t.a * m.a + t.b * m.c,         t.a * m.b + t.b * m.d,         t.c * m.a + t.d * m.c,
-          t.c * m.b + t.d * m.d,         t.tx * m.a + t.ty * m.c + m.tx, t.tx * m.b + t.ty * m.d + m.ty};
+  return {t.a * m.a + t.b * m.c, t.a * m.b + t.b * m.d,          t.c * m.a + t.d * m.c,
+          t.c * m.b + t.d * m.d, t.tx * m.a + t.ty * m.c + m.tx, t.tx * m.b + t.ty * m.d + m.ty};
 }
 
 Value translate(Vm& vm, const Value& s, const Value* a, int c) {
@@ -71,9 +69,9 @@ Value invert(Vm& vm, const Value& s, const Value*, int) {
     store(vm, s, {0, 0, 0, 0, -m.tx, -m.ty});
     return Value();
   }
-  store(vm, s,
-        {m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
-         (m.b * m.tx - m.a * m.ty) / det});
+  store(
+      vm, s,
+      {m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det, (m.b * m.tx - m.a * m.ty) / det});
   return Value();
 }
 
@@ -84,8 +82,7 @@ M box(double sx, double sy, double rot, double tx, double ty) {
 
 Value createBox(Vm& vm, const Value& s, const Value* a, int c) {
   store(vm, s,
-        box(num(vm, a, c, 0, 0), num(vm, a, c, 1, 0), num(vm, a, c, 2, 0), num(vm, a, c, 3, 0),
-            num(vm, a, c, 4, 0)));
+        box(num(vm, a, c, 0, 0), num(vm, a, c, 1, 0), num(vm, a, c, 2, 0), num(vm, a, c, 3, 0), num(vm, a, c, 4, 0)));
   return Value();
 }
 
@@ -93,8 +90,7 @@ Value createBox(Vm& vm, const Value& s, const Value* a, int c) {
 Value createGradientBox(Vm& vm, const Value& s, const Value* a, int c) {
   double w = num(vm, a, c, 0, 0), h = num(vm, a, c, 1, 0);
   store(vm, s,
-        box(w / 1638.4, h / 1638.4, num(vm, a, c, 2, 0), num(vm, a, c, 3, 0) + w / 2,
-            num(vm, a, c, 4, 0) + h / 2));
+        box(w / 1638.4, h / 1638.4, num(vm, a, c, 2, 0), num(vm, a, c, 3, 0) + w / 2, num(vm, a, c, 4, 0) + h / 2));
   return Value();
 }
 

@@ -152,11 +152,21 @@ void installVector3D(Vm& vm) {
   vm.method(v, "toString", toString, 0);
   vm.getter(v, "length", lengthOf);
   vm.getter(v, "lengthSquared", lengthSquared);
-  const std::pair<const char*, NativeFn> methods[] = {
-      {"add", add},           {"subtract", subtract},       {"crossProduct", crossProduct}, {"dotProduct", dotProduct},
-      {"incrementBy", incrementBy}, {"decrementBy", decrementBy}, {"negate", negate},          {"scaleBy", scaleBy},
-      {"normalize", normalize},     {"project", project},         {"equals", equals},          {"nearEquals", nearEquals},
-      {"clone", clone},             {"copyFrom", copyFrom},       {"setTo", setTo}};
+  const std::pair<const char*, NativeFn> methods[] = {{"add", add},
+                                                      {"subtract", subtract},
+                                                      {"crossProduct", crossProduct},
+                                                      {"dotProduct", dotProduct},
+                                                      {"incrementBy", incrementBy},
+                                                      {"decrementBy", decrementBy},
+                                                      {"negate", negate},
+                                                      {"scaleBy", scaleBy},
+                                                      {"normalize", normalize},
+                                                      {"project", project},
+                                                      {"equals", equals},
+                                                      {"nearEquals", nearEquals},
+                                                      {"clone", clone},
+                                                      {"copyFrom", copyFrom},
+                                                      {"setTo", setTo}};
   for (const auto& m : methods) vm.method(v, m.first, m.second, 1);
   vm.method(v, "angleBetween", angleBetween, 2, true);
   vm.method(v, "distance", distance, 2, true);

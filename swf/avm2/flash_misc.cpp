@@ -91,7 +91,8 @@ Value capability(Vm& vm, const Value&, const Value*, int) {
   if (name == "os") return Value::string("Windows 10");
   if (name == "version") return Value::string("WIN 32,0,0,465");
   if (name == "manufacturer") return Value::string("Adobe Windows");
-  return Value::boolean(name == "isDebugger" || name == "hasAudio" || name == "hasMP3" || name == "localFileReadDisable");
+  return Value::boolean(name == "isDebugger" || name == "hasAudio" || name == "hasMP3" ||
+                        name == "localFileReadDisable");
 }
 Value findDefinition(Vm& vm, const std::string& name, bool* found) {
   if (ClassObject* c = vm.findClass(name)) {

@@ -104,8 +104,7 @@ Value proxyCtor(Vm& vm, ClassObject* cls, const Value*, int) {
 // Proxy's own flash_proxy methods: each must be overridden.
 Value notOverridden(Vm& vm, const Value&, const Value*, int) {
   std::string name = vm.nativeMethod ? vm.nativeMethod->name : "";
-  vm.throwError("Error", 2088,
-                "The Proxy class does not implement " + name + ". It must be overridden by a subclass.");
+  vm.throwError("Error", 2088, "The Proxy class does not implement " + name + ". It must be overridden by a subclass.");
 }
 
 // Names reach the proxy without their attribute flag: none is an attribute.

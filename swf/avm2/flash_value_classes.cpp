@@ -293,7 +293,8 @@ void installFlashValueClasses(Vm& vm) {
   vm.constant(encoding, "AMF3", Value::integer(3));
   vm.constant(encoding, "DEFAULT", Value::integer(3));
   ClassObject* command = vm.defineClass("flash.display", "GraphicsPathCommand", vm.objectClass, nullptr);
-  const char* commands[] = {"NO_OP", "MOVE_TO", "LINE_TO", "CURVE_TO", "WIDE_MOVE_TO", "WIDE_LINE_TO", "CUBIC_CURVE_TO"};
+  const char* commands[] = {"NO_OP",        "MOVE_TO",      "LINE_TO",       "CURVE_TO",
+                            "WIDE_MOVE_TO", "WIDE_LINE_TO", "CUBIC_CURVE_TO"};
   for (int i = 0; i < 7; ++i) vm.constant(command, commands[i], Value::integer(i));
   for (const auto& row : table()) {
     ClassObject* base = row.base[0] ? vm.findClass(row.base) : vm.objectClass;

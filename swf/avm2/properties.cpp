@@ -102,7 +102,8 @@ Value Vm::lookupTrait(const Value& obj, Object* holder, const Binding& b) {
       return Value::object(newMethodClosure(b.method, obj));
     case Binding::Accessor:
       if (!b.getter)
-        throwError("ReferenceError", 1077, "Illegal read of write-only property on " + dottedName(className(obj)) + ".");
+        throwError("ReferenceError", 1077,
+                   "Illegal read of write-only property on " + dottedName(className(obj)) + ".");
       return invoke(b.getter, b.getter->scope, obj, nullptr, 0);
   }
   return Value();
@@ -152,11 +153,13 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
   for (Object* p = protoOf(*this, obj); p; p = p->proto)
     if (const Value* v = p->dyn.find(name.local)) return *v;
   if (holder && !holder->dynamic && !name.attr)
-    throwError("ReferenceError", 1069,
-               "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
+    throwError(
+        "ReferenceError", 1069,
+        "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
   if (!holder && !obj.isObject())
-    throwError("ReferenceError", 1069,
-               "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
+    throwError(
+        "ReferenceError", 1069,
+        "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
   return Value();
 }
 
@@ -198,7 +201,8 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
           holder->slots[b->slot] = coerceSlot(v, traits->slots[b->slot].typeName);
         return;
       case Binding::Method:
-        throwError("ReferenceError", 1037, "Cannot assign to a method " + name.local + " on " + dottedName(className(obj)) + ".");
+        throwError("ReferenceError", 1037,
+                   "Cannot assign to a method " + name.local + " on " + dottedName(className(obj)) + ".");
       case Binding::Accessor:
         if (!b->setter)
           throwError("ReferenceError", 1074,
@@ -208,7 +212,8 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
     }
   }
   if (!holder || !holder->dynamic)
-    throwError("ReferenceError", 1056, "Cannot create property " + name.local + " on " + dottedName(className(obj)) + ".");
+    throwError("ReferenceError", 1056,
+               "Cannot create property " + name.local + " on " + dottedName(className(obj)) + ".");
   if (holder->kind == ObjKind::Array && name.local == "length") {
     setArrayLength(static_cast<ArrayObject*>(holder), v);
     return;
