@@ -68,7 +68,7 @@ struct DisplayData : DispatcherData {
   bool visible = true;
   Object* mask = nullptr;
   Object* graphics = nullptr;
-  Bounds drawn;                               // what the Graphics drew, in local coordinates
+  Bounds drawn;  // what the Graphics drew, in local coordinates
   std::shared_ptr<display::Drawing> drawing;  // the same, as the player draws it
   // MovieClip frames: the engine timeline (through its ref, which empties when the engine
   // drops it), frame scripts by frame (0-based)
@@ -185,7 +185,7 @@ void installFlashTimer(Vm& vm);
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
-void installGraphicsMethods(Vm& vm, ClassObject* graphics);  // DisplayObject's geometry and flash.geom.Transform
+void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject's geometry and flash.geom.Transform
 // What scripts drew and made, for the renderer (flash_display_scene.cpp).
 void collectScriptContent(FlashRuntime& rt, ScriptContent& out);
 // Fires the timers and the setTimeout/setInterval calls that are due.
