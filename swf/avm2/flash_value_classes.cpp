@@ -1,6 +1,8 @@
 // The player's classes that are plain holders of settings: the filters, TextFormat,
 // URLRequest, SoundTransform and the like. One table row per class: its properties with
 // their defaults, in the order its constructor takes them; clone() copies them.
+#include <cmath>
+
 #include "swf/avm2/flash_runtime.h"
 
 namespace swf::avm2 {
@@ -245,6 +247,31 @@ Value valueClone(Vm& vm, const Value& self, const Value*, int) {
   return vm.constructInstance(cls, args.data(), int(args.size()));
 }
 
+// SoundTransform's pan is its channel matrix seen from one side: setting it makes the matrix
+// (sqrt(1 - pan), 0, 0, sqrt(1 + pan)); reading it gives 1 - leftToLeft squared, 0 when the
+// channels cross.
+Value soundPan(Vm& vm, const Value& s, const Value*, int) {
+  if (vm.toNumber(vm.getPublic(s, "leftToRight")) != 0 || vm.toNumber(vm.getPublic(s, "rightToLeft")) != 0)
+    return Value::integer(0);
+  double l = vm.toNumber(vm.getPublic(s, "leftToLeft"));
+  return Value::number(1 - l * l);
+}
+Value setSoundPan(Vm& vm, const Value& s, const Value* a, int c) {
+  double pan = vm.toNumber(arg(a, c, 0));
+  vm.setPublic(s, "leftToLeft", Value::number(std::sqrt(1 - pan)));
+  vm.setPublic(s, "leftToRight", Value::integer(0));
+  vm.setPublic(s, "rightToLeft", Value::integer(0));
+  vm.setPublic(s, "rightToRight", Value::number(std::sqrt(1 + pan)));
+  return Value();
+}
+// new SoundTransform(volume = 1, panning = 0)
+Value soundTransformInit(Vm& vm, const Value& s, const Value* a, int c) {
+  vm.setPublic(s, "volume", c > 0 ? a[0] : Value::integer(1));
+  Value pan = c > 1 ? a[1] : Value::integer(0);
+  setSoundPan(vm, s, &pan, 1);
+  return Value();
+}
+
 // The player's enumerations: classes of string constants, each named as its value in capitals.
 struct Enumeration {
   const char* package;
@@ -321,6 +348,10 @@ void installFlashValueClasses(Vm& vm) {
     for (auto& ch : v) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     vm.constant(align, a, Value::string(v));
   }
+  ClassObject* sound = vm.findClass("flash.media.SoundTransform");
+  sound->nativeInit = soundTransformInit;
+  vm.getter(sound, "pan", soundPan);
+  vm.setter(sound, "pan", setSoundPan);
 }
 
 }  // namespace swf::avm2
