@@ -235,6 +235,7 @@ Value displayInit(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
   FlashRuntime* rt = runtimeOf(vm);
   if (d.name.empty() && rt) d.name = "instance" + std::to_string(++rt->instanceCount);
+  if (rt) rt->adoptSymbol(s.o);
   return Value();
 }
 

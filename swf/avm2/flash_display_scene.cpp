@@ -60,6 +60,12 @@ class Collector {
       ScriptNode n;
       n.matrix = matrixOf(*cd);
       n.colorTransform = alphaOf(*cd);
+      if (const Timeline* t = cd->timeline()) {
+        n.timeline = t;
+        clip(child, nesting + 1);
+        out.push_back(std::move(n));
+        continue;
+      }
       n.drawing = drawingOf(*cd);
       if (nesting < kMaxNesting) madeBy(*cd, n.children, nesting + 1);
       if (n.drawing || !n.children.empty()) out.push_back(std::move(n));

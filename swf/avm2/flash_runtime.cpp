@@ -66,11 +66,14 @@ void FlashRuntime::tick() {
   broadcast("enterFrame");
   if (root && rootTimeline && ctx) rootTimeline->advance(*ctx, true);
   if (afterAdvance) afterAdvance();
+  playOwnTimelines();
   if (root) syncClip(root);
+  syncTransforms();
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
   runTimers(vm);
+  syncTransforms();
 }
 
 void FlashRuntime::collectTree(Object* o, std::vector<Object*>& out) {

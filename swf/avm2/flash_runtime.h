@@ -74,9 +74,19 @@ struct DisplayData : DispatcherData {
   // drops it), frame scripts by frame (0-based)
   std::shared_ptr<TimelineRef> ref;
   Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
+  std::shared_ptr<Timeline> ownTimeline;  // a linked symbol a script made (no timeline placed it)
   int lastFrame = -1;  // the frame whose scripts were last queued
   // Placed by a timeline: the engine object (compared, never followed once gone) and depth
   const swf::DisplayObject* engine = nullptr;
+  // What the placement and the script last agreed on (flash_display_sync.cpp); a script
+  // that moved the object owns its transform from then on.
+  struct Agreed {
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+    bool visible = true;
+    Matrix matrix;
+    int16_t alphaMult = 256;
+  } agreed;
+  bool scriptOwned = false;
   uint64_t engineBorn = 0;
   int32_t depth = 0;
   bool fromTimeline = false;
@@ -151,6 +161,15 @@ class FlashRuntime {
 
  public:
   Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
+  // A script-made instance of a class linked to a sprite gets that sprite's timeline
+  // (flash_display_symbols.cpp); those on the stage play each tick.
+  void adoptSymbol(Object* o);
+  // Brings the timelines' objects and their script objects' transforms in line: a script's
+  // change goes to the placement (and keeps it there), a timeline's to the script object.
+  void syncTransforms();
+  // Records that `d`'s transform was just read from its placement.
+  static void agree(DisplayData& d);
+  void playOwnTimelines();
 };
 
 bool isBroadcastEvent(const std::string& type);

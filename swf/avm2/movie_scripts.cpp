@@ -64,6 +64,7 @@ void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ct
   ran_[0] = true;
   runBlocks(movie.frames[0]);
   runtime_->start(rootClass_);
+  runtime_->syncTransforms();
   vm_->collect();
 }
 
@@ -72,17 +73,23 @@ void MovieScripts::content(ScriptContent& out) const { collectScriptContent(*run
 void MovieScripts::mouse(Mouse what, double x, double y) {
   if (!root_) return;
   switch (what) {
-    case Mouse::Move:
-      return runtime_->mouseMove(x, y);
-    case Mouse::Down:
-      return runtime_->mouseDown(x, y);
     case Mouse::Up:
-      return runtime_->mouseUp(x, y);
+      runtime_->mouseUp(x, y);
+      break;
+    case Mouse::Move:
+      runtime_->mouseMove(x, y);
+      break;
+    case Mouse::Down:
+      runtime_->mouseDown(x, y);
+      break;
   }
+  runtime_->syncTransforms();
 }
 
 void MovieScripts::key(bool down, int keyCode, uint32_t charCode) {
-  if (root_) runtime_->keyEvent(down, keyCode, charCode);
+  if (!root_) return;
+  runtime_->keyEvent(down, keyCode, charCode);
+  runtime_->syncTransforms();
 }
 
 bool MovieScripts::pressableAt(double x, double y) const { return root_ && runtime_->pressableAt(x, y); }

@@ -45,6 +45,10 @@ void DisplayRenderer::drawScriptNodes(const std::vector<ScriptNode>& nodes, cons
     m.tx = std::round(m.tx);
     m.ty = std::round(m.ty);
     ColorTransform cx = parentCx * n.colorTransform;
+    if (n.timeline) {
+      drawTimeline(*n.timeline, m, cx, false, nesting + 1);
+      continue;
+    }
     if (n.drawing) renderer_.drawShape(*n.drawing, toCanvas_ * m, cx);
     drawScriptNodes(n.children, m, cx, nesting + 1);
   }

@@ -21,6 +21,9 @@ struct ScriptNode {
   ColorTransform colorTransform;
   std::shared_ptr<const PreparedShape> drawing;
   std::vector<ScriptNode> children;
+  // A linked symbol's own timeline: drawn as a clip (its drawing and script children are
+  // that timeline's ScriptClip) in place of the two above.
+  const Timeline* timeline = nullptr;
 };
 
 struct ScriptClip {

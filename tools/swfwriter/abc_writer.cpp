@@ -241,7 +241,7 @@ std::vector<uint8_t> abcMovie(const std::vector<uint8_t>& abc, const std::string
   return m.finish();
 }
 
-std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit) {
+std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32_t iinit) {
   uint32_t testName = abc.publicName("Test");
   uint32_t cinit = abc.method();
   Code empty;
@@ -254,7 +254,11 @@ std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t 
   script.op(0x58).u30(cls).op(0x68).u30(testName).op(0x47);
   abc.body(init, script, 4, 1, 2);
   abc.script(init, {{testName, 4, 1, 0, cls, 0}});
-  return abcMovie(abc.finish(), "Test");
+  return abc.finish();
+}
+
+std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit) {
+  return abcMovie(finishedDocumentClass(abc, base, iinit), "Test");
 }
 
 }  // namespace swfwriter

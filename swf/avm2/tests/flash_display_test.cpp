@@ -6,6 +6,8 @@
 #include "swf/avm2/tests/script_fixture.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/abc_writer.h"
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
 
 namespace swf::avm2 {
 namespace {
@@ -317,6 +319,122 @@ TEST(MovieDocumentClass, ScriptDrawingsShowWithTheirObjects) {
   EXPECT_EQ(at(55, 35), 0x00FF00u);
   EXPECT_EQ(at(95, 50), 0x0000FFu) << "its stroke";
   EXPECT_EQ(at(95, 55), at(w - 1, h - 1)) << "a line is not filled";
+}
+
+// An ActionScript 3 movie running `abc`, with a sprite (id 2, linked to the class Ball)
+// holding a red 20 x 20 square; `placed`: the root's timeline shows one at depth 1, "box".
+std::vector<uint8_t> squareSymbolMovie(const std::vector<uint8_t>& abc, bool placed) {
+  swfwriter::MovieWriter m(swfwriter::Header{});
+  m.rawTag(69, {0x08, 0, 0, 0});  // FileAttributes: ActionScript 3
+  m.defineShape(1, swfwriter::rectShape(0, 0, 400, 400, {255, 0, 0, 255}));
+  swfwriter::TagStream sprite;
+  swfwriter::Place square;
+  square.character = 1;
+  sprite.placeObject(square);
+  sprite.showFrame();
+  m.defineSprite(2, sprite);
+  std::vector<uint8_t> doAbc(6 + abc.size(), 0);  // flags 0, name "t", then the ABC
+  doAbc[4] = 't';
+  std::copy(abc.begin(), abc.end(), doAbc.begin() + 6);
+  m.rawTag(82, doAbc);
+  std::vector<uint8_t> symbols = {2, 0, 0, 0, 'T', 'e', 's', 't', 0, 2, 0, 'B', 'a', 'l', 'l', 0};
+  m.rawTag(76, symbols);
+  if (placed) {
+    swfwriter::Place box;
+    box.character = 2;
+    box.name = "box";
+    m.placeObject(box);
+  }
+  m.showFrame();
+  return m.finish();
+}
+
+// The colour at (x, y) of the player's picture at stage size.
+uint32_t colourAt(Player& player, int x, int y) {
+  const int w = player.stage().width() / 20, h = player.stage().height() / 20;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  player.render({pixels.data(), w, h, w}, Quality::Low, View{});
+  return pixels[size_t(y) * w + x] & 0xFFFFFF;
+}
+
+// `new Ball()`, Ball linked to a sprite holding a red 20 x 20 square: the instance has the
+// sprite's children, and once added at x = 100 it is drawn there.
+TEST(MovieDocumentClass, ALinkedSymbolMadeByScriptShowsItsTimeline) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t ball = abc.publicName("Ball"), test = abc.publicName("Test");
+  auto emptyMethod = [&](const char* name, bool callsSuper) {
+    uint32_t m = abc.method(0, 0, name);
+    Code c;
+    c.op(0xD0).op(0x30);
+    if (callsSuper) c.op(0xD0).op(0x49).u30(0);
+    c.op(0x47);
+    abc.body(m, c, 2, 1, 2);
+    return m;
+  };
+  uint32_t ballClass = abc.addClass(ball, clip, emptyMethod("Ball", true), emptyMethod("", false));
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;  // super(); var b = new Ball(); trace(b.numChildren); b.x = 100; addChild(b)
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
+  ctor.op(0x5D).u30(ball).op(0x4A).u30(ball).u30(0).op(0xD5);
+  ctor.op(0x5D).u30(abc.publicName("trace")).op(0xD1).op(0x66).u30(abc.publicName("numChildren"));
+  ctor.op(0x4F).u30(abc.publicName("trace")).u30(1);
+  ctor.op(0xD1).op(0x24).u8(100).op(0x61).u30(abc.publicName("x"));
+  ctor.op(0xD0).op(0xD1).op(0x4F).u30(abc.publicName("addChild")).u30(1).op(0x47);
+  abc.body(iinit, ctor, 4, 2, 2);
+  uint32_t testClass = abc.addClass(test, clip, iinit, emptyMethod("", false));
+  uint32_t init = abc.method();
+  Code script;  // each class: getscopeobject 0, getlex MovieClip, newclass, initproperty
+  script.op(0xD0).op(0x30);
+  for (auto [name, cls] : {std::pair{ball, ballClass}, std::pair{test, testClass}})
+    script.op(0x65).u8(0).op(0x60).u30(clip).op(0x58).u30(cls).op(0x68).u30(name);
+  script.op(0x47);
+  abc.body(init, script, 4, 1, 2);
+  abc.script(init, {{ball, 4, 1, 0, ballClass, 0}, {test, 4, 2, 0, testClass, 0}});
+  std::vector<uint8_t> bytes = abc.finish();
+
+  std::vector<uint8_t> movie = squareSymbolMovie(bytes, false);
+
+  struct Log : LogPort {
+    std::vector<std::string> lines;
+    void trace(const std::string& line) override { lines.push_back(line); }
+    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
+  } log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  player->tick();
+  player->tick();
+  EXPECT_EQ(log.lines, (Lines{"1"}));
+  EXPECT_EQ(colourAt(*player, 110, 10), 0xFF0000u);
+  EXPECT_EQ(colourAt(*player, 10, 10), 0xFFFFFFu);
+}
+
+// A script moves what the timeline placed: the document class sets box.x = 100, and the
+// square is drawn there, and stays there as the timeline plays on.
+TEST(MovieDocumentClass, AScriptMovesWhatTheTimelinePlaced) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;  // super(); getChildByName("box").x = 100
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
+  ctor.op(0xD0).op(0x2C).u30(abc.string("box")).op(0x46).u30(abc.publicName("getChildByName")).u30(1);
+  ctor.op(0x24).u8(100).op(0x61).u30(abc.publicName("x")).op(0x47);
+  abc.body(iinit, ctor, 4, 1, 2);
+  std::vector<uint8_t> movie = squareSymbolMovie(swfwriter::finishedDocumentClass(abc, clip, iinit), true);
+  std::string error;
+  HostPorts ports;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  for (int tick = 0; tick < 3; ++tick) {
+    player->tick();
+    EXPECT_EQ(colourAt(*player, 110, 10), 0xFF0000u) << tick;
+    EXPECT_EQ(colourAt(*player, 10, 10), 0xFFFFFFu) << tick;
+  }
 }
 
 }  // namespace
