@@ -13,6 +13,14 @@ Value errorInit(Vm& vm, const Value& self, const Value* args, int argc) {
   Value id = argc > 1 ? Value::integer(vm.toInt(args[1])) : Value::integer(0);
   self.o->dyn.set("__errorID", id);
   self.o->dyn.setDontEnum("__errorID", true);
+  // The player's flash.errors classes name their instances plain "Error" (their prototypes
+  // keep the class's name).
+  for (ClassObject* c = self.o->cls; c; c = c->base)
+    if (c->package == "flash.errors") {
+      self.o->dyn.set("name", Value::string("Error"));
+      self.o->dyn.setDontEnum("name", true);
+      break;
+    }
   return Value();
 }
 
@@ -40,6 +48,30 @@ Value errorId(Vm& vm, const Value& self, const Value*, int) {
 }
 
 Value getStackTrace(Vm&, const Value&, const Value*, int) { return Value::null(); }
+
+// flash.errors.DRMManagerError(message, id, subErrorID): a third number and its own text.
+Value drmInit(Vm& vm, const Value& self, const Value* args, int argc) {
+  errorInit(vm, self, args, argc);
+  if (self.isObject()) {
+    self.o->dyn.set("__subErrorID", Value::integer(argc > 2 ? vm.toInt(args[2]) : 0));
+    self.o->dyn.setDontEnum("__subErrorID", true);
+  }
+  return Value();
+}
+Value drmCtor(Vm& vm, ClassObject* cls, const Value* args, int argc) {
+  Value self = Value::object(vm.newInstanceShell(cls));
+  drmInit(vm, self, args, argc);
+  return self;
+}
+Value drmSubErrorId(Vm& vm, const Value& self, const Value*, int) {
+  return self.isObject() ? Value::integer(vm.toInt(vm.getDyn(self.o, "__subErrorID"))) : Value::integer(0);
+}
+Value drmToString(Vm& vm, const Value& self, const Value*, int) {
+  if (!self.isObject()) return Value::string("DRMManagerError");
+  return Value::string("DRMManagerError: '" + vm.toString(vm.getPublic(self, "message")) + "', error ID:'" +
+                       vm.toString(errorId(vm, self, nullptr, 0)) + "', subErrorID:'" +
+                       vm.toString(drmSubErrorId(vm, self, nullptr, 0)) + "'");
+}
 
 }  // namespace
 
@@ -79,6 +111,12 @@ void installErrorClasses(Vm& vm) {
     c->prototypeObj->dyn.set("name", Value::string(fe[1]));
     c->prototypeObj->dyn.setDontEnum("name", true);
   }
+  ClassObject* drm = vm.defineClass("flash.errors", "DRMManagerError", e, drmCtor, ObjKind::Error, false);
+  drm->nativeInit = drmInit;
+  drm->prototypeObj->dyn.set("name", Value());  // the player's prototype reads undefined here
+  drm->prototypeObj->dyn.setDontEnum("name", true);
+  vm.getter(drm, "subErrorID", drmSubErrorId);
+  vm.method(drm, "toString", drmToString, 0);
 }
 
 }  // namespace swf::avm2

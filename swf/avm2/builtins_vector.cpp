@@ -35,8 +35,14 @@ Value coerceElement(Vm& vm, ClassObject* vecClass, const Value& v) {
 Value defaultElement(Vm& vm, ClassObject* vecClass) {
   ClassObject* t = vecClass ? vecClass->vectorOf : nullptr;
   if (t == vm.intClass || t == vm.uintClass || t == vm.numberClass) return Value::integer(0);
-  if (!t) return Value();
-  return Value::null();
+  return Value::null();  // Vector.<*> is Vector.<Object>: its elements start null too
+}
+
+// pop and shift on an empty vector: a numeric vector's 0, else undefined.
+Value emptyTake(Vm& vm, ClassObject* vecClass) {
+  ClassObject* t = vecClass ? vecClass->vectorOf : nullptr;
+  if (t == vm.intClass || t == vm.uintClass || t == vm.numberClass) return Value::integer(0);
+  return Value();
 }
 
 VectorObject* newVector(Vm& vm, ClassObject* cls, size_t length) {
@@ -113,7 +119,7 @@ Value push(Vm& vm, const Value& self, const Value* a, int c) {
 Value pop(Vm& vm, const Value& self, const Value*, int) {
   VectorObject* v = thisVector(vm, self);
   checkFixed(vm, v);
-  if (v->items.empty()) return defaultElement(vm, v->cls);
+  if (v->items.empty()) return emptyTake(vm, v->cls);
   Value r = v->items.back();
   v->items.pop_back();
   return r;
@@ -122,7 +128,7 @@ Value pop(Vm& vm, const Value& self, const Value*, int) {
 Value shift(Vm& vm, const Value& self, const Value*, int) {
   VectorObject* v = thisVector(vm, self);
   checkFixed(vm, v);
-  if (v->items.empty()) return defaultElement(vm, v->cls);
+  if (v->items.empty()) return emptyTake(vm, v->cls);
   Value r = v->items.front();
   v->items.erase(v->items.begin());
   return r;
@@ -369,7 +375,7 @@ int vectorHas(Vm&, Object* o, const Name& n) {
 
 ClassObject* Vm::specialiseVector(ClassObject* elem) {
   if (!vectorClass) return nullptr;
-  if (elem == objectClass) elem = nullptr;
+  // Vector.<Object> is a class of its own, apart from Vector.<*>.
   auto it = vectorClass->vectorSpecs.find(elem);
   if (it != vectorClass->vectorSpecs.end()) return it->second;
   auto* c = heap.make<ClassObject>();

@@ -75,6 +75,14 @@ Value Vm::toPrimitive(const Value& v, bool stringHint) {
   // XML's properties are its children: its own toString is asked directly.
   if (v.o->kind == ObjKind::XML || v.o->kind == ObjKind::XMLList) return callPublic(v, "toString", {});
   const char* order[2] = {stringHint ? "toString" : "valueOf", stringHint ? "valueOf" : "toString"};
+  // A proxy is asked to call the conversion (its callProperty answers for a missing one).
+  if (v.o->kind == ObjKind::Proxy) {
+    for (const char* name : order) {
+      Value r = callPublic(v, name, {});
+      if (r.type != Type::Object) return r;
+    }
+    throwError("TypeError", 1050, "Cannot convert " + className(v) + " to primitive.");
+  }
   for (const char* name : order) {
     Value fn = getPublic(v, name);
     if (fn.isObject() && (fn.o->kind == ObjKind::Function || fn.o->kind == ObjKind::Class)) {
@@ -156,10 +164,38 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
   return false;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at i (a lone byte stands for itself).
+uint32_t codePointAt(const std::string& s, size_t i) {
+  auto b = [&](size_t k) { return k < s.size() ? uint32_t(uint8_t(s[k])) : 0u; };
+  uint32_t c = b(i);
+  if (c < 0xC0) return c;
+  if (c < 0xE0) return ((c & 0x1F) << 6) | (b(i + 1) & 0x3F);
+  if (c < 0xF0) return ((c & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
+  return ((c & 0x07) << 18) | ((b(i + 1) & 0x3F) << 12) | ((b(i + 2) & 0x3F) << 6) | (b(i + 3) & 0x3F);
+}
+
+// Strings order by their UTF-16 units, as the player keeps them: a character past U+FFFF
+// sorts by its high surrogate, below U+E000..U+FFFF (UTF-8's byte order would put it above).
+bool utf16Less(const std::string& a, const std::string& b) {
+  auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  size_t i = size_t(pa - a.begin());
+  if (pb == b.end()) return false;
+  if (pa == a.end()) return true;
+  while (i > 0 && (uint8_t(a[i]) & 0xC0) == 0x80) --i;
+  auto unit = [](uint32_t cp) { return cp >= 0x10000 ? 0xD800 + ((cp - 0x10000) >> 10) : cp; };
+  uint32_t x = codePointAt(a, i), y = codePointAt(b, i);
+  if (unit(x) != unit(y)) return unit(x) < unit(y);
+  return x < y;
+}
+
+}  // namespace
+
 int Vm::lessThan(const Value& a, const Value& b) {
   if (a.type == Type::Int && b.type == Type::Int) return a.i < b.i;
   Value pa = toPrimitive(a, false), pb = toPrimitive(b, false);
-  if (pa.isString() && pb.isString()) return *pa.s < *pb.s;
+  if (pa.isString() && pb.isString()) return utf16Less(*pa.s, *pb.s);
   double x = toNumber(pa), y = toNumber(pb);
   if (std::isnan(x) || std::isnan(y)) return -1;
   return x < y;
@@ -224,6 +260,8 @@ Value Vm::coerceToClass(const Value& v, ClassObject* cls) {
   if (v.isNullish()) return Value::null();
   ClassObject* c = classOf(v);
   if (c && c->isSubclassOf(cls)) return v;
+  // Vector.<*> accepts a vector of any element type, as the player's signatures do.
+  if (c && c->instanceKind == ObjKind::Vector && cls->instanceKind == ObjKind::Vector && !cls->vectorOf) return v;
   throwError("TypeError", 1034,
              "Type Coercion failed: cannot convert " + describeForError(v) + "@" + "00000000" + " to " +
                  cls->qualifiedName() + ".");

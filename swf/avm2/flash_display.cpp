@@ -106,7 +106,11 @@ Value setVisible(Vm& vm, const Value& s, const Value* a, int c) {
   dd(vm, s).visible = vm.toBoolean(arg(a, c, 0));
   return Value();
 }
-Value getName(Vm& vm, const Value& s, const Value*, int) { return Value::string(dd(vm, s).name); }
+Value getName(Vm& vm, const Value& s, const Value*, int) {
+  FlashRuntime* rt = runtimeOf(vm);
+  if (rt && s.isObject() && s.o == rt->stage) return Value::null();  // the stage has no name
+  return Value::string(dd(vm, s).name);
+}
 Value setName(Vm& vm, const Value& s, const Value* a, int c) {
   Value v = arg(a, c, 0);
   dd(vm, s).name = v.isNull() ? "null" : vm.toString(v);
@@ -549,7 +553,10 @@ Value addFrameScript(Vm& vm, const Value& s, const Value* a, int c) {
 
 Value labelInit(Vm& vm, const Value& s, const Value* a, int c) {
   s.o->dyn.set("\x01name", Value::string(vm.toString(arg(a, c, 0))));
-  s.o->dyn.set("\x01frame", Value::integer(vm.toInt(arg(a, c, 1))));
+  s.o->dyn.set(
+      "\x01"
+      "frame",
+      Value::integer(vm.toInt(arg(a, c, 1))));
   return Value();
 }
 Value sceneInit(Vm& vm, const Value& s, const Value* a, int c) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "swf/avm2/flash_runtime.h"
+#include "swf/format/bitmap_decode.h"
 
 namespace swf::avm2 {
 
@@ -49,8 +50,41 @@ uint32_t unmultiply(uint32_t c) {
   return (a << 24) | ch(16) | ch(8) | ch(0);
 }
 
+// The bitmap character a class (or one of its bases, below `stop`) is linked to by
+// SymbolClass, decoded; false when there is none or it does not decode.
+bool linkedBitmap(Vm& vm, ClassObject* cls, ClassObject* stop, Bitmap& out, bool* transparent) {
+  FlashRuntime* rt = runtimeOf(vm);
+  if (!rt || !rt->movie) return false;
+  for (; cls && cls != stop; cls = cls->base)
+    for (const auto& [id, name] : rt->symbolClasses) {
+      if (vm.findClass(name) != cls) continue;
+      const Character* ch = rt->movie->find(id);
+      const auto* def = ch ? std::get_if<BitmapDef>(&ch->def) : nullptr;
+      std::string error;
+      if (!def || !decodeBitmap(*def, rt->movie->jpegTables, out, &error)) return false;
+      *transparent = def->kind == BitmapDef::Kind::Lossless2 || def->kind == BitmapDef::Kind::Jpeg3 ||
+                     def->kind == BitmapDef::Kind::Jpeg4 || !out.opaque;
+      return true;
+    }
+  return false;
+}
+
+void adopt(PixelsData& d, Bitmap& bitmap, bool transparent) {
+  d.width = bitmap.width;
+  d.height = bitmap.height;
+  d.transparent = transparent;
+  d.argb = std::move(bitmap.pixels);
+}
+
 Value bitmapDataInit(Vm& vm, const Value& s, const Value* a, int c) {
   PixelsData& d = pd(vm, s);
+  // A class linked to an embedded bitmap takes the bitmap's pixels, whatever size it is given.
+  Bitmap embedded;
+  bool transparent = true;
+  if (linkedBitmap(vm, s.o->cls, vm.findClass("flash.display.BitmapData"), embedded, &transparent)) {
+    adopt(d, embedded, transparent);
+    return Value();
+  }
   int w = vm.toInt(arg(a, c, 0)), h = vm.toInt(arg(a, c, 1));
   if (w <= 0 || h <= 0 || w > 8191 || h > 8191 || int64_t(w) * h > 16777215)
     vm.throwError("ArgumentError", 2015, "Invalid BitmapData.");
@@ -123,6 +157,75 @@ Value fillRect(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
+// colorTransform(rect, transform): each channel (unmultiplied) times its multiplier plus its
+// offset, clamped to 0..255.
+Value colorTransform(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  IRect r = rectArg(vm, arg(a, c, 0));
+  Value ct = arg(a, c, 1);
+  if (ct.isNullish()) vm.throwError("TypeError", 2007, "Parameter colorTransform must be non-null.");
+  const char* names[4] = {"alpha", "red", "green", "blue"};
+  double mul[4], off[4];
+  for (int i = 0; i < 4; ++i) {
+    mul[i] = vm.toNumber(vm.getPublic(ct, std::string(names[i]) + "Multiplier"));
+    off[i] = vm.toNumber(vm.getPublic(ct, std::string(names[i]) + "Offset"));
+  }
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, d.height); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, d.width); ++x) {
+      uint32_t& px = d.argb[size_t(y) * d.width + x];
+      uint32_t u = unmultiply(px), out = 0;
+      for (int i = 0; i < 4; ++i) {
+        int shift = 24 - 8 * i;
+        double v = std::floor(double((u >> shift) & 0xFF) * mul[i] + off[i]);
+        out |= uint32_t(std::clamp(v, 0.0, 255.0)) << shift;
+      }
+      if (!d.transparent) out |= 0xFF000000;
+      px = premultiply(out);
+    }
+  return Value();
+}
+
+// The shift of a BitmapDataChannel bit (1 red, 2 green, 4 blue, 8 alpha); -1 for others.
+int channelShift(uint32_t channel) {
+  switch (channel) {
+    case 1:
+      return 16;
+    case 2:
+      return 8;
+    case 4:
+      return 0;
+    case 8:
+      return 24;
+  }
+  return -1;
+}
+
+Value copyChannel(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  Value src = arg(a, c, 0);
+  if (src.isNullish()) vm.throwError("TypeError", 2007, "Parameter sourceBitmapData must be non-null.");
+  PixelsData& from = pd(vm, src);
+  IRect r = rectArg(vm, arg(a, c, 1));
+  Value p = arg(a, c, 2);
+  if (p.isNullish()) vm.throwError("TypeError", 2007, "Parameter destPoint must be non-null.");
+  int dx = int(std::floor(vm.toNumber(vm.getPublic(p, "x")))), dy = int(std::floor(vm.toNumber(vm.getPublic(p, "y"))));
+  int fromShift = channelShift(vm.toUint(arg(a, c, 3))), toShift = channelShift(vm.toUint(arg(a, c, 4)));
+  if (fromShift < 0 || toShift < 0 || (toShift == 24 && !d.transparent)) return Value();
+  std::vector<uint32_t> copy = from.argb;  // the source may be this bitmap
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) {
+      int sx = r.x + x, sy = r.y + y, tx = dx + x, ty = dy + y;
+      if (sx < 0 || sy < 0 || sx >= from.width || sy >= from.height) continue;
+      if (tx < 0 || ty < 0 || tx >= d.width || ty >= d.height) continue;
+      uint32_t value = (unmultiply(copy[size_t(sy) * from.width + sx]) >> fromShift) & 0xFF;
+      uint32_t& px = d.argb[size_t(ty) * d.width + tx];
+      uint32_t u = unmultiply(px);
+      u = (u & ~(0xFFu << toShift)) | (value << toShift);
+      px = premultiply(u);
+    }
+  return Value();
+}
+
 Value copyPixels(Vm& vm, const Value& s, const Value* a, int c) {
   PixelsData& d = pd(vm, s);
   Value src = arg(a, c, 0);
@@ -164,7 +267,16 @@ Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
 // ---- Bitmap ----
 
 Value bitmapInit(Vm& vm, const Value& s, const Value* a, int c) {
-  vm.setPublic(s, "bitmapData", arg(a, c, 0));
+  Value data = arg(a, c, 0);
+  // A Bitmap subclass linked to an embedded bitmap shows a copy of its pixels.
+  Bitmap embedded;
+  bool transparent = true;
+  if (data.isNullish() && linkedBitmap(vm, s.o->cls, vm.findClass("flash.display.Bitmap"), embedded, &transparent)) {
+    Value size[4] = {Value::integer(1), Value::integer(1), Value::boolean(transparent), Value::integer(0)};
+    data = vm.constructInstance(vm.findClass("flash.display.BitmapData"), size, 4);
+    adopt(pd(vm, data), embedded, transparent);
+  }
+  vm.setPublic(s, "bitmapData", data);
   if (c > 1) vm.setPublic(s, "pixelSnapping", a[1]);
   if (c > 2) vm.setPublic(s, "smoothing", a[2]);
   return Value();
@@ -210,6 +322,8 @@ void installFlashBitmap(Vm& vm) {
   vm.method(bd, "setPixel", setPixel, 3);
   vm.method(bd, "setPixel32", setPixel32, 3);
   vm.method(bd, "fillRect", fillRect, 2);
+  vm.method(bd, "colorTransform", colorTransform, 2);
+  vm.method(bd, "copyChannel", copyChannel, 5);
   vm.method(bd, "copyPixels", copyPixels, 3);
   vm.method(bd, "clone", cloneFn, 0);
   vm.method(bd, "dispose", dispose, 0);
@@ -221,6 +335,11 @@ void installFlashBitmap(Vm& vm) {
   vm.setter(bitmap, "bitmapData", setBitmapData);
   storedProperty(vm, bitmap, "pixelSnapping", Value::string("auto"));
   storedProperty(vm, bitmap, "smoothing", Value::boolean(false));
+  ClassObject* channel = vm.defineClass("flash.display", "BitmapDataChannel", vm.objectClass, nullptr);
+  vm.constant(channel, "RED", Value::integer(1));
+  vm.constant(channel, "GREEN", Value::integer(2));
+  vm.constant(channel, "BLUE", Value::integer(4));
+  vm.constant(channel, "ALPHA", Value::integer(8));
   ClassObject* snapping = vm.defineClass("flash.display", "PixelSnapping", vm.objectClass, nullptr);
   vm.constant(snapping, "ALWAYS", Value::string("always"));
   vm.constant(snapping, "AUTO", Value::string("auto"));

@@ -291,7 +291,7 @@ std::string formatValue(Vm& vm, const Value& v) {
 Value formatToString(Vm& vm, const Value& self, const Value* args, int argc) {
   std::string out = "[" + vm.toString(arg(args, argc, 0));
   for (int i = 1; i < argc; ++i) {
-    std::string key = vm.toString(args[i]);
+    std::string key = args[i].isNullish() ? "null" : vm.toString(args[i]);
     out += " " + key + "=" + formatValue(vm, vm.getProperty(self, vm.nameFromValue(args[i], nullptr)));
   }
   return Value::string(out + "]");
@@ -430,6 +430,7 @@ void runListeners(Vm& vm, const Value& obj, const Value& event, EventData& e, in
     for (const auto& x : d->listeners)
       if (x.type == l.type && x.capture == l.capture && x.fn.o == l.fn.o) still = true;
     if (!still) continue;
+    e.dispatched = true;
     vm.call(l.fn, Value::null(), &event, 1);
     if (e.stoppedNow) return;
   }
@@ -463,8 +464,10 @@ bool dispatchEvent(Vm& vm, const Value& target, const Value& eventIn) {
   Value event = eventIn;
   EventData* e = eventOf(vm, event);
   if (!e) return true;
-  if (!e->target.isNullish()) {
+  // An event some listener has already received is cloned; one that met no listener is not.
+  if (e->dispatched) {
     event = vm.callPublic(event, "clone", {});
+    if (event.isNullish()) vm.throwError("TypeError", 2007, "Parameter event must be non-null.");
     e = eventOf(vm, event);
     if (!e) vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert to flash.events.Event.");
   }

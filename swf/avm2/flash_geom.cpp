@@ -6,6 +6,9 @@
 
 namespace swf::avm2 {
 
+void installMatrixMethods(Vm& vm, ClassObject* m);  // flash_geom_matrix.cpp
+void installVector3D(Vm& vm);                       // flash_geom_vector3d.cpp
+
 namespace {
 
 void slot(ClassObject* cls, const std::string& name, const std::string& type, const Value& initial) {
@@ -276,6 +279,37 @@ Value ctToString(Vm& vm, const Value& s, const Value*, int) {
   return Value::string(out + ")");
 }
 
+// color: the offsets as one RGB value; setting it also zeroes the colour multipliers.
+Value ctColor(Vm& vm, const Value& s, const Value*, int) {
+  uint32_t r = vm.toUint(vm.getPublic(s, "redOffset")) & 0xFF, g = vm.toUint(vm.getPublic(s, "greenOffset")) & 0xFF,
+           b = vm.toUint(vm.getPublic(s, "blueOffset")) & 0xFF;
+  return Value::number(double((r << 16) | (g << 8) | b));
+}
+Value ctSetColor(Vm& vm, const Value& s, const Value* a, int c) {
+  uint32_t rgb = vm.toUint(arg(a, c, 0));
+  setField(vm, s, "redMultiplier", 0);
+  setField(vm, s, "greenMultiplier", 0);
+  setField(vm, s, "blueMultiplier", 0);
+  setField(vm, s, "redOffset", (rgb >> 16) & 0xFF);
+  setField(vm, s, "greenOffset", (rgb >> 8) & 0xFF);
+  setField(vm, s, "blueOffset", rgb & 0xFF);
+  return Value();
+}
+// concat(second): this transform's offsets grow by its multipliers times the second's offsets.
+Value ctConcat(Vm& vm, const Value& s, const Value* a, int c) {
+  Value o = arg(a, c, 0);
+  if (o.isNullish()) vm.throwNull(o);
+  const char* ch[4] = {"red", "green", "blue", "alpha"};
+  for (const char* k : ch) {
+    std::string mul = std::string(k) + "Multiplier", off = std::string(k) + "Offset";
+    double m1 = field(vm, s, mul.c_str()), o1 = field(vm, s, off.c_str());
+    double m2 = field(vm, o, mul.c_str()), o2 = field(vm, o, off.c_str());
+    setField(vm, s, off.c_str(), o1 + m1 * o2);
+    setField(vm, s, mul.c_str(), m1 * m2);
+  }
+  return Value();
+}
+
 }  // namespace
 
 void installFlashGeom(Vm& vm) {
@@ -332,6 +366,8 @@ void installFlashGeom(Vm& vm) {
   vm.method(m, "toString", matrixToString, 0);
   vm.method(m, "identity", matrixIdentity, 0);
   vm.method(m, "clone", matrixClone, 0);
+  installMatrixMethods(vm, m);
+  installVector3D(vm);
 
   ClassObject* ct = vm.defineClass("flash.geom", "ColorTransform", vm.objectClass, nullptr, ObjKind::Plain, true);
   for (const char* f : {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier", "redOffset",
@@ -339,6 +375,9 @@ void installFlashGeom(Vm& vm) {
     slot(ct, f, "Number", Value::integer(0));
   ct->nativeInit = ctInit;
   vm.method(ct, "toString", ctToString, 0);
+  vm.getter(ct, "color", ctColor);
+  vm.setter(ct, "color", ctSetColor);
+  vm.method(ct, "concat", ctConcat, 1);
 }
 
 }  // namespace swf::avm2

@@ -148,7 +148,10 @@ Value storedSet(Vm& vm, const Value& self, const Value* a, int c) {
   const Value* d = storedDefault(self, "\x02" + name);
   if (d && d->type == Type::Boolean) v = Value::boolean(vm.toBoolean(v));
   if (d && d->isNumber()) v = Value::number(vm.toNumber(v));
+  if (d && d->isString() && v.isNull() && name == "blendMode")
+    vm.throwError("TypeError", 2007, "Parameter blendMode must be non-null.");
   if (d && d->isString() && !v.isNull()) v = Value::string(vm.toString(v));
+  if (d && d->isNull() && v.isUndefined()) v = Value::null();  // an object-typed property
   self.o->dyn.set("\x01" + name, v);
   self.o->dyn.setDontEnum("\x01" + name, true);
   return Value();
@@ -171,6 +174,7 @@ void installFlashClasses(Vm& vm) {
   installFlashGeom(vm);
   installFlashMisc(vm);
   installFlashByteArray(vm);
+  installFlashProxy(vm);
   installFlashText(vm);
   installFlashTimer(vm);
 }

@@ -49,6 +49,7 @@ struct EventData : HostData {
   int phase = 2;
   Value target, currentTarget;
   bool stopped = false, stoppedNow = false, prevented = false;
+  bool dispatched = false;   // a listener has received it: dispatching it again dispatches a clone
   std::vector<Value> extra;  // a subclass's own fields, by index
   void trace(Heap& heap) override;
 };
@@ -195,6 +196,9 @@ void installFlashDisplay(Vm& vm);
 void installFlashGeom(Vm& vm);
 void installFlashMisc(Vm& vm);
 void installFlashByteArray(Vm& vm);
+void installFlashProxy(Vm& vm);
+// flash_proxy::callProperty of a Proxy for a method its traits do not hold.
+Value proxyCall(Vm& vm, const Value& obj, const Name& name, const Value* args, int argc);
 void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
 void installFlashBitmap(Vm& vm);

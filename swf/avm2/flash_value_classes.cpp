@@ -1,6 +1,8 @@
 // The player's classes that are plain holders of settings: the filters, TextFormat,
 // URLRequest, SoundTransform and the like. One table row per class: its properties with
 // their defaults, in the order its constructor takes them; clone() copies them.
+#include <cmath>
+
 #include "swf/avm2/flash_runtime.h"
 
 namespace swf::avm2 {
@@ -163,6 +165,32 @@ const std::vector<ValueClass>& table() {
         {"leftToRight", K::Num, 0},
         {"rightToLeft", K::Num, 0},
         {"rightToRight", K::Num, 1}}},
+      {"flash.net",
+       "FileFilter",
+       "",
+       {{"description", K::Str, 0, ""}, {"extension", K::Str, 0, ""}, {"macType", K::Null}}},
+      {"flash.net", "Responder", "", {}},
+      {"flash.net",
+       "NetStreamPlayOptions",
+       "flash.events.EventDispatcher",
+       {{"len", K::Num, -1},
+        {"offset", K::Num, -1},
+        {"oldStreamName", K::Null},
+        {"start", K::Num, -2},
+        {"streamName", K::Null},
+        {"transition", K::Null}}},
+      {"flash.printing", "PrintJobOptions", "", {{"printAsBitmap", K::Bool, 0}}},
+      {"flash.system",
+       "LoaderContext",
+       "",
+       {{"checkPolicyFile", K::Bool, 0}, {"applicationDomain", K::Null}, {"securityDomain", K::Null}}},
+      {"flash.system",
+       "JPEGLoaderContext",
+       "flash.system.LoaderContext",
+       {{"deblockingFilter", K::Num, 0},
+        {"checkPolicyFile", K::Bool, 0},
+        {"applicationDomain", K::Null},
+        {"securityDomain", K::Null}}},
       {"flash.ui", "ContextMenu", "flash.events.EventDispatcher", {{"customItems", K::Arr}, {"builtInItems", K::Null}}},
       {"flash.ui",
        "ContextMenuItem",
@@ -219,9 +247,82 @@ Value valueClone(Vm& vm, const Value& self, const Value*, int) {
   return vm.constructInstance(cls, args.data(), int(args.size()));
 }
 
+// SoundTransform's pan is its channel matrix seen from one side: setting it makes the matrix
+// (sqrt(1 - pan), 0, 0, sqrt(1 + pan)); reading it gives 1 - leftToLeft squared, 0 when the
+// channels cross.
+Value soundPan(Vm& vm, const Value& s, const Value*, int) {
+  if (vm.toNumber(vm.getPublic(s, "leftToRight")) != 0 || vm.toNumber(vm.getPublic(s, "rightToLeft")) != 0)
+    return Value::integer(0);
+  double l = vm.toNumber(vm.getPublic(s, "leftToLeft"));
+  return Value::number(1 - l * l);
+}
+Value setSoundPan(Vm& vm, const Value& s, const Value* a, int c) {
+  double pan = vm.toNumber(arg(a, c, 0));
+  vm.setPublic(s, "leftToLeft", Value::number(std::sqrt(1 - pan)));
+  vm.setPublic(s, "leftToRight", Value::integer(0));
+  vm.setPublic(s, "rightToLeft", Value::integer(0));
+  vm.setPublic(s, "rightToRight", Value::number(std::sqrt(1 + pan)));
+  return Value();
+}
+// new SoundTransform(volume = 1, panning = 0)
+Value soundTransformInit(Vm& vm, const Value& s, const Value* a, int c) {
+  vm.setPublic(s, "volume", c > 0 ? a[0] : Value::integer(1));
+  Value pan = c > 1 ? a[1] : Value::integer(0);
+  setSoundPan(vm, s, &pan, 1);
+  return Value();
+}
+
+// The player's enumerations: classes of string constants, each named as its value in capitals.
+struct Enumeration {
+  const char* package;
+  const char* name;
+  std::vector<const char*> values;
+};
+
+const std::vector<Enumeration>& enumerations() {
+  static const std::vector<Enumeration> rows = {
+      {"flash.display", "GradientType", {"linear", "radial"}},
+      {"flash.display", "SpreadMethod", {"pad", "reflect", "repeat"}},
+      {"flash.display", "InterpolationMethod", {"linearRGB", "rgb"}},
+      {"flash.display", "LineScaleMode", {"horizontal", "none", "normal", "vertical"}},
+      {"flash.display", "CapsStyle", {"none", "round", "square"}},
+      {"flash.display", "JointStyle", {"bevel", "miter", "round"}},
+      {"flash.display", "GraphicsPathWinding", {"evenOdd", "nonZero"}},
+      {"flash.display", "TriangleCulling", {"negative", "none", "positive"}},
+      {"flash.display", "StageQuality", {"best", "high", "low", "medium"}},
+      {"flash.display", "StageDisplayState", {"fullScreen", "fullScreenInteractive", "normal"}},
+      {"flash.net", "ObjectEncoding", {}},
+  };
+  return rows;
+}
+
+// "linearRGB" -> "LINEAR_RGB", "evenOdd" -> "EVEN_ODD", "fullScreen" -> "FULL_SCREEN".
+std::string constantName(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char ch = value[i];
+    bool upper = ch >= 'A' && ch <= 'Z';
+    if (upper && i > 0 && !(value[i - 1] >= 'A' && value[i - 1] <= 'Z')) out += '_';
+    out += char(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
 }  // namespace
 
 void installFlashValueClasses(Vm& vm) {
+  for (const auto& e : enumerations()) {
+    ClassObject* cls = vm.defineClass(e.package, e.name, vm.objectClass, nullptr);
+    for (const char* v : e.values) vm.constant(cls, constantName(v), Value::string(v));
+  }
+  ClassObject* encoding = vm.findClass("flash.net.ObjectEncoding");
+  vm.constant(encoding, "AMF0", Value::integer(0));
+  vm.constant(encoding, "AMF3", Value::integer(3));
+  vm.constant(encoding, "DEFAULT", Value::integer(3));
+  ClassObject* command = vm.defineClass("flash.display", "GraphicsPathCommand", vm.objectClass, nullptr);
+  const char* commands[] = {"NO_OP",        "MOVE_TO",      "LINE_TO",       "CURVE_TO",
+                            "WIDE_MOVE_TO", "WIDE_LINE_TO", "CUBIC_CURVE_TO"};
+  for (int i = 0; i < 7; ++i) vm.constant(command, commands[i], Value::integer(i));
   for (const auto& row : table()) {
     ClassObject* base = row.base[0] ? vm.findClass(row.base) : vm.objectClass;
     if (!base) base = vm.objectClass;
@@ -247,6 +348,10 @@ void installFlashValueClasses(Vm& vm) {
     for (auto& ch : v) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     vm.constant(align, a, Value::string(v));
   }
+  ClassObject* sound = vm.findClass("flash.media.SoundTransform");
+  sound->nativeInit = soundTransformInit;
+  vm.getter(sound, "pan", soundPan);
+  vm.setter(sound, "pan", setSoundPan);
 }
 
 }  // namespace swf::avm2

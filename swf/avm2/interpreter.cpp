@@ -726,7 +726,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
           case 0x78: {
             Value& v = f.top();
             if (!v.isObject() || (v.o->kind != ObjKind::XML && v.o->kind != ObjKind::XMLList))
-              throwError("TypeError", 1123, "Filter operator not supported on type " + className(v) + ".");
+              throwError("TypeError", 1123,
+                         "Filter operator not supported on type " + (v.isNumber() ? "Number" : className(v)) + ".");
             break;
           }
           case 0x80: {  // coerce

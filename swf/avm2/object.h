@@ -125,6 +125,7 @@ enum class ObjKind : uint8_t {
   XML,
   XMLList,
   Boxed,
+  Proxy,
 };
 
 // Native state of a player class's instance (an event's fields, a display object's

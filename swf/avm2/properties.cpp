@@ -5,6 +5,7 @@
 // prototype answer for them, with the value as the receiver.
 #include <cmath>
 
+#include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/vm.h"
 
 namespace swf::avm2 {
@@ -12,6 +13,12 @@ namespace swf::avm2 {
 namespace {
 
 constexpr uint32_t kMaxDenseIndex = 1u << 23;
+
+// The property errors name a class with dots ("flash.text.TextField"), not "::".
+std::string dottedName(std::string name) {
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
+  return name;
+}
 
 bool isIndexKey(const std::string& s, uint32_t* out) {
   if (s.empty() || s.size() > 10 || (s.size() > 1 && s[0] == '0')) return false;
@@ -95,7 +102,8 @@ Value Vm::lookupTrait(const Value& obj, Object* holder, const Binding& b) {
       return Value::object(newMethodClosure(b.method, obj));
     case Binding::Accessor:
       if (!b.getter)
-        throwError("ReferenceError", 1077, "Illegal read of write-only property on " + className(obj) + ".");
+        throwError("ReferenceError", 1077,
+                   "Illegal read of write-only property on " + dottedName(className(obj)) + ".");
       return invoke(b.getter, b.getter->scope, obj, nullptr, 0);
   }
   return Value();
@@ -120,10 +128,8 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
     Object* o = obj.o;
     if (name.isIndex && o->kind == ObjKind::Array && name.publicOnly()) {
       auto* a = static_cast<ArrayObject*>(o);
-      if (name.index < a->items.size()) {
-        const Value& v = a->items[name.index];
-        return v.isHole() ? Value() : v;
-      }
+      // A hole reads through to the prototype chain (Array.prototype[3] = x).
+      if (name.index < a->items.size() && !a->items[name.index].isHole()) return a->items[name.index];
     }
     if (auto get = hooks(o).get) {
       Value r;
@@ -147,11 +153,13 @@ Value Vm::getProperty(const Value& obj, const Name& name) {
   for (Object* p = protoOf(*this, obj); p; p = p->proto)
     if (const Value* v = p->dyn.find(name.local)) return *v;
   if (holder && !holder->dynamic && !name.attr)
-    throwError("ReferenceError", 1069,
-               "Property " + name.local + " not found on " + className(obj) + " and there is no default value.");
+    throwError(
+        "ReferenceError", 1069,
+        "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
   if (!holder && !obj.isObject())
-    throwError("ReferenceError", 1069,
-               "Property " + name.local + " not found on " + className(obj) + " and there is no default value.");
+    throwError(
+        "ReferenceError", 1069,
+        "Property " + name.local + " not found on " + dottedName(className(obj)) + " and there is no default value.");
   return Value();
 }
 
@@ -186,24 +194,26 @@ void Vm::setProperty(const Value& obj, const Name& name, const Value& v, bool in
       case Binding::Const:
         if (!init)
           throwError("ReferenceError", 1074,
-                     "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
+                     "Illegal write to read-only property " + name.local + " on " + dottedName(className(obj)) + ".");
         [[fallthrough]];
       case Binding::Slot:
         if (holder && b->slot < holder->slots.size())
           holder->slots[b->slot] = coerceSlot(v, traits->slots[b->slot].typeName);
         return;
       case Binding::Method:
-        throwError("ReferenceError", 1037, "Cannot assign to a method " + name.local + " on " + className(obj) + ".");
+        throwError("ReferenceError", 1037,
+                   "Cannot assign to a method " + name.local + " on " + dottedName(className(obj)) + ".");
       case Binding::Accessor:
         if (!b->setter)
           throwError("ReferenceError", 1074,
-                     "Illegal write to read-only property " + name.local + " on " + className(obj) + ".");
+                     "Illegal write to read-only property " + name.local + " on " + dottedName(className(obj)) + ".");
         invoke(b->setter, b->setter->scope, obj, &v, 1);
         return;
     }
   }
   if (!holder || !holder->dynamic)
-    throwError("ReferenceError", 1056, "Cannot create property " + name.local + " on " + className(obj) + ".");
+    throwError("ReferenceError", 1056,
+               "Cannot create property " + name.local + " on " + dottedName(className(obj)) + ".");
   if (holder->kind == ObjKind::Array && name.local == "length") {
     setArrayLength(static_cast<ArrayObject*>(holder), v);
     return;
@@ -276,6 +286,7 @@ bool Vm::hasOwnProperty(Object* o, const std::string& key) {
     auto* a = static_cast<ArrayObject*>(o);
     if (index < a->items.size()) return !a->items[index].isHole();
   }
+  if (o->kind == ObjKind::Proxy) return false;  // a proxy owns no property
   if (auto has = hooks(o).has) {
     Name n = publicName(key);
     n.isIndex = isIndexKey(key, &n.index);
@@ -314,6 +325,7 @@ Value Vm::callProperty(const Value& obj, const Name& name, const Value* args, in
                        : name.set ? traits->find(name.local, name.set)
                                   : traits->find(name.local, name.single);
     if (b && b->kind == Binding::Method) return invoke(b->method, b->method->scope, obj, args, argc);
+    if (!b && obj.isObject() && obj.o->kind == ObjKind::Proxy) return proxyCall(*this, obj, name, args, argc);
   }
   // A missing property of a sealed object is the lookup's ReferenceError.
   Value fn = getProperty(obj, name);

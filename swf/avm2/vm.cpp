@@ -354,6 +354,10 @@ ClassObject* Vm::newClass(AbcModule& m, uint32_t index, ClassObject* base, Scope
   c->name = f.strings[qn.name];
   c->ns = qn.kind == kQName || qn.kind == kQNameA ? m.ns[qn.ns] : kPublicNs;
   c->package = nsUri(c->ns);
+  // A class private to its file keeps its namespace's name ("Test.as$38") for its qualified name.
+  if (c->package.empty() && (qn.kind == kQName || qn.kind == kQNameA) && qn.ns < f.namespaces.size() &&
+      f.namespaces[qn.ns].kind == kNsPrivate && f.namespaces[qn.ns].name)
+    c->package = f.strings[f.namespaces[qn.ns].name];
   c->base = base;
   c->sealed = inst.sealed();
   c->isInterface = inst.isInterface();

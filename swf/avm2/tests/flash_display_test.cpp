@@ -243,7 +243,8 @@ TEST_F(FlashClasses, ByteArrayReadsWhatItWrote) {
   EXPECT_EQ(vm.toInt(vm.callPublic(b, "readInt", {})), -2);
   EXPECT_EQ(vm.toString(vm.callPublic(b, "readUTF", {})), "hé");
   vm.callPublic(b, "readShort", {});
-  EXPECT_EQ(errorOf([&] { vm.callPublic(b, "readByte", {}); }), "EOFError: Error #2030: End of file was encountered.");
+  // An EOFError names itself plain "Error", as the player's flash.errors classes do.
+  EXPECT_EQ(errorOf([&] { vm.callPublic(b, "readByte", {}); }), "Error: Error #2030: End of file was encountered.");
 }
 
 TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {

@@ -1,0 +1,81 @@
+// The player's value classes and the lookups they rely on, run from assembled scripts.
+#include <gtest/gtest.h>
+
+#include "swf/avm2/tests/script_fixture.h"
+
+namespace swf::avm2 {
+namespace {
+
+using test::Script;
+using Lines = std::vector<std::string>;
+using swfwriter::Code;
+
+constexpr uint8_t kConstructProp = 0x4A;
+constexpr uint8_t kLessThan = 0xAD;
+
+// Strings order by UTF-16 units: U+10002 (a surrogate pair from 0xD800) sorts below U+FF61.
+TEST(PlayerClasses, StringsCompareInUtf16Order) {
+  struct Case {
+    const char *a, *b, *less;
+  };
+  const Case cases[] = {
+      {"A", "B", "true"},
+      {"\xEF\xBD\xA1", "\xF0\x90\x80\x82", "false"},  // U+FF61 < U+10002
+      {"\xF0\x90\x80\x82", "\xEF\xBD\xA1", "true"},
+      {"ab", "a", "false"},
+      {"\xF0\x90\x80\x81", "\xF0\x90\x80\x82", "true"},
+  };
+  for (const auto& k : cases) {
+    Script s;
+    uint32_t a = s.abc.string(k.a), b = s.abc.string(k.b);
+    s.traceOf([&](Code& c) { c.op(test::kPushString).u30(a).op(test::kPushString).u30(b).op(kLessThan); });
+    EXPECT_EQ(test::run(s.build()), (Lines{k.less})) << k.a << " < " << k.b;
+  }
+}
+
+// new Matrix(); m.<op>(args); trace(m): each operation appends its transform.
+TEST(PlayerClasses, MatrixOperationsAppendTransforms) {
+  struct Case {
+    const char* method;
+    std::vector<double> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"translate", {3, 4}, "(a=2, b=0, c=0, d=3, tx=5, ty=7)"},
+      {"scale", {2, 0.5}, "(a=4, b=0, c=0, d=1.5, tx=4, ty=1.5)"},
+      {"invert", {}, "(a=0.5, b=0, c=0, d=0.3333333333333333, tx=-1, ty=-1)"},
+      {"createBox", {2, 3, 0, 10, 20}, "(a=2, b=0, c=0, d=3, tx=10, ty=20)"},
+  };
+  for (const auto& k : cases) {
+    Script s;
+    uint32_t matrix = s.abc.qname(s.abc.ns(0x16, "flash.geom"), "Matrix");
+    uint32_t method = s.abc.publicName(k.method);
+    // var m = new Matrix(2, 0, 0, 3, 2, 3)
+    s.code.op(test::kFindPropStrict).u30(matrix);
+    for (double v : {2, 0, 0, 3, 2, 3}) s.code.op(test::kPushDouble).u30(s.abc.number(v));
+    s.code.op(kConstructProp).u30(matrix).u30(6).op(test::kSetLocal1);
+    s.code.op(test::kGetLocal1);
+    for (double v : k.args) s.code.op(test::kPushDouble).u30(s.abc.number(v));
+    s.code.op(test::kCallPropVoid).u30(method).u30(uint32_t(k.args.size()));
+    s.traceOf([](Code& c) { c.op(test::kGetLocal1); });
+    EXPECT_EQ(test::run(s.build(10)), (Lines{k.expected})) << k.method;
+  }
+}
+
+// An array's hole reads through to Array.prototype, as any missing element does.
+TEST(PlayerClasses, ArrayHolesReadThroughThePrototype) {
+  Script s;
+  uint32_t array = s.abc.publicName("Array"), prototype = s.abc.publicName("prototype");
+  uint32_t set = s.abc.multinameL(s.abc.nsSet({s.abc.ns(0x16, "")}));
+  uint32_t works = s.abc.string("works");
+  // Array.prototype[1] = "works"; var a = [0, <hole>, 2] (made by a.length = 3 on [0]);
+  s.code.op(test::kGetLex).u30(array).op(test::kGetProperty).u30(prototype);
+  s.code.op(test::kPushByte).u8(1).op(test::kPushString).u30(works).op(test::kSetProperty).u30(set);
+  s.code.op(test::kPushByte).u8(0).op(test::kNewArray).u30(1).op(test::kSetLocal1);
+  s.code.op(test::kGetLocal1).op(test::kPushByte).u8(2).op(test::kPushByte).u8(2).op(test::kSetProperty).u30(set);
+  s.traceOf([&](Code& c) { c.op(test::kGetLocal1).op(test::kPushByte).u8(1).op(test::kGetProperty).u30(set); });
+  EXPECT_EQ(test::run(s.build(10)), (Lines{"works"}));
+}
+
+}  // namespace
+}  // namespace swf::avm2
