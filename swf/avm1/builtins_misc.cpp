@@ -74,8 +74,8 @@ Object* broadcaster(Machine& m, Object* bc, Object* on, const char* name) {
   Object* o = m.newObject();
   m.defineOwn(on, name, Value(o), DontEnum);
   for (const char* n : {"addListener", "removeListener", "broadcastMessage"})
-    m.defineOwn(o, n, m.getOf(bc, n), DontEnum);
-  m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum);
+    m.defineOwn(o, n, m.getOf(bc, n), DontEnum | kOnlySwf6Up);
+  m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum | kOnlySwf6Up);
   m.listenerRoots.push_back(o);
   return o;
 }
@@ -117,7 +117,8 @@ Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
 void installMisc(Machine& m) {
   Object* bc = m.newFunction(nothing);
   m.defineOwn(bc, "prototype", Value(m.newObject()), DontEnum | DontDelete);
-  m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum);
+  // SWF 5 movies have no AsBroadcaster, and Key, Mouse and Stage have no listeners there.
+  m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum | kOnlySwf6Up);
   for (auto [n, fn] : {std::pair<const char*, NativeFn>{"addListener", addListener},
                        {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})

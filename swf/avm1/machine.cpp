@@ -136,7 +136,7 @@ bool Machine::hasOwn(Object* o, const std::string& name) {
   if (name == "__proto__") return o->proto != nullptr;
   if (o->kind == Kind::Array) {
     size_t i;
-    if (arrayIndex(name, i)) return i < o->elems.size();
+    if (arrayIndex(name, i)) return i < o->elems.size() && !o->elems[i].isHole();
     if (isLength(key(name))) return true;
   }
   if (o->kind == Kind::Clip && clipHasOwn(*this, o, name)) return true;
@@ -423,6 +423,7 @@ Object* Machine::toObject(const Value& v) {
     case Type::String: {
       Object* o = makeObject(Kind::String, stringProto);
       o->primitive = v;
+      defineOwn(o, "length", Value(double(stringLength(v.s))), DontEnum | DontDelete);
       return o;
     }
     case Type::Number: {
