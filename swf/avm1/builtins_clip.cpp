@@ -73,8 +73,9 @@ Value getNextHighestDepth(Machine& m, Object*, const Value& t, Args&) {
 bool scriptDepth(Machine& m, const Value& v, Depth& out) {
   double d = m.toNumber(v);
   if (!std::isfinite(d)) return false;
-  double internal = std::trunc(d) + kDepthOffset;
-  if (internal < 0 || std::trunc(d) > 2130690044.0) return false;  // the player's deepest depth
+  d = double(toInt32(d));  // the player wraps depths to 32 bits: 2^32 is depth 0
+  double internal = d + kDepthOffset;
+  if (internal < 0 || d > 2130690044.0) return false;  // the player's deepest depth
   out = Depth(internal);
   return true;
 }

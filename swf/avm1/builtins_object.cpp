@@ -113,6 +113,13 @@ Value functionApply(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value functionCtor(Machine& m, Object*, const Value&, Args&) { return Value(m.newFunction(nullptr)); }
+// `new Function` makes a plain object that inherits from Function.prototype, not a function.
+Value functionConstruct(Machine& m, Object* self, const Value&, Args&) {
+  Object* o = m.newObject(m.functionProto);
+  m.defineOwn(o, "__constructor__", Value(self), DontEnum);
+  if (m.version() < 7) m.defineOwn(o, "constructor", Value(self), DontEnum);
+  return Value(o);
+}
 
 Value asSetPropFlags(Machine& m, Object*, const Value&, Args& a) {
   Value o = arg(a, 0);
@@ -160,7 +167,7 @@ void installObjectAndFunction(Machine& m) {
   method(m, m.objectProto, "unwatch", unwatch);
   method(m, objCtor, "registerClass", registerClass);
 
-  defineClass(m, "Function", functionCtor, functionCtor, m.functionProto);
+  defineClass(m, "Function", functionCtor, functionConstruct, m.functionProto);
   method(m, m.functionProto, "call", functionCall);
   method(m, m.functionProto, "apply", functionApply);
   method(m, m.global(), "ASSetPropFlags", asSetPropFlags);

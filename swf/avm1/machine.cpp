@@ -13,7 +13,7 @@ namespace swf::avm1 {
 Machine::Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports)
     : movie_(movie), ctx_(ctx), ports_(ports), version_(movie.header.version) {
   objectProto = makeObject(Kind::Plain, nullptr);
-  functionProto = makeObject(Kind::Function, objectProto);
+  functionProto = makeObject(Kind::Plain, objectProto);  // typeof "object", as in the player
   global_ = makeObject(Kind::Plain, nullptr);  // _global has no prototype
   installBuiltins(*this);
 }
@@ -197,6 +197,12 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       return p.value;
     }
   }
+  if (o) {
+    // A prototype chain that loops: the player gives up on the whole action list.
+    if (!recursionExceeded) scriptError("256 levels of recursion were exceeded in one action list.");
+    recursionExceeded = true;
+    return Value();
+  }
   // __resolve is asked for names found nowhere.
   if (k != "__resolve") {
     Value r = getOf(self, "__resolve");
@@ -206,6 +212,7 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
 }
 
 void Machine::set(Object* o, const std::string& name, const Value& v) {
+  if (name.empty()) return;  // the player keeps no property without a name
   std::string k = key(name);
   if (o->kind == Kind::Super) {
     Value self = o->primitive;
