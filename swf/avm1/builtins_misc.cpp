@@ -173,6 +173,13 @@ void installMisc(Machine& m) {
   m.defineOwn(caps, "version", Value("WIN 8,0,0,0"), DontEnum);
   m.defineOwn(system, "useCodepage", Value(false), DontEnum);
   broadcaster(m, bc, system, "IME");
+  // A movie played from a file: its FileAttributes choose network or file access.
+  Object* security = m.newObject();
+  m.defineOwn(system, "security", Value(security), DontEnum);
+  bool network = m.movie().fileAttributes && m.movie().fileAttributes->useNetwork();
+  m.defineOwn(security, "sandboxType", Value(network ? "localWithNetwork" : "localWithFile"), DontEnum);
+  for (const char* n : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
+    m.defineOwn(security, n, Value(m.newFunction(nothing)), DontEnum);
   installMovieClipLoader(m, bc);
 }
 

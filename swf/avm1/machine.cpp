@@ -490,7 +490,11 @@ Value Machine::construct(const Value& ctor, Args args) {
 // ---- queue and events -------------------------------------------------------------------
 
 void Machine::trace(const std::string& s) {
-  if (ports_.log) ports_.log->trace(s);
+  if (!ports_.log) return;
+  // The player's log ends a line at a carriage return too ("a\r\nb" is three lines).
+  std::string line = s;
+  std::replace(line.begin(), line.end(), '\r', '\n');
+  ports_.log->trace(line);
 }
 
 void Machine::scriptError(const std::string& s) {
