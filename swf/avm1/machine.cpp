@@ -532,8 +532,12 @@ void Machine::spritePlaced(Timeline& sprite) {
   // clipObject. Clip events "initialize"/"construct" run now, "load" once it is placed.
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
-      if (ca.events & (ClipAction::Initialize | ClipAction::Construct))
-        queue_.push_back({sprite.ref, &ca.actions, true});
+      if (ca.events & (ClipAction::Initialize | ClipAction::Construct)) {
+        // These run ahead of the frame actions already queued (those of the frame that
+        // placed the sprite among them), after the ones queued before them.
+        auto at = std::find_if(queue_.begin(), queue_.end(), [](const Queued& q) { return !q.init; });
+        queue_.insert(at, {sprite.ref, &ca.actions, true});
+      }
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});
