@@ -153,8 +153,10 @@ Value swapDepths(Machine& m, Object*, const Value& t, Args& a) {
     return Value();
   }
   tl->parent->swapDepths(mine, other);
-  // A swapped object no longer follows its timeline's placements.
+  // Both swapped objects no longer follow their timeline's placements.
   tl->self->place.placedFrame = kScriptPlaced;
+  auto moved = tl->parent->objects().find(mine);
+  if (moved != tl->parent->objects().end()) moved->second.place.placedFrame = kScriptPlaced;
   return Value();
 }
 
