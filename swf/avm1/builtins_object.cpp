@@ -23,10 +23,17 @@ Object* defineClass(Machine& m, const std::string& name, NativeFn call, NativeFn
 
 namespace {
 
+// Object() called plainly without a value answers a bare object, one without even
+// Object.prototype (it prints as "[type Object]"); `new Object()` makes an ordinary one.
 Value objectCall(Machine& m, Object*, const Value&, Args& a) {
   Value v = arg(a, 0);
-  if (v.isNullish()) return Value(m.newObject());
+  if (v.isNullish()) return Value(m.makeObject(Kind::Plain, nullptr));
   return Value(m.toObject(v));
+}
+
+Value objectConstruct(Machine& m, Object*, const Value&, Args& a) {
+  Value v = arg(a, 0);
+  return Value(v.isNullish() ? m.newObject() : m.toObject(v));
 }
 
 Value objectToString(Machine&, Object*, const Value& t, Args&) {
@@ -61,7 +68,8 @@ Value addProperty(Machine& m, Object*, const Value& t, Args& a) {
   std::string name = m.toString(a[0]);
   Value getter = a[1], setter = arg(a, 2);
   if (name.empty() || !getter.isObject() || !getter.o->isFunction()) return Value(false);
-  if (!setter.isNullish() && !(setter.isObject() && setter.o->isFunction())) return Value(false);
+  // The setter must be given: a function, or null for a read-only property.
+  if (!setter.isNull() && !(setter.isObject() && setter.o->isFunction())) return Value(false);
   std::string k = m.key(name);
   Property* p = m.findOwnKey(t.o, k);
   if (!p) {
@@ -85,7 +93,8 @@ Value unwatch(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value registerClass(Machine& m, Object*, const Value&, Args& a) {
-  if (a.size() < 2) return Value(false);
+  // A class is a function; null unregisters; anything else is refused.
+  if (a.size() < 2 || !(a[1].isNull() || (a[1].isObject() && a[1].o->isFunction()))) return Value(false);
   Value reg = m.getOf(m.global(), "__registeredClasses");
   if (!reg.isObject()) {
     reg = Value(m.newObject());
@@ -153,9 +162,8 @@ Value asSetPropFlags(Machine& m, Object*, const Value&, Args& a) {
 }  // namespace
 
 void installObjectAndFunction(Machine& m) {
-  Object* objCtor = defineClass(m, "Object", objectCall, nullptr, m.objectProto);
   // `new Object(x)` wraps x as the call does.
-  objCtor->nativeConstruct = objectCall;
+  Object* objCtor = defineClass(m, "Object", objectCall, objectConstruct, m.objectProto);
   method(m, m.objectProto, "toString", objectToString);
   method(m, m.objectProto, "toLocaleString", objectToString);
   method(m, m.objectProto, "valueOf", objectValueOf);
