@@ -23,6 +23,7 @@ void installNumberBooleanMath(Machine& m);
 void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
 void installMisc(Machine& m);
+void hideBroadcastersBeforeSwf6(Machine& m);  // last: the others take what they need first
 void installDate(Machine& m);
 void installGeom(Machine& m);
 void installSound(Machine& m);

@@ -74,8 +74,8 @@ Object* broadcaster(Machine& m, Object* bc, Object* on, const char* name) {
   Object* o = m.newObject();
   m.defineOwn(on, name, Value(o), DontEnum);
   for (const char* n : {"addListener", "removeListener", "broadcastMessage"})
-    m.defineOwn(o, n, m.getOf(bc, n), DontEnum | kOnlySwf6Up);
-  m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum | kOnlySwf6Up);
+    m.defineOwn(o, n, m.getOf(bc, n), DontEnum);
+  m.defineOwn(o, "_listeners", Value(m.newArray()), DontEnum);
   m.listenerRoots.push_back(o);
   return o;
 }
@@ -117,8 +117,7 @@ Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
 void installMisc(Machine& m) {
   Object* bc = m.newFunction(nothing);
   m.defineOwn(bc, "prototype", Value(m.newObject()), DontEnum | DontDelete);
-  // SWF 5 movies have no AsBroadcaster, and Key, Mouse and Stage have no listeners there.
-  m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum | kOnlySwf6Up);
+  m.defineOwn(m.global(), "AsBroadcaster", Value(bc), DontEnum);
   for (auto [n, fn] : {std::pair<const char*, NativeFn>{"addListener", addListener},
                        {"removeListener", removeListener},
                        {"broadcastMessage", broadcastMessage}})
@@ -181,6 +180,20 @@ void installMisc(Machine& m) {
   for (const char* n : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
     m.defineOwn(security, n, Value(m.newFunction(nothing)), DontEnum);
   installMovieClipLoader(m, bc);
+}
+
+// SWF 5 movies see AsBroadcaster but none of its members, and Key, Mouse and Stage have no
+// listeners there. Hidden once every built-in has taken what it needs from them.
+void hideBroadcastersBeforeSwf6(Machine& m) {
+  auto hide = [&](const char* holder, std::initializer_list<const char*> names) {
+    Property* h = m.findOwn(m.global(), holder);
+    if (!h || !h->value.isObject()) return;
+    for (const char* n : names)
+      if (Property* p = m.findOwn(h->value.o, n)) p->flags |= kOnlySwf6Up;
+  };
+  hide("AsBroadcaster", {"prototype", "initialize", "addListener", "removeListener", "broadcastMessage"});
+  for (const char* b : {"Key", "Mouse", "Stage"})
+    hide(b, {"addListener", "removeListener", "broadcastMessage", "_listeners"});
 }
 
 }  // namespace swf::avm1

@@ -206,6 +206,7 @@ void installBuiltins(Machine& m) {
   installTextField(m);
   installTextSelection(m);
   installTextSnapshot(m);
+  hideBroadcastersBeforeSwf6(m);
 }
 
 }  // namespace swf::avm1
