@@ -159,7 +159,7 @@ void installNet(Machine& m) {
   Object* g = m.global();
   shapeClass(m, g, "NetConnection", nothing,
              {{"connect", ncConnect}, {"close", nothing}, {"call", nothing}, {"addHeader", nothing}});
-  shapeClass(m, g, "NetStream", nothing,
+  Object* netStream = shapeClass(m, g, "NetStream", nothing,
              {{"play", nothing},
               {"pause", nothing},
               {"seek", nothing},
@@ -171,11 +171,14 @@ void installNet(Machine& m) {
               {"receiveAudio", nothing},
               {"receiveVideo", nothing},
               {"send", nothing}});
+  // Read by movies before any stream plays (no frames decoded: undefined).
+  Value nsProto = m.getOf(netStream, "prototype");
+  if (nsProto.isObject()) m.defineOwn(nsProto.o, "currentFps", Value(), DontEnum);
   shapeClass(m, g, "LocalConnection", nothing,
              {{"connect", lcConnect}, {"send", lcSend}, {"close", nothing}, {"domain", lcDomain}});
   shapeClass(
       m, g, "XMLSocket", nothing,
-      {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}, {"onXML", nothing}});
+      {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}});
 
   // Movies of SWF 5 don't see the communication classes.
   for (const char* n : {"NetConnection", "NetStream", "LocalConnection"})

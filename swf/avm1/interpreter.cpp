@@ -335,6 +335,9 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
     }
     c = run(catchStart, finallyStart);
   }
+  // A jump from the try or catch block into the finally block, or to its end, is how
+  // compilers leave the block normally: the finally block runs once, below.
+  if (c.flow == Flow::Jump && c.jumpTo >= catchStart && c.jumpTo <= finallyEnd) c = {};
   if (flags & 2) {
     Completion f = run(finallyStart, finallyEnd);
     if (f.flow != Flow::Normal) return f;
