@@ -159,7 +159,7 @@ void installNet(Machine& m) {
   Object* g = m.global();
   shapeClass(m, g, "NetConnection", nothing,
              {{"connect", ncConnect}, {"close", nothing}, {"call", nothing}, {"addHeader", nothing}});
-  Object* netStream = shapeClass(m, g, "NetStream", nothing,
+  shapeClass(m, g, "NetStream", nothing,
              {{"play", nothing},
               {"pause", nothing},
               {"seek", nothing},
@@ -171,9 +171,6 @@ void installNet(Machine& m) {
               {"receiveAudio", nothing},
               {"receiveVideo", nothing},
               {"send", nothing}});
-  // Read by movies before any stream plays (no frames decoded: undefined).
-  Value nsProto = m.getOf(netStream, "prototype");
-  if (nsProto.isObject()) m.defineOwn(nsProto.o, "currentFps", Value(), DontEnum);
   shapeClass(m, g, "LocalConnection", nothing,
              {{"connect", lcConnect}, {"send", lcSend}, {"close", nothing}, {"domain", lcDomain}});
   shapeClass(

@@ -390,6 +390,8 @@ std::string Machine::toString(const Value& v) {
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return targetPath(timelineOf(v), false);
       if (v.o->kind == Kind::Text && fieldOf(v)) return fieldPath(*this, v.o);
+      // A String object converts to its own text without asking its toString.
+      if (v.o->kind == Kind::String && v.o->primitive.isString()) return v.o->primitive.s;
       // A toString that gives anything but a string stands for the object's type.
       Value r = callMethod(v, "toString", {});
       if (r.isString()) return r.s;
