@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/text_fields.h"
 
@@ -45,7 +46,10 @@ Value objectValueOf(Machine&, Object*, const Value& t, Args&) { return t; }
 
 Value hasOwnProperty(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject() || a.empty()) return Value(false);
-  return Value(m.hasOwn(t.o, m.toString(a[0])));
+  std::string name = m.toString(a[0]);
+  // A clip's children are found through it but are not its own properties.
+  if (t.o->kind == Kind::Clip && !m.findOwn(t.o, name) && clipHasChild(m, t.o, name)) return Value(false);
+  return Value(m.hasOwn(t.o, name));
 }
 
 Value isPropertyEnumerable(Machine& m, Object*, const Value& t, Args& a) {

@@ -234,6 +234,12 @@ bool clipHasOwn(Machine& m, Object* clip, const std::string& name) {
   return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
 }
 
+bool clipHasChild(Machine& m, Object* clip, const std::string& name) {
+  Timeline* t = m.timelineOf(Value(clip));
+  if (!t || propertyIndex(name) >= 0) return false;
+  return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
+}
+
 void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return;
