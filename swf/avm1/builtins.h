@@ -40,7 +40,7 @@ void installDevices(Machine& m);
 void installSharedObject(Machine& m);
 // Writes every shared object the movie opened through the host's storage (as it closes).
 void writeSharedObjects(Machine& m);
-void installNet(Machine& m);  // after installMisc and installGeom: it uses AsBroadcaster and flash
+void installNet(Machine& m);         // after installMisc and installGeom: it uses AsBroadcaster and flash
 void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
 // Reads `url` through the host's loader and hands its text (undefined when it can't be
 // read) to target.onData on the next tick.

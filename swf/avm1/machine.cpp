@@ -14,7 +14,7 @@ Machine::Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports)
     : movie_(movie), ctx_(ctx), ports_(ports), version_(movie.header.version) {
   objectProto = makeObject(Kind::Plain, nullptr);
   functionProto = makeObject(Kind::Plain, objectProto);  // typeof "object", as in the player
-  global_ = makeObject(Kind::Plain, nullptr);  // _global has no prototype
+  global_ = makeObject(Kind::Plain, nullptr);            // _global has no prototype
   installBuiltins(*this);
 }
 
