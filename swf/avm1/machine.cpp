@@ -329,8 +329,8 @@ bool Machine::deleteProperty(Object* o, const std::string& name) {
   return true;
 }
 
-// In the order the Enumerate actions push: the prototypes' properties first, then the
-// object's own, oldest first, so that a for..in loop (which pops) sees the newest first.
+// In the order the Enumerate actions push, so that a for..in loop (which pops) sees each
+// level's names newest first, the prototypes' before the object's own.
 std::vector<std::string> Machine::enumerate(Object* o) {
   std::vector<std::vector<std::string>> levels;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
@@ -346,14 +346,19 @@ std::vector<std::string> Machine::enumerate(Object* o) {
     for (const auto& p : ps) level.push_back(p.second);
     levels.push_back(std::move(level));
   }
-  std::vector<std::string> names, seen;
-  for (const auto& level : levels)
-    for (auto it = level.rbegin(); it != level.rend(); ++it) {
+  // An object's own names hide the same names further up; a loop then sees the prototypes'
+  // names (newest first) before the object's own.
+  std::vector<std::vector<std::string>> visible(levels.size());
+  std::vector<std::string> seen;
+  for (size_t l = 0; l < levels.size(); ++l)
+    for (auto it = levels[l].rbegin(); it != levels[l].rend(); ++it) {
       std::string k = key(*it);
       if (std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
       seen.push_back(k);
-      names.push_back(*it);
+      visible[l].push_back(*it);
     }
+  std::vector<std::string> names;
+  for (auto l = visible.rbegin(); l != visible.rend(); ++l) names.insert(names.end(), l->begin(), l->end());
   std::reverse(names.begin(), names.end());
   return names;
 }
