@@ -243,7 +243,8 @@ bool clipHasChild(Machine& m, Object* clip, const std::string& name) {
 void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return;
-  for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it)
+  // Ascending depth: the caller reverses each level, so a loop sees the highest depth first.
+  for (auto it = t->objects().begin(); it != t->objects().end(); ++it)
     if ((it->second.timeline || it->second.field) && !it->second.place.name.empty())
       names.push_back(it->second.place.name);
 }
