@@ -261,13 +261,15 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   Value value = v;
   auto w = o->watches.find(k);
   if (w != o->watches.end()) {
-    // A watch sees a stored value as the old one; a getter's (a text field's text) is not.
+    // A watch sees a stored value as the old one without running a getter: a property that
+    // addProperty made virtual shows the value it held before.
     Value old;
     bool accessor = false;
     for (Object* q = o; q && !accessor; q = q->proto) {
       auto pit = q->props.find(k);
       if (pit != q->props.end()) {
         accessor = pit->second.getter != nullptr;
+        if (accessor) old = pit->second.value;
         break;
       }
     }
