@@ -989,7 +989,10 @@ Completion Interpreter::run(size_t start, size_t end) {
 
 Completion Machine::execute(Activation& act, size_t start, size_t end) {
   Interpreter in{*this, act};
+  Activation* outer = running;
+  running = &act;
   Completion c = in.run(start, std::min(end, act.size));
+  running = outer;
   return c;
 }
 
