@@ -24,6 +24,7 @@ void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
 void installClipDrawing(Machine& m);  // after installMovieClip
 void installMisc(Machine& m);
+void hideBroadcastersBeforeSwf6(Machine& m);  // last: the others take what they need first
 void installDate(Machine& m);
 void installGeom(Machine& m);
 void installSound(Machine& m);
@@ -40,7 +41,7 @@ void installDevices(Machine& m);
 void installSharedObject(Machine& m);
 // Writes every shared object the movie opened through the host's storage (as it closes).
 void writeSharedObjects(Machine& m);
-void installNet(Machine& m);  // after installMisc and installGeom: it uses AsBroadcaster and flash
+void installNet(Machine& m);         // after installMisc and installGeom: it uses AsBroadcaster and flash
 void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
 // Reads `url` through the host's loader and hands its text (undefined when it can't be
 // read) to target.onData on the next tick.

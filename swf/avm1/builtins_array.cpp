@@ -79,16 +79,27 @@ std::string joinWith(Machine& m, const std::vector<Value>& e, const std::string&
   return s;
 }
 
+// join and toString on an object that only inherits from an array: its `length` counts
+// elements the player reads as undefined.
+std::vector<Value> arrayLike(Machine& m, const Value& t) {
+  double n = t.isObject() ? m.toNumber(m.getOf(t.o, "length")) : 0;
+  if (!(n > 0)) return {};
+  n = std::min(n, double(kMaxArrayLength));
+  m.charge(size_t(n));
+  return std::vector<Value>(m.budgetLeft() ? size_t(n) : 0, Value());
+}
+
 Value join(Machine& m, Object*, const Value& t, Args& a) {
   auto* e = elems(t);
-  if (!e) return Value();
+  std::vector<Value> like;
+  if (!e) e = &(like = arrayLike(m, t));
   std::string sep = a.empty() || a[0].isUndefined() ? "," : m.toString(a[0]);
   return Value(joinWith(m, *e, sep));
 }
 
 Value toString(Machine& m, Object*, const Value& t, Args&) {
   auto* e = elems(t);
-  return e ? Value(joinWith(m, *e, ",")) : Value("");
+  return Value(joinWith(m, e ? *e : arrayLike(m, t), ","));
 }
 
 Value reverse(Machine&, Object*, const Value& t, Args&) {

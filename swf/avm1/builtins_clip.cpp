@@ -6,6 +6,7 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
+#include "swf/display/hit_test.h"
 
 namespace swf::avm1 {
 namespace {
@@ -33,8 +34,16 @@ Value stop(Machine& m, Object*, const Value& t, Args&) {
 Value gotoAnd(Machine& m, const Value& t, Args& a, bool playing) {
   Timeline* tl = self(m, t);
   if (!tl || a.empty()) return Value();
-  int f = frameOf(m, tl, a[0]);
-  if (f < 0 && !a[0].isNumber()) return Value();
+  Value frame = a[0];
+  // "path:frame" names the frame of another timeline.
+  size_t colon = frame.isString() ? frame.s.find_last_of(':') : std::string::npos;
+  if (colon != std::string::npos) {
+    tl = m.resolveTarget(frame.s.substr(0, colon), tl);
+    if (!tl) return Value();
+    frame = Value(frame.s.substr(colon + 1));
+  }
+  int f = frameOf(m, tl, frame);
+  if (f < 0 && !frame.isNumber()) return Value();
   tl->gotoFrame(std::max(0, f), m.context());
   tl->playing = playing;
   return Value();
@@ -56,6 +65,10 @@ Value prevFrame(Machine& m, Object*, const Value& t, Args&) {
   return Value();
 }
 
+Value getSwfVersion(Machine& m, Object*, const Value& t, Args&) {
+  return self(m, t) ? Value(double(m.version())) : Value();
+}
+
 Value getDepth(Machine& m, Object*, const Value& t, Args&) {
   Timeline* tl = self(m, t);
   return tl ? Value(double(m.depthOf(tl))) : Value();
@@ -73,8 +86,9 @@ Value getNextHighestDepth(Machine& m, Object*, const Value& t, Args&) {
 bool scriptDepth(Machine& m, const Value& v, Depth& out) {
   double d = m.toNumber(v);
   if (!std::isfinite(d)) return false;
-  double internal = std::trunc(d) + kDepthOffset;
-  if (internal < 0 || std::trunc(d) > 2130690044.0) return false;  // the player's deepest depth
+  d = double(toInt32(d));  // the player wraps depths to 32 bits: 2^32 is depth 0
+  double internal = d + kDepthOffset;
+  if (internal < 0 || d > 2130690044.0) return false;  // the player's deepest depth
   out = Depth(internal);
   return true;
 }
@@ -139,8 +153,10 @@ Value swapDepths(Machine& m, Object*, const Value& t, Args& a) {
     return Value();
   }
   tl->parent->swapDepths(mine, other);
-  // A swapped object no longer follows its timeline's placements.
+  // Both swapped objects no longer follow their timeline's placements.
   tl->self->place.placedFrame = kScriptPlaced;
+  auto moved = tl->parent->objects().find(mine);
+  if (moved != tl->parent->objects().end()) moved->second.place.placedFrame = kScriptPlaced;
   return Value();
 }
 
@@ -177,9 +193,28 @@ Value getBytes(Machine& m, Object*, const Value&, Args&) { return Value(double(m
 Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
 
-Value getBounds(Machine& m, Object*, const Value&, Args&) {
+// getBounds(targetSpace) and getRect: the box of what the clip draws, in the coordinates of
+// `targetSpace` (the clip itself when absent). A clip that draws nothing answers the
+// player's empty box, 0x7FFFFFF twips inside out.
+Value getBounds(Machine& m, Object*, const Value& t, Args& a) {
+  Timeline* tl = self(m, t);
+  if (!tl || !m.context().library) return Value();
+  Matrix toSpace;
+  if (!a.empty()) {
+    Timeline* space = m.timelineOf(a[0]);
+    if (!space && a[0].isString()) space = m.resolveTarget(a[0].s, tl);
+    if (!space) return Value();
+    std::optional<Matrix> fromStage = display::invert(display::toStage(*space));
+    if (!fromStage) return Value();
+    toSpace = *fromStage * display::toStage(*tl);
+  }
+  display::Box b = display::boundsOfChildren(*m.context().library, *tl, toSpace);
+  constexpr double kEmpty = 6710886.35;
   Object* o = m.newObject();
-  for (const char* k : {"xMin", "xMax", "yMin", "yMax"}) m.set(o, k, Value(0.0));
+  m.set(o, "xMin", Value(b.empty() ? kEmpty : b.xmin / 20));
+  m.set(o, "xMax", Value(b.empty() ? -kEmpty : b.xmax / 20));
+  m.set(o, "yMin", Value(b.empty() ? kEmpty : b.ymin / 20));
+  m.set(o, "yMax", Value(b.empty() ? -kEmpty : b.ymax / 20));
   return Value(o);
 }
 
@@ -199,6 +234,7 @@ void installMovieClip(Machine& m) {
               {"nextFrame", nextFrame},
               {"prevFrame", prevFrame},
               {"getDepth", getDepth},
+              {"getSWFVersion", getSwfVersion},
               {"getNextHighestDepth", getNextHighestDepth},
               {"createEmptyMovieClip", createEmptyMovieClip},
               {"attachMovie", attachMovie},

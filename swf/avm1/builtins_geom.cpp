@@ -31,8 +31,9 @@ Value newPoint(Machine& m, const Value& x, const Value& y) {
 
 // ---- Point ----
 Value pointCtor(Machine& m, Object*, const Value& t, Args& a) {
+  // Point() is the origin; Point(x) leaves y undefined.
   put(m, t, "x", a.empty() ? Value(0.0) : a[0]);
-  put(m, t, "y", a.size() < 2 ? Value(0.0) : a[1]);
+  put(m, t, "y", a.empty() ? Value(0.0) : arg(a, 1));
   return Value();
 }
 Value pointToString(Machine& m, Object*, const Value& t, Args&) {
@@ -69,9 +70,9 @@ Value pointNormalize(Machine& m, Object*, const Value& t, Args& a) {
   return Value();
 }
 Value pointDistance(Machine& m, Object*, const Value&, Args& a) {
-  Value p = arg(a, 0), q = arg(a, 1);
-  if (!p.isObject() || !q.isObject()) return Value();
-  return Value(std::hypot(num(m, p, "x") - num(m, q, "x"), num(m, p, "y") - num(m, q, "y")));
+  // As the player: the length of p.subtract(q), so p must be a Point (or have subtract).
+  Value d = m.callMethod(arg(a, 0), "subtract", {arg(a, 1)});
+  return d.isObject() ? m.get(d, "length") : Value();
 }
 Value pointInterpolate(Machine& m, Object*, const Value&, Args& a) {
   Value p = arg(a, 0), q = arg(a, 1);

@@ -172,7 +172,28 @@ void installMisc(Machine& m) {
   m.defineOwn(caps, "version", Value("WIN 8,0,0,0"), DontEnum);
   m.defineOwn(system, "useCodepage", Value(false), DontEnum);
   broadcaster(m, bc, system, "IME");
+  // A movie played from a file: its FileAttributes choose network or file access.
+  Object* security = m.newObject();
+  m.defineOwn(system, "security", Value(security), DontEnum);
+  bool network = m.movie().fileAttributes && m.movie().fileAttributes->useNetwork();
+  m.defineOwn(security, "sandboxType", Value(network ? "localWithNetwork" : "localWithFile"), DontEnum);
+  for (const char* n : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
+    m.defineOwn(security, n, Value(m.newFunction(nothing)), DontEnum);
   installMovieClipLoader(m, bc);
+}
+
+// SWF 5 movies see AsBroadcaster but none of its members, and Key, Mouse and Stage have no
+// listeners there. Hidden once every built-in has taken what it needs from them.
+void hideBroadcastersBeforeSwf6(Machine& m) {
+  auto hide = [&](const char* holder, std::initializer_list<const char*> names) {
+    Property* h = m.findOwn(m.global(), holder);
+    if (!h || !h->value.isObject()) return;
+    for (const char* n : names)
+      if (Property* p = m.findOwn(h->value.o, n)) p->flags |= kOnlySwf6Up;
+  };
+  hide("AsBroadcaster", {"prototype", "initialize", "addListener", "removeListener", "broadcastMessage"});
+  for (const char* b : {"Key", "Mouse", "Stage"})
+    hide(b, {"addListener", "removeListener", "broadcastMessage", "_listeners"});
 }
 
 }  // namespace swf::avm1

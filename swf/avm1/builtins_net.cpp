@@ -173,9 +173,8 @@ void installNet(Machine& m) {
               {"send", nothing}});
   shapeClass(m, g, "LocalConnection", nothing,
              {{"connect", lcConnect}, {"send", lcSend}, {"close", nothing}, {"domain", lcDomain}});
-  shapeClass(
-      m, g, "XMLSocket", nothing,
-      {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}, {"onXML", nothing}});
+  shapeClass(m, g, "XMLSocket", nothing,
+             {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}});
 
   // Movies of SWF 5 don't see the communication classes.
   for (const char* n : {"NetConnection", "NetStream", "LocalConnection"})

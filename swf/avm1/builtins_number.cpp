@@ -71,8 +71,11 @@ Value mathMax(Machine& m, Object*, const Value&, Args& a) {
 }
 Value mathRandom(Machine& m, Object*, const Value&, Args&) { return Value(double(m.random() % 1000000) / 1000000.0); }
 
-Value isNaNFn(Machine& m, Object*, const Value&, Args& a) { return Value(std::isnan(num(m, a, 0))); }
-Value isFiniteFn(Machine& m, Object*, const Value&, Args& a) { return Value(std::isfinite(num(m, a, 0))); }
+// With no argument both see NaN, whatever undefined converts to in the movie's version.
+Value isNaNFn(Machine& m, Object*, const Value&, Args& a) { return Value(a.empty() || std::isnan(num(m, a, 0))); }
+Value isFiniteFn(Machine& m, Object*, const Value&, Args& a) {
+  return Value(!a.empty() && std::isfinite(num(m, a, 0)));
+}
 
 Value parseFloatFn(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value();
@@ -204,13 +207,14 @@ Value clearIntervalFn(Machine& m, Object*, const Value&, Args& a) {
   return Value();
 }
 
+// `new Error(m)` and super(m) set the message on the object made; Error(m) called plainly
+// answers undefined. The message is kept as given, not converted.
 Value errorCall(Machine& m, Object*, const Value& t, Args& a) {
-  Object* e = t.isObject() && t.o != m.global() ? t.o : m.newObject(m.errorProto);
-  if (!a.empty() && !a[0].isUndefined()) m.set(e, "message", a[0]);
-  return Value(e);
+  if (t.isObject() && t.o != m.global() && !a.empty() && !a[0].isUndefined()) m.set(t.o, "message", a[0]);
+  return Value();
 }
 
-Value errorToString(Machine& m, Object*, const Value& t, Args&) { return Value(m.toString(m.get(t, "message"))); }
+Value errorToString(Machine& m, Object*, const Value& t, Args&) { return m.get(t, "message"); }
 
 Value getVersion(Machine&, Object*, const Value&, Args&) { return Value("WIN 8,0,0,0"); }
 

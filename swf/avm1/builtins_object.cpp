@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/text_fields.h"
 
@@ -23,10 +24,17 @@ Object* defineClass(Machine& m, const std::string& name, NativeFn call, NativeFn
 
 namespace {
 
+// Object() called plainly without a value answers a bare object, one without even
+// Object.prototype (it prints as "[type Object]"); `new Object()` makes an ordinary one.
 Value objectCall(Machine& m, Object*, const Value&, Args& a) {
   Value v = arg(a, 0);
-  if (v.isNullish()) return Value(m.newObject());
+  if (v.isNullish()) return Value(m.makeObject(Kind::Plain, nullptr));
   return Value(m.toObject(v));
+}
+
+Value objectConstruct(Machine& m, Object*, const Value&, Args& a) {
+  Value v = arg(a, 0);
+  return Value(v.isNullish() ? m.newObject() : m.toObject(v));
 }
 
 Value objectToString(Machine&, Object*, const Value& t, Args&) {
@@ -38,7 +46,10 @@ Value objectValueOf(Machine&, Object*, const Value& t, Args&) { return t; }
 
 Value hasOwnProperty(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject() || a.empty()) return Value(false);
-  return Value(m.hasOwn(t.o, m.toString(a[0])));
+  std::string name = m.toString(a[0]);
+  // A clip's children are found through it but are not its own properties.
+  if (t.o->kind == Kind::Clip && !m.findOwn(t.o, name) && clipHasChild(m, t.o, name)) return Value(false);
+  return Value(m.hasOwn(t.o, name));
 }
 
 Value isPropertyEnumerable(Machine& m, Object*, const Value& t, Args& a) {
@@ -61,7 +72,8 @@ Value addProperty(Machine& m, Object*, const Value& t, Args& a) {
   std::string name = m.toString(a[0]);
   Value getter = a[1], setter = arg(a, 2);
   if (name.empty() || !getter.isObject() || !getter.o->isFunction()) return Value(false);
-  if (!setter.isNullish() && !(setter.isObject() && setter.o->isFunction())) return Value(false);
+  // The setter must be given: a function, or null for a read-only property.
+  if (!setter.isNull() && !(setter.isObject() && setter.o->isFunction())) return Value(false);
   std::string k = m.key(name);
   Property* p = m.findOwnKey(t.o, k);
   if (!p) {
@@ -85,7 +97,8 @@ Value unwatch(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value registerClass(Machine& m, Object*, const Value&, Args& a) {
-  if (a.size() < 2) return Value(false);
+  // A class is a function; null unregisters; anything else is refused.
+  if (a.size() < 2 || !(a[1].isNull() || (a[1].isObject() && a[1].o->isFunction()))) return Value(false);
   Value reg = m.getOf(m.global(), "__registeredClasses");
   if (!reg.isObject()) {
     reg = Value(m.newObject());
@@ -113,6 +126,13 @@ Value functionApply(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value functionCtor(Machine& m, Object*, const Value&, Args&) { return Value(m.newFunction(nullptr)); }
+// `new Function` makes a plain object that inherits from Function.prototype, not a function.
+Value functionConstruct(Machine& m, Object* self, const Value&, Args&) {
+  Object* o = m.newObject(m.functionProto);
+  m.defineOwn(o, "__constructor__", Value(self), DontEnum);
+  if (m.version() < 7) m.defineOwn(o, "constructor", Value(self), DontEnum);
+  return Value(o);
+}
 
 Value asSetPropFlags(Machine& m, Object*, const Value&, Args& a) {
   Value o = arg(a, 0);
@@ -143,12 +163,26 @@ Value asSetPropFlags(Machine& m, Object*, const Value&, Args& a) {
   return Value();
 }
 
+// ASnative(major, minor): the player's built-ins by number, for movies that reach one
+// where their version hides its name (SWF 5 has no hasOwnProperty by name).
+Value asNative(Machine& m, Object*, const Value&, Args& a) {
+  struct Native {
+    int major, minor;
+    const char* name;  // on Object.prototype
+  };
+  static constexpr Native kNatives[] = {{101, 5, "hasOwnProperty"}};
+  int major = toInt32(m.toNumber(arg(a, 0))), minor = toInt32(m.toNumber(arg(a, 1)));
+  for (const Native& n : kNatives)
+    if (n.major == major && n.minor == minor)
+      if (Property* p = m.findOwn(m.objectProto, n.name)) return p->value;
+  return Value();
+}
+
 }  // namespace
 
 void installObjectAndFunction(Machine& m) {
-  Object* objCtor = defineClass(m, "Object", objectCall, nullptr, m.objectProto);
   // `new Object(x)` wraps x as the call does.
-  objCtor->nativeConstruct = objectCall;
+  Object* objCtor = defineClass(m, "Object", objectCall, objectConstruct, m.objectProto);
   method(m, m.objectProto, "toString", objectToString);
   method(m, m.objectProto, "toLocaleString", objectToString);
   method(m, m.objectProto, "valueOf", objectValueOf);
@@ -160,10 +194,11 @@ void installObjectAndFunction(Machine& m) {
   method(m, m.objectProto, "unwatch", unwatch);
   method(m, objCtor, "registerClass", registerClass);
 
-  defineClass(m, "Function", functionCtor, functionCtor, m.functionProto);
+  defineClass(m, "Function", functionCtor, functionConstruct, m.functionProto);
   method(m, m.functionProto, "call", functionCall);
   method(m, m.functionProto, "apply", functionApply);
   method(m, m.global(), "ASSetPropFlags", asSetPropFlags);
+  method(m, m.global(), "ASnative", asNative);
 }
 
 void installBuiltins(Machine& m) {
@@ -192,6 +227,7 @@ void installBuiltins(Machine& m) {
   installTextField(m);
   installTextSelection(m);
   installTextSnapshot(m);
+  hideBroadcastersBeforeSwf6(m);
 }
 
 }  // namespace swf::avm1

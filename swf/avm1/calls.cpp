@@ -76,7 +76,9 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
   act.isFunction = true;
   act.callee = f;
   act.target = f->targetClip;
-  act.originalTarget = f->targetClip;
+  // A SWF 5 function addresses the timeline of its caller, not the one that defined it.
+  if (code.version < 6 && running && running->target) act.target = running->target;
+  act.originalTarget = act.target;
   act.thisv = thisv;
   act.constants = &act.ownConstants;
   act.ownConstants = code.constants;

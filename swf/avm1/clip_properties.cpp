@@ -261,10 +261,17 @@ bool clipHasOwn(Machine& m, Object* clip, const std::string& name) {
   return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
 }
 
+bool clipHasChild(Machine& m, Object* clip, const std::string& name) {
+  Timeline* t = m.timelineOf(Value(clip));
+  if (!t || propertyIndex(name) >= 0) return false;
+  return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
+}
+
 void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names) {
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return;
-  for (auto it = t->objects().rbegin(); it != t->objects().rend(); ++it)
+  // Ascending depth: the caller reverses each level, so a loop sees the highest depth first.
+  for (auto it = t->objects().begin(); it != t->objects().end(); ++it)
     if ((it->second.timeline || it->second.field) && !it->second.place.name.empty())
       names.push_back(it->second.place.name);
 }

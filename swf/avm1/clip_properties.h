@@ -16,6 +16,8 @@ std::string clipPropertyName(int index);
 bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out);
 bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v);
 bool clipHasOwn(Machine& m, Object* clip, const std::string& name);
+// Whether `name` reaches one of the clip's children (not a display property).
+bool clipHasChild(Machine& m, Object* clip, const std::string& name);
 void clipEnumerate(Machine& m, Object* clip, std::vector<std::string>& names);
 
 // Script depths are the display list's depths less 16384.

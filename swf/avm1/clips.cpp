@@ -82,6 +82,8 @@ Timeline* Machine::resolveTarget(const std::string& path, Timeline* from) {
       continue;
     }
     i = j + 1;
+    // "a//b": an empty name between two slashes leads nowhere.
+    if (part.empty() && j < path.size() && path[j] == '/') return nullptr;
     if (part.empty()) continue;
     std::string k = propertyKey(part, 0);
     if (k == "_root" || k == "_level0") {

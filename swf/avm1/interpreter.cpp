@@ -220,7 +220,8 @@ struct Interpreter {
     code->size = a.size;
     code->start = r.next;
     code->end = std::min(a.size, r.next + bodySize);
-    code->version = a.version;
+    // A function body runs as SWF 5 code even in an older movie (booleans, division by zero).
+    code->version = std::max(a.version, 5);
     if (a.constants) code->constants = *a.constants;
     next = code->end;
     Object* f = m.makeObject(Kind::Function, m.functionProto);
@@ -334,6 +335,9 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
     }
     c = run(catchStart, finallyStart);
   }
+  // A jump from the try or catch block into the finally block, or to its end, is how
+  // compilers leave the block normally: the finally block runs once, below.
+  if (c.flow == Flow::Jump && c.jumpTo >= catchStart && c.jumpTo <= finallyEnd) c = {};
   if (flags & 2) {
     Completion f = run(finallyStart, finallyEnd);
     if (f.flow != Flow::Normal) return f;
@@ -519,8 +523,8 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x17:
         pop(a);
         break;
-      case 0x18:
-        avm1::push(a, Value(toInteger(m.toNumber(pop(a)))));
+      case 0x18:  // int(): truncated and wrapped to 32 bits, as the player does
+        avm1::push(a, Value(double(toInt32(m.toNumber(pop(a))))));
         break;
       case 0x1C: {
         Value n = pop(a);
@@ -713,7 +717,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x41: {
         std::string name = m.toString(pop(a));
         Object* s = a.isFunction && a.locals ? a.locals : scopeForSet();
-        if (!m.hasOwn(s, name)) m.set(s, name, Value());
+        if (!m.hasProperty(s, name)) m.set(s, name, Value());
         break;
       }
       case 0x3A: {
@@ -796,7 +800,10 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x45: {
         Value v = pop(a);
         Timeline* t = v.isObject() && v.o->kind == Kind::Clip ? m.timelineOf(v) : nullptr;
-        avm1::push(a, t ? Value(m.targetPath(t, false)) : Value());
+        if (fieldOf(v))
+          avm1::push(a, Value(fieldPath(m, v.o)));
+        else
+          avm1::push(a, t ? Value(m.targetPath(t, false)) : Value());
         break;
       }
       case 0x46:
@@ -825,12 +832,12 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x49: {
         Value y = pop(a), x = pop(a);
-        avm1::push(a, Value(equals(x, y)));
+        avm1::push(a, boolResult(equals(x, y)));
         break;
       }
       case 0x66: {
         Value y = pop(a), x = pop(a);
-        avm1::push(a, Value(strictEquals(x, y)));
+        avm1::push(a, boolResult(strictEquals(x, y)));
         break;
       }
       case 0x4A:
@@ -933,7 +940,10 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x65: {
         Value vy = pop(a), vx = pop(a);
         uint32_t x = toUint32(m.toNumber(vx)), y = toUint32(m.toNumber(vy));
-        avm1::push(a, Value(double(x >> (y & 31))));
+        // Up to SWF 8 the player keeps the result as a signed 32-bit number: 0xFFFFFFFF >>> 0
+        // is -1 there.
+        uint32_t r = x >> (y & 31);
+        avm1::push(a, Value(a.version <= 8 ? double(int32_t(r)) : double(r)));
         break;
       }
       case 0x94: {
@@ -979,7 +989,10 @@ Completion Interpreter::run(size_t start, size_t end) {
 
 Completion Machine::execute(Activation& act, size_t start, size_t end) {
   Interpreter in{*this, act};
+  Activation* outer = running;
+  running = &act;
   Completion c = in.run(start, std::min(end, act.size));
+  running = outer;
   return c;
 }
 

@@ -13,8 +13,8 @@ namespace swf::avm1 {
 Machine::Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports)
     : movie_(movie), ctx_(ctx), ports_(ports), version_(movie.header.version) {
   objectProto = makeObject(Kind::Plain, nullptr);
-  functionProto = makeObject(Kind::Function, objectProto);
-  global_ = makeObject(Kind::Plain, nullptr);  // _global has no prototype
+  functionProto = makeObject(Kind::Plain, objectProto);  // typeof "object", as in the player
+  global_ = makeObject(Kind::Plain, nullptr);            // _global has no prototype
   installBuiltins(*this);
 }
 
@@ -136,7 +136,7 @@ bool Machine::hasOwn(Object* o, const std::string& name) {
   if (name == "__proto__") return o->proto != nullptr;
   if (o->kind == Kind::Array) {
     size_t i;
-    if (arrayIndex(name, i)) return i < o->elems.size();
+    if (arrayIndex(name, i)) return i < o->elems.size() && !o->elems[i].isHole();
     if (isLength(key(name))) return true;
   }
   if (o->kind == Kind::Clip && clipHasOwn(*this, o, name)) return true;
@@ -197,6 +197,12 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       return p.value;
     }
   }
+  if (o) {
+    // A prototype chain that loops: the player gives up on the whole action list.
+    if (!recursionExceeded) scriptError("256 levels of recursion were exceeded in one action list.");
+    recursionExceeded = true;
+    return Value();
+  }
   // __resolve is asked for names found nowhere.
   if (k != "__resolve") {
     Value r = getOf(self, "__resolve");
@@ -206,6 +212,7 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
 }
 
 void Machine::set(Object* o, const std::string& name, const Value& v) {
+  if (name.empty()) return;  // the player keeps no property without a name
   std::string k = key(name);
   if (o->kind == Kind::Super) {
     Value self = o->primitive;
@@ -254,13 +261,15 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   Value value = v;
   auto w = o->watches.find(k);
   if (w != o->watches.end()) {
-    // A watch sees a stored value as the old one; a getter's (a text field's text) is not.
+    // A watch sees a stored value as the old one without running a getter: a property that
+    // addProperty made virtual shows the value it held before.
     Value old;
     bool accessor = false;
     for (Object* q = o; q && !accessor; q = q->proto) {
       auto pit = q->props.find(k);
       if (pit != q->props.end()) {
         accessor = pit->second.getter != nullptr;
+        if (accessor) old = pit->second.value;
         break;
       }
     }
@@ -322,8 +331,8 @@ bool Machine::deleteProperty(Object* o, const std::string& name) {
   return true;
 }
 
-// In the order the Enumerate actions push: the prototypes' properties first, then the
-// object's own, oldest first, so that a for..in loop (which pops) sees the newest first.
+// In the order the Enumerate actions push, so that a for..in loop (which pops) sees each
+// level's names newest first, the prototypes' before the object's own.
 std::vector<std::string> Machine::enumerate(Object* o) {
   std::vector<std::vector<std::string>> levels;
   for (int guard = 0; o && guard < 256; ++guard, o = o->proto) {
@@ -339,14 +348,19 @@ std::vector<std::string> Machine::enumerate(Object* o) {
     for (const auto& p : ps) level.push_back(p.second);
     levels.push_back(std::move(level));
   }
-  std::vector<std::string> names, seen;
-  for (const auto& level : levels)
-    for (auto it = level.rbegin(); it != level.rend(); ++it) {
+  // An object's own names hide the same names further up; a loop then sees the prototypes'
+  // names (newest first) before the object's own.
+  std::vector<std::vector<std::string>> visible(levels.size());
+  std::vector<std::string> seen;
+  for (size_t l = 0; l < levels.size(); ++l)
+    for (auto it = levels[l].rbegin(); it != levels[l].rend(); ++it) {
       std::string k = key(*it);
       if (std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
       seen.push_back(k);
-      names.push_back(*it);
+      visible[l].push_back(*it);
     }
+  std::vector<std::string> names;
+  for (auto l = visible.rbegin(); l != visible.rend(); ++l) names.insert(names.end(), l->begin(), l->end());
   std::reverse(names.begin(), names.end());
   return names;
 }
@@ -383,6 +397,8 @@ std::string Machine::toString(const Value& v) {
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return targetPath(timelineOf(v), false);
       if (v.o->kind == Kind::Text && fieldOf(v)) return fieldPath(*this, v.o);
+      // A String object converts to its own text without asking its toString.
+      if (v.o->kind == Kind::String && v.o->primitive.isString()) return v.o->primitive.s;
       // A toString that gives anything but a string stands for the object's type.
       Value r = callMethod(v, "toString", {});
       if (r.isString()) return r.s;
@@ -423,6 +439,7 @@ Object* Machine::toObject(const Value& v) {
     case Type::String: {
       Object* o = makeObject(Kind::String, stringProto);
       o->primitive = v;
+      defineOwn(o, "length", Value(double(stringLength(v.s))), DontEnum | DontDelete);
       return o;
     }
     case Type::Number: {
@@ -482,7 +499,11 @@ Value Machine::construct(const Value& ctor, Args args) {
 // ---- queue and events -------------------------------------------------------------------
 
 void Machine::trace(const std::string& s) {
-  if (ports_.log) ports_.log->trace(s);
+  if (!ports_.log) return;
+  // The player's log ends a line at a carriage return too ("a\r\nb" is three lines).
+  std::string line = s;
+  std::replace(line.begin(), line.end(), '\r', '\n');
+  ports_.log->trace(line);
 }
 
 void Machine::scriptError(const std::string& s) {
@@ -520,8 +541,12 @@ void Machine::spritePlaced(Timeline& sprite) {
   // clipObject. Clip events "initialize"/"construct" run now, "load" once it is placed.
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
-      if (ca.events & (ClipAction::Initialize | ClipAction::Construct))
-        queue_.push_back({sprite.ref, &ca.actions, true});
+      if (ca.events & (ClipAction::Initialize | ClipAction::Construct)) {
+        // These run ahead of the frame actions already queued (those of the frame that
+        // placed the sprite among them), after the ones queued before them.
+        auto at = std::find_if(queue_.begin(), queue_.end(), [](const Queued& q) { return !q.init; });
+        queue_.insert(at, {sprite.ref, &ca.actions, true});
+      }
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});

@@ -275,6 +275,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   bool nestingAllowed();
   uintptr_t stackBase_ = 0;  // the native stack's address where the outermost call began
   std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
+  Activation* running = nullptr;     // the innermost action list or function body running
 
  private:
   struct Queued {

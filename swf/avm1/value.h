@@ -67,6 +67,8 @@ using Args = std::vector<Value>;
 using NativeFn = Value (*)(Machine& m, Object* self, const Value& thisv, Args& args);
 
 enum PropFlag : uint16_t { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+// The version bit (see hiddenFor) of the player's own properties that SWF 5 movies lack.
+constexpr uint16_t kOnlySwf6Up = 0x80;
 
 // ASSetPropFlags' version bits hide a property from movies of some SWF versions.
 inline bool hiddenFor(uint16_t flags, int version) {

@@ -103,6 +103,10 @@ void Timeline::gotoFrame(int frame, PlayContext& ctx) {
     state = currentPlacements();
     applyFrames(state, current_ + 1, frame, ctx);
   } else {
+    // Going back rebuilds the list from the first frame, but objects in the depths above
+    // the timeline's own range (16384 and up) stay as they are, as in Flash Player.
+    for (const auto& [depth, obj] : objects_)
+      if (depth >= 16384 && obj.place.placedFrame != kScriptPlaced) state.emplace(depth, obj.place);
     applyFrames(state, 0, frame, ctx);
   }
   reconcile(state, ctx, frame);

@@ -27,10 +27,10 @@ TEST(BitmapData, PixelsReadBackWithThePlayersAlphaRounding) {
     ActionWriter a;
     newBitmap(a, {2, 2, c.transparent, 0});
     callOn(a, "b", "setPixel32", {1, 1, c.color}).op(Op::Pop);
-    // trace(b.getPixel32(1, 1) >>> 0)
+    // trace(b.getPixel32(1, 1) >>> 0): unsigned from SWF 9 on (up to 8, >>> answers signed)
     callOn(a, "b", "getPixel32", {1, 1}).push(0).op(Op::BitURShift).op(Op::Trace);
     callOn(a, "b", "getPixel32", {5, 1}).op(Op::Trace);
-    EXPECT_EQ(traceOf({a}), (std::vector<std::string>{c.read, "0"})) << c.color;
+    EXPECT_EQ(traceOf({a}, 9), (std::vector<std::string>{c.read, "0"})) << c.color;
   }
 }
 

@@ -2,6 +2,7 @@
 // lookups, functions, exceptions and the limits that keep a movie from hanging.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,57 @@ TEST(Script, ThrownValuesReachCatchAndFinallyRuns) {
   a.tryCatch(body, "e", &handler, &fin);
   Played r = play(oneFrame(a), 1);
   EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "boom", "finally"}));
+}
+
+// Answers where the player differs from the obvious: 32-bit wrapping, >>> signed up to
+// SWF 8, plain calls of constructors.
+TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
+  struct Case {
+    const char* what;
+    int version;
+    std::function<void(ActionWriter&)> script;  // leaves one value to trace
+    const char* traced;
+  } cases[] = {
+      {"int(0xFFFFFFFF)", 8, [](ActionWriter& a) { a.push(4294967295.0).op(Op::ToInteger); }, "-1"},
+      {"0xFFFFFFFF >>> 0, SWF 8", 8,
+       [](ActionWriter& a) {
+         a.push({4294967295.0, 0}).op(Op::BitURShift);
+       },
+       "-1"},
+      {"0xFFFFFFFF >>> 0, SWF 9", 9,
+       [](ActionWriter& a) {
+         a.push({4294967295.0, 0}).op(Op::BitURShift);
+       },
+       "4294967295"},
+      {"typeof Error('x')", 8,
+       [](ActionWriter& a) {
+         a.push({"x", 1, "Error"}).op(Op::CallFunction).op(Op::TypeOf);
+       },
+       "undefined"},
+      {"Object() has no prototype", 8,
+       [](ActionWriter& a) {
+         a.push({0, "Object"}).op(Op::CallFunction);
+       },
+       "[type Object]"},
+  };
+  for (const Case& c : cases) {
+    ActionWriter a;
+    c.script(a);
+    a.op(Op::Trace);
+    EXPECT_EQ(play(oneFrame(a, c.version), 1).trace.back(), c.traced) << c.what;
+  }
+}
+
+TEST(Script, APrototypeChainThatLoopsEndsTheActionList) {
+  // o = {}; o.__proto__ = o; trace(o.x); trace("after");
+  ActionWriter a;
+  a.push({"o", 0}).op(Op::InitObject).op(Op::SetVariable);
+  a.push("o").op(Op::GetVariable).push("__proto__").push("o").op(Op::GetVariable).op(Op::SetMember);
+  a.push("o").op(Op::GetVariable).push("x").op(Op::GetMember).op(Op::Trace);
+  a.push("after").op(Op::Trace);
+  Played r = play(oneFrame(a), 1);
+  EXPECT_EQ(r.trace, std::vector<std::string>{"frame 1"});
+  EXPECT_FALSE(r.errors.empty());
 }
 
 TEST(Script, RunawayScriptsStopAndTheMovieGoesOn) {
