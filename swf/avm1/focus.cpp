@@ -4,6 +4,7 @@
 // Tab moves the focus along the order (display/focus_order.h), Enter and Space press a
 // focused button or clip, and a focused text field takes its keys.
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/convert.h"
 #include "swf/avm1/text_fields.h"
 #include "swf/display/focus_order.h"
 
@@ -112,10 +113,14 @@ display::TabProperties Machine::tabProperties(const display::ObjectRef& r) {
   if (!o) return p;
   Value e = lookup(o, "tabEnabled");
   if (!e.isUndefined()) p.tabEnabled = toBoolean(e);
+  // The player keeps the index as a 32-bit integer, and -1 as no index at all.
   Value i = lookup(o, "tabIndex");
-  if (i.isNumber()) p.tabIndex = i.n;
+  if (i.isNumber() && toInt32(i.n) != -1) p.tabIndex = toInt32(i.n);
   Value c = lookup(o, "tabChildren");
   if (!c.isUndefined()) p.tabChildren = toBoolean(c);
+  static const char* const kButtonEvents[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
+                                              "onRollOut", "onDragOver", "onDragOut"};
+  for (const char* name : kButtonEvents) p.buttonEvents = p.buttonEvents || hasProperty(o, name);
   return p;
 }
 
