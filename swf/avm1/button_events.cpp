@@ -132,10 +132,20 @@ void Machine::mouseTransition(Timeline& obj, Transition t) {
   runQueue();
 }
 
-// A press on a text field gives it the focus (the router picks only selectable fields).
+// A press on a text field gives it the focus (the router picks only selectable fields); a
+// press anywhere else takes the focus from a text field that had it.
 void Machine::mousePressed(const display::ObjectRef& target) {
   DisplayObject* o = target.timeline() ? nullptr : target.get();
-  if (!o || o->kind != CharacterKind::EditText || !o->field) return;
+  bool onField = o && o->kind == CharacterKind::EditText && o->field;
+  if (!onField) {
+    DisplayObject* had = focus.alive() && !focus.timeline() ? focus.get() : nullptr;
+    if (had && had->kind == CharacterKind::EditText) {
+      setFocus({}, false);
+      focusHighlight = false;
+      runQueue();
+    }
+    return;
+  }
   setFocus(target, false);
   focusHighlight = false;  // the mouse shows no focus rectangle
 }

@@ -71,6 +71,7 @@ Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
   if ((to.empty() && !v.isNullish()) || to.timeline() == m.rootTimeline()) return Value(false);
   DisplayObject* o = to.get();
   if (m.version() < 7 && o && o->kind == CharacterKind::Sprite) return Value(false);
+  m.pendingHover.push_back(to);  // before the listeners that may move the focus on
   m.setFocus(to, false);
   return Value(true);
 }
@@ -124,17 +125,30 @@ display::TabProperties Machine::tabProperties(const display::ObjectRef& r) {
   return p;
 }
 
+// A button or a clip acting as one that the focus reaches is rolled over; anything else
+// rolls out what was.
+void Machine::hoverFocused(const display::ObjectRef& to) {
+  if (!router) return;
+  Timeline* t = to.timeline();
+  bool hover = t && ((t->self && t->self->kind == CharacterKind::Button) || handlesMouse(*t));
+  router->hoverByKeyboard(hover ? to : display::ObjectRef{});
+}
+
+void Machine::deliverPendingHover() {
+  if (pendingHover.empty() || deliveringHover_) return;
+  DepthGuard busy(deliveringHover_);
+  std::vector<display::ObjectRef> all;
+  all.swap(pendingHover);
+  for (const auto& to : all)
+    if (!aborted_) hoverFocused(to);
+}
+
 void Machine::tabFocus(bool backwards) {
   if (!ctx_.library || !root_) return;
   std::vector<display::ObjectRef> order = display::tabOrder(*root_, *ctx_.library, *this, *this);
   display::ObjectRef next = display::nextInOrder(order, focus, backwards);
   if (next.empty()) return;
-  if (router) {
-    // A button or a clip acting as one that Tab reaches is rolled over.
-    Timeline* t = next.timeline();
-    bool hover = t && ((t->self && t->self->kind == CharacterKind::Button) || handlesMouse(*t));
-    router->hoverByKeyboard(hover ? next : display::ObjectRef{});
-  }
+  hoverFocused(next);
   setFocus(next, true);
   runQueue();
 }

@@ -139,6 +139,11 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Value focusValue(const display::ObjectRef& r);
   display::TabProperties tabProperties(const display::ObjectRef& r) override;
   void tabFocus(bool backwards);
+  // Focus that scripts move rolls the mouse's object out and the new one over, once the
+  // running scripts are done (runQueue delivers them, in order).
+  std::vector<display::ObjectRef> pendingHover;
+  void deliverPendingHover();
+  void hoverFocused(const display::ObjectRef& to);
   void focusKey(bool down, int keyCode, uint32_t charCode);
   void pressFocused();
   // The host window lost the keyboard: the focused object loses the focus.
@@ -146,8 +151,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // Text input without key events, for the focused text field (Player::textInput).
   void textInput(int keyCode, uint32_t charCode);
   // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
-  void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
-                 double bottom);
+  void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right, double bottom);
   void stopDrag();
   std::string dropTarget(Timeline* clip);  // slash path, empty for none
   // Lock keys turned on (builtins_key.cpp): bit 1 Caps Lock, 2 Num Lock, 4 Scroll Lock.
@@ -243,7 +247,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Object* errorProto = nullptr;
   Object* dateProto = nullptr;
   Object* arrayCtor = nullptr;
-  Object* xmlNodeProto = nullptr;  // the prototype of nodes the XML parser makes
+  Object* xmlNodeProto = nullptr;      // the prototype of nodes the XML parser makes
   std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
   // The movie's sound, for Sound objects (none: they stay silent); the Sound objects that
   // play, kept alive until their onSoundComplete has fired.
@@ -273,8 +277,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // Whether one more nested call fits: the player's 256 levels, and the native stack they
   // take; past either the recursion error is reported once.
   bool nestingAllowed();
-  uintptr_t stackBase_ = 0;  // the native stack's address where the outermost call began
-  std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
+  uintptr_t stackBase_ = 0;      // the native stack's address where the outermost call began
+  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
 
  private:
   struct Queued {
@@ -300,6 +304,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   std::vector<uint16_t> initDone_;
   uint64_t instructions_ = 0;
   bool aborted_ = false;
+  int deliveringHover_ = 0;
   uint64_t propertyOrder_ = 0;
   uint32_t seed_ = 0x2545F491u;
   int ticks_ = 0;

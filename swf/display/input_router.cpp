@@ -82,7 +82,8 @@ void InputRouter::sync(const ObjectRef& obj, MouseState s) {
 }
 
 void InputRouter::hoverByKeyboard(const ObjectRef& obj) {
-  if (down_ || obj == hovered_) return;
+  // Even the object already hovered rolls out and over again.
+  if (down_) return;
   ObjectRef old = hovered_;
   hovered_ = obj;
   if (old.alive()) move(old, Transition::OverUpToIdle, MouseState::Idle);
