@@ -151,7 +151,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // Text input without key events, for the focused text field (Player::textInput).
   void textInput(int keyCode, uint32_t charCode);
   // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
-  void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right, double bottom);
+  void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
+                 double bottom);
   void stopDrag();
   std::string dropTarget(Timeline* clip);  // slash path, empty for none
   // Lock keys turned on (builtins_key.cpp): bit 1 Caps Lock, 2 Num Lock, 4 Scroll Lock.
@@ -247,7 +248,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Object* errorProto = nullptr;
   Object* dateProto = nullptr;
   Object* arrayCtor = nullptr;
-  Object* xmlNodeProto = nullptr;      // the prototype of nodes the XML parser makes
+  Object* xmlNodeProto = nullptr;  // the prototype of nodes the XML parser makes
   std::vector<Object*> listenerRoots;  // Key, Mouse, Stage broadcasters
   // The movie's sound, for Sound objects (none: they stay silent); the Sound objects that
   // play, kept alive until their onSoundComplete has fired.
@@ -277,8 +278,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // Whether one more nested call fits: the player's 256 levels, and the native stack they
   // take; past either the recursion error is reported once.
   bool nestingAllowed();
-  uintptr_t stackBase_ = 0;      // the native stack's address where the outermost call began
-  std::vector<Object*> callees;  // the functions running, innermost last (arguments.caller)
+  uintptr_t stackBase_ = 0;  // the native stack's address where the outermost call began
+  std::vector<Object*> callees;      // the functions running, innermost last (arguments.caller)
 
  private:
   struct Queued {
