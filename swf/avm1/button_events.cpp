@@ -148,6 +148,11 @@ void Machine::mousePressed(const display::ObjectRef& target) {
   }
   setFocus(target, false);
   focusHighlight = false;  // the mouse shows no focus rectangle
+  runQueue();
+  if (DisplayObject* field = target.get(); field && field->field) {
+    placeCaretAtMouse(*field, false);
+    selectingField = target;
+  }
 }
 
 namespace {

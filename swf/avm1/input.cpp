@@ -21,6 +21,10 @@ void Machine::mouseEvent(MouseEvent e, double x, double y) {
   if (x != mouseX || y != mouseY || e != MouseEvent::Move) focusHighlight = false;  // the mouse hides it
   mouseX = x;
   mouseY = y;
+  // A field pressed on takes the selection on to where the mouse goes, up to the release.
+  if (e != MouseEvent::Down)
+    if (DisplayObject* field = selectingField.get(); field && field->field) placeCaretAtMouse(*field, true);
+  if (e == MouseEvent::Up) selectingField = {};
   static const uint32_t kClipEvent[] = {ClipAction::MouseMove, ClipAction::MouseDown, ClipAction::MouseUp};
   static const char* const kMethod[] = {"onMouseMove", "onMouseDown", "onMouseUp"};
   int i = int(e);

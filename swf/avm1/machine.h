@@ -108,6 +108,10 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // A key for the text field `field` that has the focus: typing, deleting, moving the caret
   // and selection, the clipboard. True when the field took the key.
   bool editText(DisplayObject& field, int keyCode, uint32_t charCode);
+  // The caret of `field` where the mouse is (text_pointer.cpp); `extend` moves only the
+  // selection's moving end. The field pressed on keeps following the mouse while it is down.
+  void placeCaretAtMouse(DisplayObject& field, bool extend);
+  display::ObjectRef selectingField;
   double mouseX = 0, mouseY = 0;  // twips
 
   // InputScripts (button_events.cpp): buttons and clips that act as buttons.
