@@ -168,7 +168,7 @@ void collectButtons(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out,
 
 }  // namespace
 
-bool Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
+bool Machine::buttonKeyPress(int keyCode, uint32_t charCode, bool run) {
   int code = display::buttonKeyCode(keyCode, charCode);
   if (!code || !ctx_.library) return false;
   std::vector<std::shared_ptr<TimelineRef>> buttons;
@@ -180,6 +180,7 @@ bool Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
     if (!def) continue;
     for (const ButtonAction& a : def->actions)
       if (a.keyCode == code && r->timeline) {
+        if (!run) return true;
         runActions(a.actions.data(), a.actions.size(), b->parent ? b->parent : b);
         runQueue();
         return true;  // the first button that waits for the key takes it

@@ -149,6 +149,8 @@ void Machine::tabFocus(bool backwards) {
   display::ObjectRef next = display::nextInOrder(order, focus, backwards);
   if (next.empty()) return;
   hoverFocused(next);
+  // A field that Tab reaches has all its text selected, as typing then replaces it.
+  if (DisplayObject* field = focusedField(next)) field->field->setSelection(0, field->field->length());
   setFocus(next, true);
   runQueue();
 }
@@ -161,28 +163,28 @@ void Machine::hostFocusLost() {
   runQueue();
 }
 
-void Machine::focusKey(bool down, int keyCode, uint32_t charCode) {
-  if (!focus.alive()) return;
+// Keys reach the focused clip or button only while the mouse has left its focus alone.
+void Machine::focusKey(bool down, int, uint32_t) {
+  if (!focus.alive() || !focusHighlight) return;
   if (Object* o = scriptObjectOf(focus)) {
     callMethod(Value(o), down ? "onKeyDown" : "onKeyUp", {});
     runQueue();
-    return;
   }
-  if (down)
-    if (DisplayObject* field = focus.get(); field && field->kind == CharacterKind::EditText)
-      editText(*field, keyCode, charCode);
 }
 
+// A typed character goes to a button waiting for it before the focused field.
 void Machine::textInput(int keyCode, uint32_t charCode) {
+  if (keyCode == 0 && charCode >= 0x20 && buttonKeyPress(0, charCode)) return;
   DisplayObject* field = focusedField(focus);
   if (!field) return;
   editText(*field, keyCode, charCode);
   runQueue();
 }
 
+// Only a focus that shows its rectangle is pressed by the keyboard.
 void Machine::pressFocused() {
   Timeline* t = focus.timeline();
-  if (!t) return;
+  if (!t || !showsFocusHighlight()) return;
   bool button = t->self && t->self->kind == CharacterKind::Button;
   if (!button && !handlesMouse(*t)) return;
   std::shared_ptr<TimelineRef> ref = t->ref;

@@ -128,8 +128,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // A property found on the object or its prototypes, without asking __resolve.
   Value lookup(Object* o, const std::string& name);
   // Key presses that button actions wait for (on(keyPress "...")), on every button shown;
-  // true when one took the key.
-  bool buttonKeyPress(int keyCode, uint32_t charCode);
+  // true when one took the key (or, not `run`, would take it).
+  bool buttonKeyPress(int keyCode, uint32_t charCode, bool run = true);
 
   // The focus (focus.cpp): the object keys go to, set by Selection.setFocus, Tab and
   // presses; a focus moved by the keyboard shows the highlight.
@@ -152,8 +152,11 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   void pressFocused();
   // The host window lost the keyboard: the focused object loses the focus.
   void hostFocusLost();
-  // Text input without key events, for the focused text field (Player::textInput).
+  // Text input without key events (Player::textInput): a character for a button's key
+  // press or the focused text field, or an editing key for the field.
   void textInput(int keyCode, uint32_t charCode);
+  // Whether a key down types its character too (Player::setKeysType).
+  bool keysType = true;
   // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
   void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
                  double bottom);

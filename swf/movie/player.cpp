@@ -279,6 +279,9 @@ void Player::focusGained() {}
 void Player::textInput(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->textInput(keyCode, charCode);
 }
+void Player::setKeysType(bool on) {
+  if (impl_->machine) impl_->machine->keysType = on;
+}
 bool Player::interactiveAt(float x, float y) const {
   return impl_->router && impl_->router->pressableAt(x * 20, y * 20);
 }
