@@ -19,6 +19,7 @@ void allSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int
 
 void Machine::mouseEvent(MouseEvent e, double x, double y) {
   focusHighlight = false;  // the mouse hides it, even moved to where it was
+  if (e == MouseEvent::Down) noteLockKey(1);  // the left button's key code
   mouseX = x;
   mouseY = y;
   // A field pressed on takes the selection on to where the mouse goes, up to the release.

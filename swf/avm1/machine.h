@@ -12,6 +12,7 @@
 // arrays and strings have caps; no movie can hang or exhaust the machine.
 #pragma once
 
+#include <bitset>
 #include <deque>
 #include <memory>
 #include <string>
@@ -162,8 +163,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
                  double bottom);
   void stopDrag();
   std::string dropTarget(Timeline* clip);  // slash path, empty for none
-  // Lock keys turned on (builtins_key.cpp): bit 1 Caps Lock, 2 Num Lock, 4 Scroll Lock.
-  int keyToggles = 0;
+  // Keys toggled by their presses, by key code (builtins_key.cpp): Key.isToggled.
+  std::bitset<256> keyToggles;
   void noteLockKey(int keyCode);
   std::vector<int> keysDown;
   int lastKeyCode = 0;
