@@ -18,7 +18,8 @@ void allSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int
 }  // namespace
 
 void Machine::mouseEvent(MouseEvent e, double x, double y) {
-  focusHighlight = false;  // the mouse hides it, even moved to where it was
+  // The mouse hides it, even moved to where it was; from version 9 only a press does.
+  if (version() < 9 || e == MouseEvent::Down) focusHighlight = false;
   if (e == MouseEvent::Down) noteLockKey(1);  // the left button's key code
   mouseX = x;
   mouseY = y;
