@@ -86,7 +86,8 @@ Value Machine::focusValue(const display::ObjectRef& r) {
 }
 
 bool Machine::showsFocusHighlight() {
-  if (!focusHighlight || !focus.alive()) return false;
+  // A focused text field shows its caret instead.
+  if (!focusHighlight || !focus.alive() || focusedField(focus)) return false;
   // A clip's own _focusrect, when set, wins over the root's.
   if (Object* o = scriptObjectOf(focus))
     if (Property* p = findOwn(o, kOwnFocusRect); p && !p->value.isNullish()) return toBoolean(p->value);
