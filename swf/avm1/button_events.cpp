@@ -146,12 +146,14 @@ void Machine::mousePressed(const display::ObjectRef& target) {
     }
     return;
   }
+  if (!o->field->selectable) return followLinkAtMouse(*o);
   setFocus(target, false);
   focusHighlight = false;  // the mouse shows no focus rectangle
   runQueue();
   if (DisplayObject* field = target.get(); field && field->field) {
     placeCaretAtMouse(*field, false);
     selectingField = target;
+    followLinkAtMouse(*field);
   }
 }
 

@@ -112,6 +112,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // The caret of `field` where the mouse is (text_pointer.cpp); `extend` moves only the
   // selection's moving end. The field pressed on keeps following the mouse while it is down.
   void placeCaretAtMouse(DisplayObject& field, bool extend);
+  // A press on a link of `field` where the mouse is: asfunction calls, other links open.
+  void followLinkAtMouse(DisplayObject& field);
   display::ObjectRef selectingField;
   double mouseX = 0, mouseY = 0;  // twips
 
