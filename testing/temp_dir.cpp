@@ -8,7 +8,7 @@
 namespace testing_support {
 namespace {
 
-void RemoveTree(const std::wstring& dir) {
+void RemoveTreeW(const std::wstring& dir) {
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
   if (find != INVALID_HANDLE_VALUE) {
@@ -18,7 +18,7 @@ void RemoveTree(const std::wstring& dir) {
       std::wstring full = dir + L"\\" + name;
       SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(full);
+        RemoveTreeW(full);
       } else {
         DeleteFileW(full.c_str());
       }
@@ -44,7 +44,9 @@ TempDir::TempDir() {
   }
 }
 
-TempDir::~TempDir() { RemoveTree(win::Widen(path_)); }
+TempDir::~TempDir() { RemoveTreeW(win::Widen(path_)); }
+
+void RemoveTree(const std::string& dir) { RemoveTreeW(win::Widen(dir)); }
 
 bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
   win::FileHandle f(CreateFileW(win::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -28,5 +28,7 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // Empty optional-like: sets *ok false when the file can't be read.
 Bytes ReadFileBytes(const std::string& path, bool* ok = nullptr);
 bool FileExists(const std::string& path);
+// Removes a folder with everything in it; a missing folder is not an error.
+void RemoveTree(const std::string& dir);
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "player/tests/player_harness.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "tools/swfwriter/abc_writer.h"
 #include "tools/swfwriter/action_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
@@ -413,6 +414,95 @@ TEST_F(PlayerRun, FullScreenFillsTheScreenWithTheMovie) {
       << "," << r.top << " " << r.right << "x" << r.bottom;
   POINT corner{5, GetSystemMetrics(SM_CYSCREEN) / 2};  // the letterbox band, in the movie's background
   EXPECT_TRUE(Eventually([&] { return ScreenPixel(corner) == kBackground; })) << std::hex << ScreenPixel(corner);
+}
+
+// An ActionScript 3 movie (550 x 400, white) whose document class draws a green left half
+// and listens for clicks on itself; a click paints the whole stage red.
+Bytes DrawingMovie() {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  auto name = [&](const char* n) { return abc.publicName(n); };
+  auto fill = [&](Code& c, uint8_t getGraphics, int32_t colour, int32_t w) {
+    c.op(getGraphics).op(0x66).u30(name("graphics")).op(0x2D).u30(abc.integer(colour));
+    c.op(0x4F).u30(name("beginFill")).u30(1);
+    c.op(getGraphics).op(0x66).u30(name("graphics")).op(0x24).u8(0).op(0x24).u8(0);
+    c.op(0x2D).u30(abc.integer(w)).op(0x2D).u30(abc.integer(400)).op(0x4F).u30(name("drawRect")).u30(4);
+  };
+  // function (e) { e.currentTarget.graphics: red, the whole stage }
+  uint32_t onClick = abc.method(1);
+  Code click;
+  click.op(0xD1).op(0x66).u30(name("currentTarget")).op(0xD6);  // setlocal2
+  fill(click, 0xD2, 0xFF0000, 550);
+  click.op(0x47);
+  abc.body(onClick, click, 6, 3, 1);
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);  // super()
+  fill(ctor, 0xD0, 0x00FF00, 275);
+  ctor.op(0xD0).op(0x2C).u30(abc.string("click")).op(0x40).u30(onClick);
+  ctor.op(0x4F).u30(name("addEventListener")).u30(2).op(0x47);
+  abc.body(iinit, ctor, 6, 1, 2);
+  return swfwriter::documentClassMovie(abc, abc.qname(abc.ns(0x16, "flash.display"), "MovieClip"), iinit);
+}
+
+TEST_F(PlayerRun, AnActionScript3ProjectorShowsItsDrawingAndHearsAClick) {
+  Child player(Projector("boxplay.exe", "drawing.exe", DrawingMovie()));
+  HWND form = player.WaitForWindow(kFormClass);
+  ASSERT_NE(form, nullptr);
+  SetForegroundWindow(form);
+  RECT area = MovieArea(form);
+  POINT left{area.left + (area.right - area.left) / 4, (area.top + area.bottom) / 2};
+  POINT right{area.right - (area.right - area.left) / 4, left.y};
+  ASSERT_TRUE(Eventually([&] { return ScreenPixel(left) == 0xFF00FF00; })) << std::hex << ScreenPixel(left);
+  EXPECT_EQ(ScreenPixel(right), 0xFFFFFFFF);
+  RECT before{};
+  GetWindowRect(form, &before);
+  MouseTo(left);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(Eventually([&] { return ScreenPixel(right) == 0xFFFF0000; })) << std::hex << ScreenPixel(right);
+  RECT after{};
+  GetWindowRect(form, &after);
+  EXPECT_TRUE(EqualRect(&before, &after)) << "a press the movie listens for moves no window";
+}
+
+// Where a projector called `exeName` keeps its movie's shared objects: the user's
+// application data, one folder per movie file.
+std::string SavesOf(const std::string& exeName) {
+  wchar_t appData[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+  return win::Narrow(appData) + "\\Reelpack\\SharedObjects\\" + exeName.substr(0, exeName.rfind('.')) + ".QXM";
+}
+
+// A game saved in one run loads in the next: the first run finds no save, records its level
+// without flushing and quits; the movie's shared objects are written as it closes, and the
+// second run finds the level and shows the red frame.
+TEST_F(PlayerRun, ASharedObjectSavedInOneRunIsReadInTheNext) {
+  ActionWriter script;
+  auto fresh = script.newLabel(), done = script.newLabel();
+  script.push("so").push({"progress", 1}).push("SharedObject").op(Op::GetVariable).push("getLocal");
+  script.op(Op::CallMethod).op(Op::SetVariable);
+  script.push("so").op(Op::GetVariable).push("data").op(Op::GetMember).push("level").op(Op::GetMember);
+  script.push(3).op(Op::Equals2).op(Op::Not).ifTrue(fresh);
+  script.gotoFrame(1).jump(done);
+  script.place(fresh).push("so").op(Op::GetVariable).push("data").op(Op::GetMember).push({"level", 3});
+  script.op(Op::SetMember).getUrl("FSCommand:quit", "");
+  script.place(done);
+  const std::string saves = SavesOf("savegame.exe");
+  testing_support::RemoveTree(saves);
+  std::string exe = Projector("boxplay.exe", "savegame.exe", ScriptedMovie(script));
+  {
+    Child first(exe);
+    ASSERT_EQ(first.WaitForExit(15000), 0) << "the first run quits after saving";
+  }
+  {
+    Child second(exe);
+    HWND form = second.WaitForWindow(kFormClass);
+    ASSERT_NE(form, nullptr);
+    POINT centre = Centre(MovieArea(form));
+    EXPECT_TRUE(Eventually([&] { return ScreenPixel(centre) == 0xFFFF0000; })) << std::hex << ScreenPixel(centre);
+  }
+  testing_support::RemoveTree(saves);
 }
 
 TEST_F(PlayerRun, FlashProjectorOpensAtItsPlaceAndOffersAboutThenExit) {

@@ -231,6 +231,7 @@ Value displayInit(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
   FlashRuntime* rt = runtimeOf(vm);
   if (d.name.empty() && rt) d.name = "instance" + std::to_string(++rt->instanceCount);
+  if (rt) rt->adoptSymbol(s.o);
   return Value();
 }
 
@@ -404,45 +405,7 @@ Value contains(Vm& vm, const Value& s, const Value* a, int c) {
 }
 Value numChildren(Vm& vm, const Value& s, const Value*, int) { return Value::integer(int(dd(vm, s).children.size())); }
 
-// ---- Graphics: what was drawn is kept as its bounds ----
-
-Object* graphicsOwner(const Value& g) {
-  const Value* o = g.isObject() ? g.o->dyn.find("\x01owner") : nullptr;
-  return o && o->isObject() ? o->o : nullptr;
-}
-Bounds* drawnOf(Vm& vm, const Value& g) {
-  Object* o = graphicsOwner(g);
-  return o ? &dd(vm, Value::object(o)).drawn : nullptr;
-}
-Value gRect(Vm& vm, const Value& g, const Value* a, int c) {
-  if (Bounds* b = drawnOf(vm, g)) {
-    double x = vm.toNumber(arg(a, c, 0)), y = vm.toNumber(arg(a, c, 1));
-    b->add(x, y);
-    b->add(x + vm.toNumber(arg(a, c, 2)), y + vm.toNumber(arg(a, c, 3)));
-  }
-  return Value();
-}
-Value gCircle(Vm& vm, const Value& g, const Value* a, int c) {
-  if (Bounds* b = drawnOf(vm, g)) {
-    double x = vm.toNumber(arg(a, c, 0)), y = vm.toNumber(arg(a, c, 1)), r = vm.toNumber(arg(a, c, 2));
-    b->add(x - r, y - r);
-    b->add(x + r, y + r);
-  }
-  return Value();
-}
-Value gEllipse(Vm& vm, const Value& g, const Value* a, int c) { return gRect(vm, g, a, c); }
-Value gPoint(Vm& vm, const Value& g, const Value* a, int c) {
-  if (Bounds* b = drawnOf(vm, g)) b->add(vm.toNumber(arg(a, c, 0)), vm.toNumber(arg(a, c, 1)));
-  return Value();
-}
-Value gCurve(Vm& vm, const Value& g, const Value* a, int c) {
-  if (Bounds* b = drawnOf(vm, g)) b->add(vm.toNumber(arg(a, c, 2)), vm.toNumber(arg(a, c, 3)));
-  return Value();
-}
-Value gClear(Vm& vm, const Value& g, const Value*, int) {
-  if (Bounds* b = drawnOf(vm, g)) *b = Bounds();
-  return Value();
-}
+// ---- Graphics (its methods: flash_display_graphics.cpp) ----
 
 Value getGraphics(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
@@ -764,19 +727,7 @@ void installFlashDisplay(Vm& vm) {
 
   ClassObject* graphics = vm.defineClass("flash.display", "Graphics", vm.objectClass, nullptr, ObjKind::Plain, true);
   graphics->nativeInit = noop;
-  for (const char* m :
-       {"beginFill", "beginGradientFill", "beginBitmapFill", "endFill", "lineStyle", "lineGradientStyle",
-        "lineBitmapStyle", "copyFrom", "drawPath", "drawGraphicsData", "drawTriangles"})
-    vm.method(graphics, m, noop, 0);
-  vm.method(graphics, "drawRect", gRect, 4);
-  vm.method(graphics, "drawRoundRect", gRect, 5);
-  vm.method(graphics, "drawRoundRectComplex", gRect, 8);
-  vm.method(graphics, "drawEllipse", gEllipse, 4);
-  vm.method(graphics, "drawCircle", gCircle, 3);
-  vm.method(graphics, "moveTo", gPoint, 2);
-  vm.method(graphics, "lineTo", gPoint, 2);
-  vm.method(graphics, "curveTo", gCurve, 4);
-  vm.method(graphics, "clear", gClear, 0);
+  installGraphicsMethods(vm, graphics);
 
   ClassObject* label = vm.defineClass("flash.display", "FrameLabel", dispatcher, nullptr, ObjKind::Plain, true);
   label->nativeInit = labelInit;

@@ -59,6 +59,8 @@ void placeFrom(DisplayData& d, const Placement& p) {
   d.scaleY = std::sqrt(double(m.c) * m.c + double(m.d) * m.d);
   d.rotation = std::atan2(double(m.b), double(m.a)) * 180 / kPi;
   d.visible = p.visible;
+  d.alpha = p.colorTransform.aMult / 256.0;
+  FlashRuntime::agree(d);
 }
 
 }  // namespace
@@ -72,6 +74,7 @@ Object* FlashRuntime::instantiate(Object* parent, const swf::DisplayObject& eo, 
   Object* o = vm.newInstanceShell(cls);
   DisplayData* d = displayOf(vm, Value::object(o));
   if (!d) return nullptr;
+  d->engine = &eo;
   placeFrom(*d, eo.place);
   d->name = !eo.place.name.empty() ? eo.place.name : "instance" + std::to_string(++instanceCount);
   d->engine = &eo;

@@ -30,6 +30,8 @@ void FlashRuntime::mark(Heap& heap) {
     for (const auto& v : p.args) heap.mark(v);
   }
   for (Object* o : broadcastListeners) heap.mark(o);
+  heap.mark(hovered);
+  heap.mark(pressed);
 }
 
 void FlashRuntime::start(const std::string& documentClass) {
@@ -64,11 +66,14 @@ void FlashRuntime::tick() {
   broadcast("enterFrame");
   if (root && rootTimeline && ctx) rootTimeline->advance(*ctx, true);
   if (afterAdvance) afterAdvance();
+  playOwnTimelines();
   if (root) syncClip(root);
+  syncTransforms();
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
   runTimers(vm);
+  syncTransforms();
 }
 
 void FlashRuntime::collectTree(Object* o, std::vector<Object*>& out) {

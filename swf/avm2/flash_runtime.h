@@ -19,6 +19,13 @@
 #include "swf/avm2/vm.h"
 #include "swf/movie/timeline.h"
 
+namespace swf {
+struct ScriptContent;
+}
+namespace swf::display {
+class Drawing;
+}
+
 namespace swf::avm2 {
 
 constexpr double kPi = 3.14159265358979323846;  // M_PI is not portable
@@ -61,13 +68,24 @@ struct DisplayData : DispatcherData {
   Object* mask = nullptr;
   Object* graphics = nullptr;
   Bounds drawn;  // what the Graphics drew, in local coordinates
+  std::shared_ptr<display::Drawing> drawing;  // the same, as the player draws it
   // MovieClip frames: the engine timeline (through its ref, which empties when the engine
   // drops it), frame scripts by frame (0-based)
   std::shared_ptr<TimelineRef> ref;
   Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
+  std::shared_ptr<Timeline> ownTimeline;  // a linked symbol a script made (no timeline placed it)
   int lastFrame = -1;  // the frame whose scripts were last queued
   // Placed by a timeline: the engine object (compared, never followed once gone) and depth
   const swf::DisplayObject* engine = nullptr;
+  // What the placement and the script last agreed on (flash_display_sync.cpp); a script
+  // that moved the object owns its transform from then on.
+  struct Agreed {
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+    bool visible = true;
+    Matrix matrix;
+    int16_t alphaMult = 256;
+  } agreed;
+  bool scriptOwned = false;
   uint64_t engineBorn = 0;
   int32_t depth = 0;
   bool fromTimeline = false;
@@ -123,7 +141,34 @@ class FlashRuntime {
   std::map<uint16_t, std::string> symbolClasses;
   int instanceCount = 0;
   void syncClip(Object* clip, int nesting = 0);
+
+  // The mouse and the keys (flash_input.cpp); positions in stage pixels.
+  void mouseMove(double x, double y);
+  void mouseDown(double x, double y);
+  void mouseUp(double x, double y);
+  void keyEvent(bool down, int keyCode, uint32_t charCode);
+  // Whether a press at (x, y) reaches a script that listens for it.
+  bool pressableAt(double x, double y);
+  Object* pickAt(double x, double y);
+  double mouseX = 0, mouseY = 0;
+  bool buttonDown = false;
+  Object* hovered = nullptr;  // under the pointer (the stage over nothing)
+  Object* pressed = nullptr;  // where the button went down
+
+ private:
+  void sendMouse(Object* target, const std::string& type, bool bubbles, Object* related = nullptr);
+
+ public:
   Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
+  // A script-made instance of a class linked to a sprite gets that sprite's timeline
+  // (flash_display_symbols.cpp); those on the stage play each tick.
+  void adoptSymbol(Object* o);
+  // Brings the timelines' objects and their script objects' transforms in line: a script's
+  // change goes to the placement (and keeps it there), a timeline's to the script object.
+  void syncTransforms();
+  // Records that `d`'s transform was just read from its placement.
+  static void agree(DisplayData& d);
+  void playOwnTimelines();
 };
 
 bool isBroadcastEvent(const std::string& type);
@@ -154,7 +199,10 @@ void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
-void installFlashTransform(Vm& vm);     // DisplayObject's geometry and flash.geom.Transform
+void installFlashTransform(Vm& vm);
+void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject's geometry and flash.geom.Transform
+// What scripts drew and made, for the renderer (flash_display_scene.cpp).
+void collectScriptContent(FlashRuntime& rt, ScriptContent& out);
 // Fires the timers and the setTimeout/setInterval calls that are due.
 void runTimers(Vm& vm);
 

@@ -64,8 +64,35 @@ void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ct
   ran_[0] = true;
   runBlocks(movie.frames[0]);
   runtime_->start(rootClass_);
+  runtime_->syncTransforms();
   vm_->collect();
 }
+
+void MovieScripts::content(ScriptContent& out) const { collectScriptContent(*runtime_, out); }
+
+void MovieScripts::mouse(Mouse what, double x, double y) {
+  if (!root_) return;
+  switch (what) {
+    case Mouse::Up:
+      runtime_->mouseUp(x, y);
+      break;
+    case Mouse::Move:
+      runtime_->mouseMove(x, y);
+      break;
+    case Mouse::Down:
+      runtime_->mouseDown(x, y);
+      break;
+  }
+  runtime_->syncTransforms();
+}
+
+void MovieScripts::key(bool down, int keyCode, uint32_t charCode) {
+  if (!root_) return;
+  runtime_->keyEvent(down, keyCode, charCode);
+  runtime_->syncTransforms();
+}
+
+bool MovieScripts::pressableAt(double x, double y) const { return root_ && runtime_->pressableAt(x, y); }
 
 void MovieScripts::tick(const MovieData&, double frameMs) {
   if (!root_) return;

@@ -4,6 +4,7 @@
 // drives the frame lifecycle of flash_runtime.h each tick.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 namespace swf {
 class Timeline;
 struct PlayContext;
+struct ScriptContent;
 }  // namespace swf
 
 namespace swf::avm2 {
@@ -33,6 +35,13 @@ class MovieScripts {
   // One tick: enterFrame, the root timeline's next frame (its new blocks run), frame
   // scripts, exitFrame; then the clock advances and garbage is collected.
   void tick(const MovieData& movie, double frameMs);
+  // What the scripts drew and the objects they made, for this frame's drawing.
+  void content(ScriptContent& out) const;
+  // Input, positions in stage pixels.
+  enum class Mouse { Move, Down, Up };
+  void mouse(Mouse what, double x, double y);
+  void key(bool down, int keyCode, uint32_t charCode);
+  bool pressableAt(double x, double y) const;
 
  private:
   void runBlocks(const Frame& frame);

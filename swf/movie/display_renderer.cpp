@@ -11,6 +11,12 @@ namespace swf {
 void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask,
                                    int nesting) {
   if (nesting >= kMaxSpriteNesting) return;
+  const ScriptClip* scripted = nullptr;
+  if (script_) {
+    auto it = script_->clips.find(&t);
+    if (it != script_->clips.end()) scripted = &it->second;
+  }
+  if (scripted && scripted->drawing) renderer_.drawShape(*scripted->drawing, toCanvas_ * m, cx);
   const size_t base = masks_.size();  // this list's masks sit above its parents'
   for (const auto& [depth, obj] : t.objects()) {
     while (masks_.size() > base && depth > masks_.back()) {
@@ -28,6 +34,24 @@ void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const Col
     masks_.push_back(obj.place.clipDepth);
   }
   for (; masks_.size() > base; masks_.pop_back()) renderer_.popMask();
+  if (scripted) drawScriptNodes(scripted->added, m, cx, nesting + 1);
+}
+
+void DisplayRenderer::drawScriptNodes(const std::vector<ScriptNode>& nodes, const Matrix& parent,
+                                      const ColorTransform& parentCx, int nesting) {
+  if (nesting >= kMaxSpriteNesting) return;
+  for (const ScriptNode& n : nodes) {
+    Matrix m = parent * n.matrix;
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+    ColorTransform cx = parentCx * n.colorTransform;
+    if (n.timeline) {
+      drawTimeline(*n.timeline, m, cx, false, nesting + 1);
+      continue;
+    }
+    if (n.drawing) renderer_.drawShape(*n.drawing, toCanvas_ * m, cx);
+    drawScriptNodes(n.children, m, cx, nesting + 1);
+  }
 }
 
 void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,

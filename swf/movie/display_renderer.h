@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "swf/movie/player.h"
+#include "swf/movie/script_content.h"
 #include "swf/movie/timeline.h"
 #include "swf/render/renderer.h"
 
@@ -30,6 +31,10 @@ class DisplayRenderer {
   // m: the timeline's matrix to stage twips.
   void drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask = false,
                     int nesting = 0);
+  // What scripts drew and made, drawn with the timelines it belongs to (none: nothing).
+  void setScriptContent(const ScriptContent* content) { script_ = content; }
+  void drawScriptNodes(const std::vector<ScriptNode>& nodes, const Matrix& m, const ColorTransform& cx,
+                       int nesting = 0);
 
  private:
   void drawObject(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx, bool asMask,
@@ -39,6 +44,7 @@ class DisplayRenderer {
   CharacterLibrary& library_;
   Matrix toCanvas_;
   std::vector<uint16_t> masks_;  // clip depths of the active masks, innermost last
+  const ScriptContent* script_ = nullptr;
 };
 
 // The stage-to-canvas matrix: the stage scaled to show all of it and centred; a zoom

@@ -243,26 +243,31 @@ void Player::setDeviceFonts(std::shared_ptr<text::DeviceFonts> fonts) {
 
 void Player::mouseMove(float x, float y) {
   Impl& m = *impl_;
+  if (m.scripts) m.scripts->mouse(avm2::MovieScripts::Mouse::Move, x, y);
   if (!m.machine) return;
   m.machine->mouseEvent(avm1::MouseEvent::Move, x * 20, y * 20);
   m.router->mouseMove(x * 20, y * 20);
 }
 void Player::mouseDown(float x, float y) {
   Impl& m = *impl_;
+  if (m.scripts) m.scripts->mouse(avm2::MovieScripts::Mouse::Down, x, y);
   if (!m.machine) return;
   m.machine->mouseEvent(avm1::MouseEvent::Down, x * 20, y * 20);
   m.router->mouseDown(x * 20, y * 20);
 }
 void Player::mouseUp(float x, float y) {
   Impl& m = *impl_;
+  if (m.scripts) m.scripts->mouse(avm2::MovieScripts::Mouse::Up, x, y);
   if (!m.machine) return;
   m.machine->mouseEvent(avm1::MouseEvent::Up, x * 20, y * 20);
   m.router->mouseUp(x * 20, y * 20);
 }
 void Player::keyDown(int keyCode, uint32_t charCode) {
+  if (impl_->scripts) impl_->scripts->key(true, keyCode, charCode);
   if (impl_->machine) impl_->machine->keyEvent(true, keyCode, charCode);
 }
 void Player::keyUp(int keyCode, uint32_t charCode) {
+  if (impl_->scripts) impl_->scripts->key(false, keyCode, charCode);
   if (impl_->machine) impl_->machine->keyEvent(false, keyCode, charCode);
 }
 void Player::mouseWheel(float x, float y, int delta) {
@@ -283,6 +288,7 @@ void Player::setKeysType(bool on) {
   if (impl_->machine) impl_->machine->keysType = on;
 }
 bool Player::interactiveAt(float x, float y) const {
+  if (impl_->scripts && impl_->scripts->pressableAt(x, y)) return true;
   return impl_->router && impl_->router->pressableAt(x * 20, y * 20);
 }
 Player::Cursor Player::cursor() const {
@@ -301,8 +307,14 @@ void Player::render(const Canvas& canvas, Quality quality, const View& view) {
   bg.a = 255;
   m.renderer->begin(canvas, quality, bg);
   Matrix toCanvas = stageToCanvas(stage(), canvas.width, canvas.height, view);
-  DisplayRenderer(*m.renderer, *m.library, toCanvas)
-      .drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
+  DisplayRenderer drawer(*m.renderer, *m.library, toCanvas);
+  ScriptContent scripted;
+  if (m.scripts) {
+    m.scripts->content(scripted);
+    if (!scripted.empty()) drawer.setScriptContent(&scripted);
+  }
+  drawer.drawTimeline(*m.root, m.root->rootPlace.matrix, m.root->rootPlace.colorTransform);
+  drawer.drawScriptNodes(scripted.onStage, m.root->rootPlace.matrix, ColorTransform{});
   if (m.machine && m.machine->showsFocusHighlight())
     display::drawFocusHighlight(*m.renderer, display::stageBox(*m.library, m.machine->focus), toCanvas);
 }

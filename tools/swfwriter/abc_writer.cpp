@@ -241,4 +241,24 @@ std::vector<uint8_t> abcMovie(const std::vector<uint8_t>& abc, const std::string
   return m.finish();
 }
 
+std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32_t iinit) {
+  uint32_t testName = abc.publicName("Test");
+  uint32_t cinit = abc.method();
+  Code empty;
+  empty.op(0x47);  // returnvoid
+  abc.body(cinit, empty, 1, 1);
+  uint32_t cls = abc.addClass(testName, base, iinit, cinit);
+  uint32_t init = abc.method();
+  Code script;  // getlocal0, pushscope, getscopeobject 0, getlex base, newclass, initproperty Test
+  script.op(0xD0).op(0x30).op(0x65).u8(0).op(0x60).u30(base);
+  script.op(0x58).u30(cls).op(0x68).u30(testName).op(0x47);
+  abc.body(init, script, 4, 1, 2);
+  abc.script(init, {{testName, 4, 1, 0, cls, 0}});
+  return abc.finish();
+}
+
+std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit) {
+  return abcMovie(finishedDocumentClass(abc, base, iinit), "Test");
+}
+
 }  // namespace swfwriter

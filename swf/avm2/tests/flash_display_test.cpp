@@ -6,6 +6,8 @@
 #include "swf/avm2/tests/script_fixture.h"
 #include "swf/movie/player.h"
 #include "tools/swfwriter/abc_writer.h"
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
 
 namespace swf::avm2 {
 namespace {
@@ -174,6 +176,46 @@ TEST_F(FlashClasses, FrameLifecycleRunsInThePlayersOrder) {
   EXPECT_EQ(log, (Lines{"root1:enterFrame:2", "loose:enterFrame:2", "root1:frameConstructed:2", "root1:exitFrame:2"}));
 }
 
+// The pointer over drawn objects: over/roll events on entering and leaving, a press and a
+// release over the same object is a click, hits on a child bubble through its parent, a
+// container with mouseChildren off takes them itself, and a release elsewhere is no click.
+TEST_F(FlashClasses, MouseEventsReachTheObjectUnderThePointer) {
+  FlashRuntime rt(vm);
+  rt.start("");
+  Value a = sprite("a"), b = sprite("b");
+  auto rect = [&](const Value& s, int x, int y, int size) {
+    Value g = vm.getPublic(s, "graphics");
+    vm.callPublic(g, "beginFill", {Value::integer(0xFF)});
+    vm.callPublic(g, "drawRect", {Value::integer(x), Value::integer(y), Value::integer(size), Value::integer(size)});
+  };
+  rect(a, 0, 0, 50);
+  rect(b, 10, 10, 10);
+  vm.setPublic(a, "x", Value::integer(100));
+  vm.setPublic(a, "y", Value::integer(100));
+  vm.callPublic(a, "addChild", {b});
+  vm.callPublic(Value::object(rt.root), "addChild", {a});
+  for (const char* type : {"mouseOver", "rollOver", "mouseDown", "mouseUp", "click", "mouseOut", "rollOut"})
+    listen(a, type, logListener);
+  EXPECT_TRUE(rt.pressableAt(130, 130));
+  EXPECT_FALSE(rt.pressableAt(300, 300));
+
+  rt.mouseMove(130, 130);
+  rt.mouseDown(130, 130);
+  rt.mouseUp(130, 130);
+  rt.mouseMove(300, 300);
+  EXPECT_EQ(log, (Lines{"a:mouseOver:2", "a:rollOver:2", "a:mouseDown:2", "a:mouseUp:2", "a:click:2", "a:mouseOut:2",
+                        "a:rollOut:2"}));
+  log.clear();
+  rt.mouseDown(115, 115);  // on b: bubbles through a; b's own over/out bubble too
+  rt.mouseUp(300, 300);
+  EXPECT_EQ(log, (Lines{"a:mouseOver:3", "a:rollOver:2", "a:mouseDown:3", "a:mouseOut:3", "a:rollOut:2"}));
+  log.clear();
+  vm.setPublic(a, "mouseChildren", Value::boolean(false));
+  rt.mouseDown(115, 115);
+  rt.mouseUp(115, 115);
+  EXPECT_EQ(log, (Lines{"a:mouseOver:2", "a:rollOver:2", "a:mouseDown:2", "a:mouseUp:2", "a:click:2"}));
+}
+
 TEST_F(FlashClasses, PositionsAreWholeTwips) {
   Value s = sprite("s");
   vm.setPublic(s, "x", Value::number(10.123));
@@ -218,6 +260,180 @@ TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   ctor.op(0x4F).u30(traceName).u30(1).op(0x47);
   abc.body(iinit, ctor, 4, 1, 2);
   EXPECT_EQ(test::documentClassTrace(abc, clip, iinit, 1), (Lines{"true"}));
+}
+
+// class Test extends MovieClip: draws a red 20 x 20 square at (0, 0) into itself and adds a
+// Sprite at (60, 30) with a green circle of radius 10 and a blue line from (0, 20) to (40, 20)
+// under a 4-pixel stroke. Both drawings show, the sprite's where its position puts it.
+TEST(MovieDocumentClass, ScriptDrawingsShowWithTheirObjects) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t sprite = abc.qname(abc.ns(0x16, "flash.display"), "Sprite");
+  auto name = [&](const char* n) { return abc.publicName(n); };
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code c;
+  c.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);  // super()
+  auto graphicsOf = [&](uint8_t getLocal) { c.op(getLocal).op(0x66).u30(name("graphics")); };
+  auto bytes = [&](std::initializer_list<int> values) {
+    for (int v : values) c.op(0x24).u8(uint8_t(v));
+  };
+  graphicsOf(0xD0);
+  c.op(0x2D).u30(abc.integer(0xFF0000)).op(0x4F).u30(name("beginFill")).u30(1);
+  graphicsOf(0xD0);
+  bytes({0, 0, 20, 20});
+  c.op(0x4F).u30(name("drawRect")).u30(4);
+  c.op(0x5D).u30(sprite).op(0x4A).u30(sprite).u30(0).op(0xD5);  // var s = new Sprite()
+  graphicsOf(0xD1);
+  c.op(0x2D).u30(abc.integer(0x00FF00)).op(0x4F).u30(name("beginFill")).u30(1);
+  graphicsOf(0xD1);
+  bytes({0, 0, 10});
+  c.op(0x4F).u30(name("drawCircle")).u30(3);
+  graphicsOf(0xD1);
+  bytes({4});
+  c.op(0x2D).u30(abc.integer(0x0000FF)).op(0x4F).u30(name("lineStyle")).u30(2);
+  graphicsOf(0xD1);
+  bytes({0, 20});
+  c.op(0x4F).u30(name("moveTo")).u30(2);
+  graphicsOf(0xD1);
+  bytes({40, 20});
+  c.op(0x4F).u30(name("lineTo")).u30(2);
+  c.op(0xD1).op(0x24).u8(60).op(0x61).u30(name("x"));
+  c.op(0xD1).op(0x24).u8(30).op(0x61).u30(name("y"));
+  c.op(0xD0).op(0xD1).op(0x4F).u30(name("addChild")).u30(1).op(0x47);
+  abc.body(iinit, c, 6, 2, 2);
+  std::vector<uint8_t> movie = swfwriter::documentClassMovie(abc, clip, iinit);
+  std::string error;
+  HostPorts ports;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  player->tick();
+  const int w = player->stage().width() / 20, h = player->stage().height() / 20;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  player->render({pixels.data(), w, h, w}, Quality::Low, View{});
+  auto at = [&](int x, int y) { return pixels[size_t(y) * w + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(10, 10), 0xFF0000u) << "the root's own drawing";
+  EXPECT_EQ(at(25, 10), at(w - 1, h - 1)) << "the background beside it";
+  EXPECT_EQ(at(60, 30), 0x00FF00u) << "the sprite's circle, at its position";
+  EXPECT_EQ(at(55, 35), 0x00FF00u);
+  EXPECT_EQ(at(95, 50), 0x0000FFu) << "its stroke";
+  EXPECT_EQ(at(95, 55), at(w - 1, h - 1)) << "a line is not filled";
+}
+
+// An ActionScript 3 movie running `abc`, with a sprite (id 2, linked to the class Ball)
+// holding a red 20 x 20 square; `placed`: the root's timeline shows one at depth 1, "box".
+std::vector<uint8_t> squareSymbolMovie(const std::vector<uint8_t>& abc, bool placed) {
+  swfwriter::MovieWriter m(swfwriter::Header{});
+  m.rawTag(69, {0x08, 0, 0, 0});  // FileAttributes: ActionScript 3
+  m.defineShape(1, swfwriter::rectShape(0, 0, 400, 400, {255, 0, 0, 255}));
+  swfwriter::TagStream sprite;
+  swfwriter::Place square;
+  square.character = 1;
+  sprite.placeObject(square);
+  sprite.showFrame();
+  m.defineSprite(2, sprite);
+  std::vector<uint8_t> doAbc(6 + abc.size(), 0);  // flags 0, name "t", then the ABC
+  doAbc[4] = 't';
+  std::copy(abc.begin(), abc.end(), doAbc.begin() + 6);
+  m.rawTag(82, doAbc);
+  std::vector<uint8_t> symbols = {2, 0, 0, 0, 'T', 'e', 's', 't', 0, 2, 0, 'B', 'a', 'l', 'l', 0};
+  m.rawTag(76, symbols);
+  if (placed) {
+    swfwriter::Place box;
+    box.character = 2;
+    box.name = "box";
+    m.placeObject(box);
+  }
+  m.showFrame();
+  return m.finish();
+}
+
+// The colour at (x, y) of the player's picture at stage size.
+uint32_t colourAt(Player& player, int x, int y) {
+  const int w = player.stage().width() / 20, h = player.stage().height() / 20;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  player.render({pixels.data(), w, h, w}, Quality::Low, View{});
+  return pixels[size_t(y) * w + x] & 0xFFFFFF;
+}
+
+// `new Ball()`, Ball linked to a sprite holding a red 20 x 20 square: the instance has the
+// sprite's children, and once added at x = 100 it is drawn there.
+TEST(MovieDocumentClass, ALinkedSymbolMadeByScriptShowsItsTimeline) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t ball = abc.publicName("Ball"), test = abc.publicName("Test");
+  auto emptyMethod = [&](const char* name, bool callsSuper) {
+    uint32_t m = abc.method(0, 0, name);
+    Code c;
+    c.op(0xD0).op(0x30);
+    if (callsSuper) c.op(0xD0).op(0x49).u30(0);
+    c.op(0x47);
+    abc.body(m, c, 2, 1, 2);
+    return m;
+  };
+  uint32_t ballClass = abc.addClass(ball, clip, emptyMethod("Ball", true), emptyMethod("", false));
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;  // super(); var b = new Ball(); trace(b.numChildren); b.x = 100; addChild(b)
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
+  ctor.op(0x5D).u30(ball).op(0x4A).u30(ball).u30(0).op(0xD5);
+  ctor.op(0x5D).u30(abc.publicName("trace")).op(0xD1).op(0x66).u30(abc.publicName("numChildren"));
+  ctor.op(0x4F).u30(abc.publicName("trace")).u30(1);
+  ctor.op(0xD1).op(0x24).u8(100).op(0x61).u30(abc.publicName("x"));
+  ctor.op(0xD0).op(0xD1).op(0x4F).u30(abc.publicName("addChild")).u30(1).op(0x47);
+  abc.body(iinit, ctor, 4, 2, 2);
+  uint32_t testClass = abc.addClass(test, clip, iinit, emptyMethod("", false));
+  uint32_t init = abc.method();
+  Code script;  // each class: getscopeobject 0, getlex MovieClip, newclass, initproperty
+  script.op(0xD0).op(0x30);
+  for (auto [name, cls] : {std::pair{ball, ballClass}, std::pair{test, testClass}})
+    script.op(0x65).u8(0).op(0x60).u30(clip).op(0x58).u30(cls).op(0x68).u30(name);
+  script.op(0x47);
+  abc.body(init, script, 4, 1, 2);
+  abc.script(init, {{ball, 4, 1, 0, ballClass, 0}, {test, 4, 2, 0, testClass, 0}});
+  std::vector<uint8_t> bytes = abc.finish();
+
+  std::vector<uint8_t> movie = squareSymbolMovie(bytes, false);
+
+  struct Log : LogPort {
+    std::vector<std::string> lines;
+    void trace(const std::string& line) override { lines.push_back(line); }
+    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
+  } log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  player->tick();
+  player->tick();
+  EXPECT_EQ(log.lines, (Lines{"1"}));
+  EXPECT_EQ(colourAt(*player, 110, 10), 0xFF0000u);
+  EXPECT_EQ(colourAt(*player, 10, 10), 0xFFFFFFu);
+}
+
+// A script moves what the timeline placed: the document class sets box.x = 100, and the
+// square is drawn there, and stays there as the timeline plays on.
+TEST(MovieDocumentClass, AScriptMovesWhatTheTimelinePlaced) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;  // super(); getChildByName("box").x = 100
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
+  ctor.op(0xD0).op(0x2C).u30(abc.string("box")).op(0x46).u30(abc.publicName("getChildByName")).u30(1);
+  ctor.op(0x24).u8(100).op(0x61).u30(abc.publicName("x")).op(0x47);
+  abc.body(iinit, ctor, 4, 1, 2);
+  std::vector<uint8_t> movie = squareSymbolMovie(swfwriter::finishedDocumentClass(abc, clip, iinit), true);
+  std::string error;
+  HostPorts ports;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  for (int tick = 0; tick < 3; ++tick) {
+    player->tick();
+    EXPECT_EQ(colourAt(*player, 110, 10), 0xFF0000u) << tick;
+    EXPECT_EQ(colourAt(*player, 10, 10), 0xFFFFFFu) << tick;
+  }
 }
 
 }  // namespace

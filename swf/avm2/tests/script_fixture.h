@@ -98,23 +98,11 @@ struct Runner {
 inline std::vector<std::string> run(const std::vector<uint8_t>& abc) { return Runner().run(abc); }
 
 // A movie whose document class `Test` extends `base` with the constructor `iinit` (its body
-// already written), played for `ticks` ticks after it loads: its trace lines, and its
-// script errors as "error: ...". "load failed: ..." when it is no movie.
+// already written), played for `ticks` ticks after it loads: its trace lines, and its script
+// errors as "error: ...". "load failed: ..." when it is no movie.
 inline std::vector<std::string> documentClassTrace(swfwriter::AbcWriter& abc, uint32_t base, uint32_t iinit,
                                                    int ticks = 0) {
-  uint32_t testName = abc.publicName("Test");
-  uint32_t cinit = abc.method();
-  swfwriter::Code empty;
-  empty.op(0x47);  // returnvoid
-  abc.body(cinit, empty, 1, 1);
-  uint32_t cls = abc.addClass(testName, base, iinit, cinit);
-  uint32_t init = abc.method();
-  swfwriter::Code script;  // getlocal0, pushscope, getscopeobject 0, getlex base, newclass, initproperty Test
-  script.op(0xD0).op(0x30).op(0x65).u8(0).op(0x60).u30(base);
-  script.op(0x58).u30(cls).op(0x68).u30(testName).op(0x47);
-  abc.body(init, script, 4, 1, 2);
-  abc.script(init, {{testName, 4, 1, 0, cls, 0}});
-  std::vector<uint8_t> movie = swfwriter::abcMovie(abc.finish(), "Test");
+  std::vector<uint8_t> movie = swfwriter::documentClassMovie(abc, base, iinit);
   struct Log : LogPort {
     std::vector<std::string> lines;
     void trace(const std::string& line) override { lines.push_back(line); }
