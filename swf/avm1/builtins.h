@@ -22,6 +22,7 @@ void installString(Machine& m);
 void installNumberBooleanMath(Machine& m);
 void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
+void installClipDrawing(Machine& m);  // after installMovieClip
 void installMisc(Machine& m);
 void installDate(Machine& m);
 void installGeom(Machine& m);

@@ -173,6 +173,7 @@ void installBuiltins(Machine& m) {
   installNumberBooleanMath(m);
   installGlobals(m);
   installMovieClip(m);
+  installClipDrawing(m);
   installMisc(m);
   installButton(m);
   installSelection(m);

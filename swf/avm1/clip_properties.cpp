@@ -5,6 +5,7 @@
 #include "swf/avm1/convert.h"
 #include "swf/avm1/machine.h"
 #include "swf/avm1/text_fields.h"
+#include "swf/display/hit_test.h"
 
 namespace swf::avm1 {
 namespace {
@@ -35,6 +36,17 @@ constexpr double kPi = 3.141592653589793;
 double scaleOf(float a, float b) { return std::sqrt(double(a) * a + double(b) * b) * 100; }
 
 double roundTo(double v, double step) { return std::round(v / step) * step; }
+
+// The clip's box in its parent's space (the root's in the stage's), in twips.
+display::Box parentBox(Machine& m, Timeline& t) {
+  if (!m.context().library) return {};
+  return display::boundsOfChildren(*m.context().library, t, t.placement().matrix);
+}
+
+double boxSize(const display::Box& b, bool width) {
+  if (b.empty()) return 0;
+  return std::round(width ? b.xmax - b.xmin : b.ymax - b.ymin) / 20;
+}
 
 }  // namespace
 
@@ -95,7 +107,7 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       break;
     case 8:
     case 9:
-      out = Value(0.0);
+      out = Value(boxSize(parentBox(m, *t), idx == 8));
       break;
     case 10: {
       double r = std::atan2(double(mx.b), double(mx.a)) * 180 / kPi;
@@ -191,6 +203,21 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
           mx.c = float(mx.c * f);
           mx.d = float(mx.d * f);
         }
+      }
+      break;
+    }
+    case 8:
+    case 9: {
+      // Scales the clip along that axis so its box takes the size asked for.
+      double now = boxSize(parentBox(m, *t), idx == 8);
+      if (!finite || now <= 0 || n < 0) break;
+      float f = float(n / now);
+      if (idx == 8) {
+        mx.a *= f;
+        mx.b *= f;
+      } else {
+        mx.c *= f;
+        mx.d *= f;
       }
       break;
     }

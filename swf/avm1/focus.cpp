@@ -86,8 +86,9 @@ Value Machine::focusValue(const display::ObjectRef& r) {
 }
 
 bool Machine::showsFocusHighlight() {
-  // A focused text field shows its caret instead.
-  if (!focusHighlight || !focus.alive() || focusedField(focus)) return false;
+  if (!focusHighlight || !focus.alive()) return false;
+  // A focused text field shows its caret instead of the yellow rectangle.
+  if (focusedField(focus)) return false;
   // A clip's own _focusrect, when set, wins over the root's.
   if (Object* o = scriptObjectOf(focus))
     if (Property* p = findOwn(o, kOwnFocusRect); p && !p->value.isNullish()) return toBoolean(p->value);

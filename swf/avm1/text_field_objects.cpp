@@ -15,6 +15,30 @@ double scaleOf(float a, float b) { return std::sqrt(double(a) * a + double(b) * 
 
 text::FontLibrary& fontsOf(Machine& m) { return m.context().library->fonts(); }
 
+// The scale and rotation scripts see: the ones they set while the matrix is still the one
+// those made, else read from the matrix (a mirrored one as a negative vertical scale).
+text::TextField::ScriptScale scaleAndRotation(DisplayObject& f) {
+  const Matrix& mx = f.place.matrix;
+  text::TextField::ScriptScale s = f.field->scriptScale;
+  if (s.set && s.a == mx.a && s.b == mx.b && s.c == mx.c && s.d == mx.d) return s;
+  double det = double(mx.a) * mx.d - double(mx.b) * mx.c;
+  s.xscale = scaleOf(mx.a, mx.b);
+  s.yscale = scaleOf(mx.c, mx.d) * (det < 0 ? -1 : 1);
+  s.rotation = std::atan2(double(mx.b), double(mx.a)) * 180 / kPi;
+  return s;
+}
+
+// The matrix made again from a scale and rotation, remembered for the next script change.
+void setScaleAndRotation(DisplayObject& f, text::TextField::ScriptScale s) {
+  Matrix& mx = f.place.matrix;
+  double r = s.rotation * kPi / 180, sx = s.xscale / 100, sy = s.yscale / 100;
+  mx.a = float(sx * std::cos(r)), mx.b = float(sx * std::sin(r));
+  mx.c = float(-sy * std::sin(r)), mx.d = float(sy * std::cos(r));
+  s.a = mx.a, s.b = mx.b, s.c = mx.c, s.d = mx.d;
+  s.set = true;
+  f.field->scriptScale = s;
+}
+
 // The field's box as its parent sees it: the shown box through the field's matrix.
 Rect boundsInParent(Machine& m, DisplayObject& f) {
   Rect b = f.field->shownBounds(fontsOf(m));
@@ -117,9 +141,9 @@ bool fieldGet(Machine& m, Object* o, const std::string& name, Value& out) {
   else if (k == "_y")
     out = Value((double(mx.ty) + mx.b * b.xmin + mx.d * b.ymin) / 20);
   else if (k == "_xscale")
-    out = Value(scaleOf(mx.a, mx.b));
+    out = Value(scaleAndRotation(*d).xscale);
   else if (k == "_yscale")
-    out = Value(scaleOf(mx.c, mx.d));
+    out = Value(scaleAndRotation(*d).yscale);
   else if (k == "_alpha")
     out = Value(double(d->place.colorTransform.aMult) / 256 * 100);
   else if (k == "_visible")
@@ -129,7 +153,7 @@ bool fieldGet(Machine& m, Object* o, const std::string& name, Value& out) {
   else if (k == "_height")
     out = Value(double(boundsInParent(m, *d).height()) / 20);
   else if (k == "_rotation")
-    out = Value(std::atan2(double(mx.b), double(mx.a)) * 180 / kPi);
+    out = Value(scaleAndRotation(*d).rotation);
   else if (k == "_name")
     out = Value(d->place.name);
   else if (k == "_target")
@@ -173,14 +197,9 @@ bool fieldSet(Machine& m, Object* o, const std::string& name, const Value& v) {
     if (finite) mx.ty = float(std::round(n * 20) - (mx.b * b.xmin + mx.d * b.ymin));
   } else if (k == "_xscale" || k == "_yscale") {
     if (!finite) return true;
-    bool x = k == "_xscale";
-    double cur = x ? scaleOf(mx.a, mx.b) : scaleOf(mx.c, mx.d);
-    float& p = x ? mx.a : mx.d;
-    float& q = x ? mx.b : mx.c;
-    if (cur == 0)
-      p = float(n / 100);
-    else
-      p = float(p * n / cur), q = float(q * n / cur);
+    text::TextField::ScriptScale s = scaleAndRotation(*d);
+    (k == "_xscale" ? s.xscale : s.yscale) = n;
+    setScaleAndRotation(*d, s);
   } else if (k == "_alpha") {
     if (finite) d->place.colorTransform.aMult = int16_t(std::fmax(-32768, std::fmin(32767, n * 2.56)));
   } else if (k == "_visible") {
@@ -197,9 +216,11 @@ bool fieldSet(Machine& m, Object* o, const std::string& name, const Value& v) {
       b.ymax = b.ymin + size;
   } else if (k == "_rotation") {
     if (!finite) return true;
-    double sx = scaleOf(mx.a, mx.b) / 100, sy = scaleOf(mx.c, mx.d) / 100, r = std::fmod(n, 360) * kPi / 180;
-    mx.a = float(sx * std::cos(r)), mx.b = float(sx * std::sin(r));
-    mx.c = float(-sy * std::sin(r)), mx.d = float(sy * std::cos(r));
+    text::TextField::ScriptScale s = scaleAndRotation(*d);
+    // Read back within -180 to 180, as the player keeps it.
+    double r = std::fmod(n, 360);
+    s.rotation = r > 180 ? r - 360 : r < -180 ? r + 360 : r;
+    setScaleAndRotation(*d, s);
   } else if (k == "_name") {
     d->place.name = m.toString(v);
   } else if (k == "_parent" || k == "_target" || k == "_url" || k == "_xmouse" || k == "_ymouse") {
@@ -233,9 +254,21 @@ Object* duplicateField(Machine& m, DisplayObject& source, const std::string& nam
 
 // ---- the variable binding ------------------------------------------------------------------
 
+namespace {
+
+// Where a field's variable path starts: the clip that holds it; a button is no scope of its
+// own, so a field among a button's children starts from the button's clip.
+Timeline* variableScope(DisplayObject& field) {
+  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  if (holder && holder->self && holder->self->kind == CharacterKind::Button) return holder->parent;
+  return holder;
+}
+
+}  // namespace
+
 void bindVariable(Machine& m, DisplayObject& field) {
   text::TextField& f = *field.field;
-  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  Timeline* holder = variableScope(field);
   if (f.variable.empty() || !holder) return;
   std::string name;
   Object* on = variableHolder(m, holder, f.variable, name);
@@ -249,7 +282,7 @@ void bindVariable(Machine& m, DisplayObject& field) {
 
 void syncFromVariable(Machine& m, DisplayObject& field, bool clipsOnly) {
   text::TextField& f = *field.field;
-  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  Timeline* holder = variableScope(field);
   if (f.variable.empty() || !holder) return;
   std::string name;
   Object* on = variableHolder(m, holder, f.variable, name);
@@ -260,7 +293,7 @@ void syncFromVariable(Machine& m, DisplayObject& field, bool clipsOnly) {
 
 void textChanged(Machine& m, DisplayObject& field) {
   text::TextField& f = *field.field;
-  Timeline* holder = field.handle.ref ? field.handle.ref->holder : nullptr;
+  Timeline* holder = variableScope(field);
   if (f.variable.empty() || !holder) return;
   std::string name;
   if (Object* on = variableHolder(m, holder, f.variable, name)) m.set(on, name, Value(f.text()));

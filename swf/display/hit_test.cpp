@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "swf/display/drawing.h"
 #include "swf/render/flatten.h"
 #include "swf/render/prepared_shape.h"
 
@@ -229,7 +230,8 @@ bool hitChildren(CharacterLibrary& lib, const Timeline& t, const Matrix& m, doub
     if (!hitObject(lib, obj, m * obj.place.matrix, x, y, shown, nesting + 1)) continue;
     if (!maskedOut(lib, t, it->first, m, x, y)) return true;
   }
-  return false;
+  const auto* drawn = t.drawing ? t.drawing->prepared().get() : nullptr;
+  return drawn && hitPrepared(*drawn, m, x, y);
 }
 
 bool hitObject(CharacterLibrary& lib, const DisplayObject& obj, const Matrix& m, double x, double y, bool shown,
@@ -249,6 +251,10 @@ Box boundsOfChildren(CharacterLibrary& lib, const Timeline& t, const Matrix& m, 
   if (nesting > kMaxSpriteNesting) return b;
   for (const auto& [depth, obj] : t.objects())
     if (!obj.place.clipDepth) b.add(boundsOf(lib, obj, m * obj.place.matrix, nesting + 1));
+  if (const auto* drawn = t.drawing ? t.drawing->prepared().get() : nullptr) {
+    Rect r = shapeBounds(*drawn);
+    if (r.width() > 0 || r.height() > 0) b.add(mapBox(m, r.xmin, r.ymin, r.xmax, r.ymax));
+  }
   return b;
 }
 

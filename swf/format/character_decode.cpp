@@ -62,7 +62,7 @@ void readFontLayout(Reader& r, FontDef& out) {
   out.ascent = r.s16();
   out.descent = r.s16();
   out.leading = r.s16();
-  for (Glyph& g : out.glyphs) g.advance = r.s16();
+  for (Glyph& g : out.glyphs) g.advance = r.u16();
   for (Glyph& g : out.glyphs) g.bounds = readRect(r);
   uint16_t kerningCount = r.u16();
   out.kerning.reserve(std::min<size_t>(kerningCount, r.remaining()));
@@ -279,7 +279,7 @@ bool decodeEditText(Reader& r, uint8_t swfVersion, EditTextDef& out) {
     out.align = r.u8();
     out.leftMargin = r.u16();
     out.rightMargin = r.u16();
-    out.indent = r.u16();
+    out.indent = r.s16();
     out.leading = r.s16();
   }
   out.variableName = r.string(swfVersion);

@@ -165,10 +165,10 @@ struct BitmapDef {
 // ---- Kept-for-later characters: decoded, played in a later stage --------------------------
 
 struct Glyph {
-  Shape shape;  // records only, no styles; fill style 1 is the text colour
-  uint16_t code = 0;    // character code (UCS-2 when the font has wide codes, else 8-bit)
-  int16_t advance = 0;  // when the font has layout
-  Rect bounds;          // when the font has layout
+  Shape shape;           // records only, no styles; fill style 1 is the text colour
+  uint16_t code = 0;     // character code (UCS-2 when the font has wide codes, else 8-bit)
+  uint16_t advance = 0;  // when the font has layout; unsigned, as the player reads it
+  Rect bounds;           // when the font has layout
 };
 
 struct KerningPair {
@@ -229,7 +229,8 @@ struct EditTextDef {
   std::optional<uint16_t> maxLength;
   bool hasLayout = false;
   uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justify
-  uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+  uint16_t leftMargin = 0, rightMargin = 0;
+  int16_t indent = 0;  // signed, as the player reads it: a first line may start left of the margin
   int16_t leading = 0;
   std::string variableName;
   std::optional<std::string> initialText;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "swf/display/drawing.h"
 #include "swf/text/static_text.h"
 
 namespace swf {
@@ -16,6 +17,8 @@ void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const Col
     auto it = script_->clips.find(&t);
     if (it != script_->clips.end()) scripted = &it->second;
   }
+  if (t.drawing)
+    if (const auto& drawn = t.drawing->prepared()) renderer_.drawShape(*drawn, toCanvas_ * m, cx);
   if (scripted && scripted->drawing) renderer_.drawShape(*scripted->drawing, toCanvas_ * m, cx);
   const size_t base = masks_.size();  // this list's masks sit above its parents'
   for (const auto& [depth, obj] : t.objects()) {

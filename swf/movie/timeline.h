@@ -31,6 +31,10 @@
 #include "swf/format/movie_data.h"
 #include "swf/movie/character_library.h"
 
+namespace swf::display {
+class Drawing;
+}
+
 namespace swf {
 
 constexpr int kMaxSpriteNesting = 32;
@@ -175,6 +179,8 @@ class Timeline {
   Placement& placement() { return self ? self->place : rootPlace; }
   uint16_t characterId = 0;
   std::shared_ptr<TimelineRef> ref;
+  // What scripts drew into this clip (ActionScript 1/2's drawing methods), under its objects.
+  std::shared_ptr<display::Drawing> drawing;
 
  private:
   Placements currentPlacements() const;

@@ -12,8 +12,9 @@ void FontLibrary::setDeviceFonts(std::shared_ptr<DeviceFonts> port) {
   port_ = std::move(port);
   ++generation_;
   devices_.clear();
+  // Device faces, and the fonts that found no face before there was a port, are looked up anew.
   for (auto it = byId_.begin(); it != byId_.end();) {
-    it = it->second && it->second->isDevice() ? byId_.erase(it) : std::next(it);
+    it = !it->second || it->second->isDevice() ? byId_.erase(it) : std::next(it);
   }
 }
 

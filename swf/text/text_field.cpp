@@ -12,14 +12,24 @@ namespace {
 
 // Flash Player's hairline frame: one device pixel wide whatever the scale, along the box's
 // top and left edges and just outside its right and bottom ones. Its stroke leaves the far
-// corner pixel about half covered: blank without anti-aliasing, grey with it, which a strip
-// of a little under half the pixel reproduces. px, py: a device pixel in twips across and down.
-std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py) {
-  return {{b.xmin, b.xmax + px, b.ymin, b.ymin + py},
-          {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py},
-          {b.xmin + px, b.xmax, b.ymax, b.ymax + py},
-          {b.xmax, b.xmax + px, b.ymin + py, b.ymax},
-          {b.xmax, b.xmax + px * 9 / 20, b.ymax, b.ymax + py}};
+// corner pixel about half covered: blank where the field shows device text (drawn without
+// anti-aliasing), grey where it shows embedded outlines, which a strip of a little under half
+// the pixel reproduces. px, py: a device pixel in twips across and down.
+std::vector<Rect> borderFrame(const Rect& b, int32_t px, int32_t py, bool greyCorner) {
+  std::vector<Rect> frame{{b.xmin, b.xmax + px, b.ymin, b.ymin + py},
+                          {b.xmin, b.xmin + px, b.ymin + py, b.ymax + py},
+                          {b.xmin + px, b.xmax, b.ymax, b.ymax + py},
+                          {b.xmax, b.xmax + px, b.ymin + py, b.ymax}};
+  if (greyCorner) frame.push_back({b.xmax, b.xmax + px * 9 / 20, b.ymax, b.ymax + py});
+  return frame;
+}
+
+// Device text does not turn or mirror: Flash Player leaves out a field that shows it (box,
+// border and text) when the field stands rotated, skewed or flipped; a turn slight enough to
+// vanish in rounding still draws.
+bool upright(const Matrix& m) {
+  constexpr float kSlack = 1.0f / 64;
+  return m.a > 0 && m.d > 0 && std::fabs(m.b) <= m.a * kSlack && std::fabs(m.c) <= m.d * kSlack;
 }
 
 }  // namespace
@@ -180,24 +190,28 @@ int TextField::bottomScroll(FontLibrary& fonts) {
   return int(last) + 1;
 }
 
-void TextField::prepareBox(const Matrix& toPixels) {
+void TextField::prepareBox(const Rect& box, const Matrix& toPixels) {
   float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
   int32_t px = sx > 0 ? std::max(1, int32_t(std::lround(1 / sx))) : 20;
   int32_t py = sy > 0 ? std::max(1, int32_t(std::lround(1 / sy))) : 20;
   BoxShapes& c = box_;
-  if (c.ready && c.bounds.xmin == shown_.xmin && c.bounds.xmax == shown_.xmax && c.bounds.ymin == shown_.ymin &&
-      c.bounds.ymax == shown_.ymax && c.px == px && c.py == py && c.backgroundColor == backgroundColor &&
-      c.borderColor == borderColor)
+  auto same = [](const Rect& x, const Rect& y) {
+    return x.xmin == y.xmin && x.xmax == y.xmax && x.ymin == y.ymin && x.ymax == y.ymax;
+  };
+  if (c.ready && same(c.bounds, box) && same(c.shown, shown_) && c.px == px && c.py == py &&
+      c.backgroundColor == backgroundColor && c.borderColor == borderColor && c.embedFonts == embedFonts)
     return;
   c = {};
   c.ready = true;
-  c.bounds = shown_;
+  c.bounds = box;
+  c.shown = shown_;
   c.px = px;
   c.py = py;
   c.backgroundColor = backgroundColor;
   c.borderColor = borderColor;
-  c.background = prepareRects({shown_}, backgroundColor);
-  c.border = prepareRects(borderFrame(shown_, px, py), borderColor);
+  c.embedFonts = embedFonts;
+  c.background = prepareRects({box}, backgroundColor);
+  c.border = prepareRects(borderFrame(box, px, py, embedFonts), borderColor);
   c.clip = prepareRects({shown_}, {0, 0, 0, 255});
 }
 
@@ -217,7 +231,9 @@ void TextField::drawCaret(Renderer& renderer, const Matrix& toPixels, const Colo
   int32_t x0 = int32_t(std::floor(x - hscroll));
   Rect r{x0, x0 + w, int32_t(top), int32_t(top + lb.ascent + lb.descent)};
   if (r.ymax > shown_.ymax) r.ymax = shown_.ymax;
+  // Opaque whatever alpha the definition's colour carries: a field's text colour is RGB.
   Rgba color = content_.formatAt(at ? at - 1 : 0, default_).color;
+  color.a = 255;
   if (auto shape = prepareRects({r}, color)) renderer.drawShape(*shape, toPixels, cx);
 }
 
@@ -235,17 +251,28 @@ TextPlacement snapped(const TextPlacement& at, const Rect& box) {
   return {at.toStage, Matrix::translate(snap(x) - x, snap(y) - y) * at.toPixels};
 }
 
-// The box's own matrix: both its edges on whole pixels.
-Matrix boxToPixels(const Matrix& m, const Rect& box) {
-  if (m.b != 0 || m.c != 0 || box.width() <= 0 || box.height() <= 0) return m;
-  float x0 = snap(m.a * float(box.xmin) + m.tx), x1 = snap(m.a * float(box.xmax) + m.tx);
-  float y0 = snap(m.d * float(box.ymin) + m.ty), y1 = snap(m.d * float(box.ymax) + m.ty);
-  Matrix r = m;
-  r.a = (x1 - x0) / float(box.width());
-  r.d = (y1 - y0) / float(box.height());
-  r.tx = x0 - r.a * float(box.xmin);
-  r.ty = y0 - r.d * float(box.ymin);
-  return r;
+// Where the box (background and border) is drawn. A field square to the screen (mirrored or
+// turned by quarter turns too) has it as the rectangle it covers there, its edges on whole
+// pixels: the frame then runs along the screen's top and left edges whichever way the field
+// faces. Any other field has it in its own space. The box comes back in twips.
+struct BoxOnScreen {
+  Rect box;
+  Matrix toPixels;
+};
+
+BoxOnScreen boxOnScreen(const Matrix& m, const Rect& box) {
+  bool square = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  if (!square || box.width() <= 0 || box.height() <= 0) return {box, m};
+  auto pixel = [](float v) {
+    constexpr float kFar = 1e7f;  // pixels; keeps the twips below within an int32_t
+    return std::clamp(snap(v), -kFar, kFar);
+  };
+  float left = pixel(m.mapX(float(box.xmin), float(box.ymin))), right = pixel(m.mapX(float(box.xmax), float(box.ymax)));
+  float top = pixel(m.mapY(float(box.xmin), float(box.ymin))), bottom = pixel(m.mapY(float(box.xmax), float(box.ymax)));
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  Rect r{int32_t(left * 20), int32_t(right * 20), int32_t(top * 20), int32_t(bottom * 20)};
+  return {r, Matrix::scale(1.0f / 20, 1.0f / 20)};
 }
 
 }  // namespace
@@ -253,11 +280,13 @@ Matrix boxToPixels(const Matrix& m, const Rect& box) {
 void TextField::draw(Renderer& renderer, FontLibrary& fonts, const TextPlacement& placed, const ColorTransform& cx,
                      bool clip) {
   const TextLayout& l = layout(fonts);
+  if (!embedFonts && !upright(placed.textToPixels())) return;
   TextPlacement at = snapped(placed, shown_);
-  Matrix toPixels = at.textToPixels(), boxPixels = boxToPixels(toPixels, shown_);
-  prepareBox(boxPixels);
-  if (background && box_.background) renderer.drawShape(*box_.background, boxPixels, cx);
-  if (border && box_.border) renderer.drawShape(*box_.border, boxPixels, cx);
+  Matrix toPixels = at.textToPixels();
+  BoxOnScreen onScreen = boxOnScreen(toPixels, shown_);
+  prepareBox(onScreen.box, onScreen.toPixels);
+  if (background && box_.background) renderer.drawShape(*box_.background, onScreen.toPixels, cx);
+  if (border && box_.border) renderer.drawShape(*box_.border, onScreen.toPixels, cx);
   if (focused && editable) drawCaret(renderer, toPixels, cx);
   if (l.runs.empty()) return;
   // The lines from the scroll position down to the first one below the box.

@@ -90,6 +90,16 @@ class TextField {
   int numLines(FontLibrary& fonts) { return int(layout(fonts).lines.size()); }
   float hscroll = 0;  // twips
 
+  // The scale and rotation scripts last gave the field (_xscale, _yscale, _rotation), with
+  // the a, b, c, d they made: Flash Player keeps them apart from the matrix, so a flip
+  // survives a new rotation. Stale once anything else changes the matrix.
+  struct ScriptScale {
+    float a = 1, b = 0, c = 0, d = 1;
+    double xscale = 100, yscale = 100, rotation = 0;
+    bool set = false;
+  };
+  ScriptScale scriptScale;
+
   const TextLayout& layout(FontLibrary& fonts);
   // The box the field shows in after auto-size.
   Rect shownBounds(FontLibrary& fonts);
@@ -100,15 +110,17 @@ class TextField {
 
  private:
   void changed() { laidOut_ = false; }
-  // Makes the box's shapes for a device pixel of this size, unless they are ready.
-  void prepareBox(const Matrix& toPixels);
+  // Makes the shapes of `box` (twips, drawn through `toPixels`) and of the text's clip,
+  // unless they are ready.
+  void prepareBox(const Rect& box, const Matrix& toPixels);
 
   // The background, border and clip shapes, kept while the box and its pixel size stay.
   struct BoxShapes {
     bool ready = false;
-    Rect bounds;
+    Rect bounds, shown;
     int32_t px = 0, py = 0;
     Rgba backgroundColor, borderColor;
+    bool embedFonts = false;
     std::shared_ptr<const PreparedShape> background, border, clip;
   };
   void drawCaret(Renderer& renderer, const Matrix& toPixels, const ColorTransform& cx);

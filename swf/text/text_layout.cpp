@@ -86,8 +86,10 @@ class Layouter {
     }
   }
 
+  // A negative indent moves a first line left, but never past the gutter.
   float lineLeft(const TextFormat& pf, bool first) const {
-    return box_.bounds.xmin + kGutter + pf.blockIndent + pf.leftMargin + (first ? pf.indent : 0);
+    float inset = pf.blockIndent + pf.leftMargin + (first ? pf.indent : 0);
+    return box_.bounds.xmin + kGutter + std::max(0.f, inset);
   }
 
   float available(const TextFormat& pf, bool first) const {
@@ -103,11 +105,15 @@ class Layouter {
     do {
       if (out_.lines.size() >= kMaxLines) return top;
       float avail = available(pf, first), width = 0;
+      // A first line indented past the box's right edge keeps a long word whole (and out of
+      // sight); elsewhere a word breaks between characters.
+      bool indentedOut = first && avail <= 0 && available(pf, false) > 0;
       size_t stop = start, lastSpace = std::string::npos;
       while (stop < end) {
         float w = chars_[stop].advance;
         bool space = text_.text[stop] == ' ';
-        if (box_.wordWrap && stop > start && !space && width + w > avail) break;
+        bool breakable = stop > start && (!indentedOut || lastSpace != std::string::npos);
+        if (box_.wordWrap && breakable && !space && width + w > avail) break;
         if (space) lastSpace = stop;
         width += w;
         ++stop;

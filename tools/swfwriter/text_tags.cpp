@@ -54,7 +54,7 @@ std::vector<uint8_t> fontBody(uint16_t id, const swf::FontDef& def) {
     w.i16(def.ascent);
     w.i16(def.descent);
     w.i16(def.leading);
-    for (const auto& g : def.glyphs) w.i16(g.advance);
+    for (const auto& g : def.glyphs) w.u16(g.advance);
     for (const auto& g : def.glyphs) w.rect(g.bounds);
     w.u16(uint16_t(def.kerning.size()));
     for (const auto& k : def.kerning) {
@@ -136,7 +136,7 @@ std::vector<uint8_t> editTextBody(uint16_t id, const swf::EditTextDef& def) {
     w.u8(def.align);
     w.u16(def.leftMargin);
     w.u16(def.rightMargin);
-    w.u16(def.indent);
+    w.i16(def.indent);
     w.i16(def.leading);
   }
   w.cstring(def.variableName);
@@ -165,7 +165,7 @@ swf::FontDef boxFont(const std::string& name, const std::u32string& codes, int a
   for (char32_t c : codes) {
     swf::Glyph g;
     g.code = uint16_t(c);
-    g.advance = int16_t(advance);
+    g.advance = uint16_t(advance);
     int32_t w = advance - em / 8, h = em * 3 / 4;
     g.bounds = {0, w, -h, 0};
     if (c != ' ') {

@@ -115,6 +115,19 @@ TEST(TextFieldScript, PropertiesReadAndWriteTheField) {
                                                            "null", "v", "null", "1", "1"}));
 }
 
+// The player keeps a field's scale and rotation as scripts set them: a mirrored field stays
+// mirrored through a new rotation, and reads back its negative scale.
+TEST(TextFieldScript, ScaleAndRotationKeepTheirSigns) {
+  ActionWriter a;
+  setVar(a, "a._xscale", -100);
+  setVar(a, "a._yscale", -50);
+  setVar(a, "a._rotation", 370);
+  for (const char* p : {"a._xscale", "a._yscale", "a._rotation"}) traceVar(a, p);
+  setVar(a, "a._rotation", 0);
+  traceVar(a, "a._xscale");
+  EXPECT_EQ(run(fieldsMovie(a)), (std::vector<std::string>{"-100", "-50", "10", "-100"}));
+}
+
 TEST(TextFieldScript, VariableBindingGoesBothWays) {
   ActionWriter a;
   traceVar(a, "v");  // the field's text started the unset variable
@@ -123,6 +136,24 @@ TEST(TextFieldScript, VariableBindingGoesBothWays) {
   setVar(a, "c.text", "from field");
   traceVar(a, "v");
   EXPECT_EQ(run(fieldsMovie(a)), (std::vector<std::string>{"bound", "from var", "from field"}));
+}
+
+// A button is no variable scope: a field among its parts binds to its clip's variable.
+TEST(TextFieldScript, FieldInAButtonBindsToTheButtonsClip) {
+  swfwriter::Header h;
+  h.version = 6;
+  swfwriter::MovieWriter w(h);
+  swfwriter::defineFont(w, 1, swfwriter::boxFont("Box", U"abcdefghijklmnopqrstuvwxyz "));
+  swfwriter::defineEditText(w, 3, fieldDef("before", "v"));
+  w.defineButton2(4, {{1, 3, 1, {}, {}}});
+  swfwriter::Place p;
+  p.character = 4;
+  w.placeObject(p);
+  ActionWriter a;
+  traceVar(a, "v");  // the field's text started the root's unset variable
+  w.doAction(a.finish());
+  w.showFrame();
+  EXPECT_EQ(run(w.finish()), (std::vector<std::string>{"before"}));
 }
 
 TEST(TextFieldScript, CreateTextFieldAndFormatsOverRanges) {
@@ -230,10 +261,12 @@ TEST_F(Typing, CharactersAndDeletesChangeTextVariableAndTellTheField) {
 }
 
 // Once the field has the focus, keys reach it through the player's key route, and text
-// input without keys (an input method, an editing command) too; it shows its caret.
+// input without keys (an input method, an editing command) too; it shows its caret and
+// no yellow rectangle, even when Tab brought the focus.
 TEST_F(Typing, TheFocusedFieldTakesKeysAndTextInput) {
-  machine_->setFocus(display::ObjectRef::child(*root_, 3, *field_), false);
+  machine_->setFocus(display::ObjectRef::child(*root_, 3, *field_), true);
   EXPECT_TRUE(field_->field->focused);
+  EXPECT_FALSE(machine_->showsFocusHighlight());
   field_->field->setSelection(5, 5);
   machine_->keyEvent(true, 'S', 's');
   machine_->keyEvent(false, 'S', 's');

@@ -196,7 +196,7 @@ TEST(Characters, Fonts) {
   ByteBuilder f2;
   f2.u16(2).u8(0x80 | 0x04).u8(1).u8(5).bytes({'S', 'e', 'r', 'i', 'f'}).u16(1);
   f2.u16(4).u16(uint16_t(4 + g.size())).bytes(g).u16(0x263a);
-  f2.u16(900).u16(200).u16(uint16_t(int16_t(-10))).u16(1024).rect(0, 1000, -800, 0);
+  f2.u16(900).u16(200).u16(uint16_t(int16_t(-10))).u16(40000).rect(0, 1000, -800, 0);
   f2.u16(1).u16('A').u16('V').u16(uint16_t(int16_t(-80)));
   t.tag(kDefineFont2, f2.done());
   t.tag(kDefineFontName, ByteBuilder().u16(2).str("Serif Pro").str("(c) nobody").done());
@@ -231,7 +231,7 @@ TEST(Characters, Fonts) {
   EXPECT_EQ(f2d.languageCode, 1);
   ASSERT_EQ(f2d.glyphs.size(), 1u);
   EXPECT_EQ(f2d.glyphs[0].code, 0x263a);
-  EXPECT_EQ(f2d.glyphs[0].advance, 1024);
+  EXPECT_EQ(f2d.glyphs[0].advance, 40000);  // unsigned, as the player reads it
   EXPECT_EQ(f2d.glyphs[0].bounds.ymin, -800);
   EXPECT_EQ(f2d.ascent, 900);
   EXPECT_EQ(f2d.leading, -10);
@@ -260,7 +260,7 @@ TEST(Characters, StaticAndEditText) {
   ByteBuilder edit;
   edit.u16(5).rect(0, 4000, 0, 600).u8(0xff).u8(0xff);
   edit.u16(2).str("Font").u16(240).u8(1).u8(2).u8(3).u8(4).u16(50);
-  edit.u8(2).u16(10).u16(20).u16(30).u16(uint16_t(int16_t(-4)));
+  edit.u8(2).u16(10).u16(20).u16(uint16_t(int16_t(-30))).u16(uint16_t(int16_t(-4)));
   edit.str("_root.v").str("<b>hi</b>");
   ByteBuilder t;
   t.tag(kDefineText2, text.done()).tag(kDefineEditText, edit.done()).tag(kShowFrame, {});
@@ -291,7 +291,7 @@ TEST(Characters, StaticAndEditText) {
   EXPECT_EQ(e.textColor, (Rgba{1, 2, 3, 4}));
   EXPECT_EQ(e.maxLength, 50);
   EXPECT_EQ(e.align, 2);
-  EXPECT_EQ(e.indent, 30);
+  EXPECT_EQ(e.indent, -30);  // signed, as the player reads it
   EXPECT_EQ(e.leading, -4);
   EXPECT_EQ(e.variableName, "_root.v");
   EXPECT_EQ(e.initialText, "<b>hi</b>");

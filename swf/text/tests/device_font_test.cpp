@@ -4,6 +4,7 @@
 
 #include "swf/movie/player.h"
 #include "swf/text/font.h"
+#include "swf/text/font_library.h"
 #include "swf/text/freetype_device_fonts.h"
 #include "swf/text/tests/text_fixture.h"
 
@@ -38,6 +39,26 @@ TEST(DeviceFonts, BoldIsWider) {
   if (!port()) GTEST_SKIP() << "no Liberation or DejaVu fonts installed";
   auto regular = Font::device(port(), "_sans", false, false), bold = Font::device(port(), "_sans", true, false);
   EXPECT_GT(bold->advance(bold->glyphIndex('b')), regular->advance(regular->glyphIndex('b')));
+}
+
+// A font definition without glyphs names a device face; asked for before the host gave its
+// fonts (a movie's first frame is built at load), it is found once they come.
+TEST(DeviceFonts, GlyphlessDefinitionFindsItsFaceOnceFontsCome) {
+  if (!port()) GTEST_SKIP() << "no Liberation or DejaVu fonts installed";
+  swfwriter::MovieWriter w;
+  FontDef face;
+  face.version = 3;
+  face.name = "_typewriter";
+  swfwriter::defineFont(w, 1, face);
+  w.showFrame();
+  MovieData movie = test::parse(w.finish());
+  FontLibrary fonts(movie);
+  EXPECT_EQ(fonts.byId(1), nullptr);
+  fonts.setDeviceFonts(port());
+  auto font = fonts.byId(1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(font->isDevice());
+  EXPECT_EQ(font->name(), "_typewriter");
 }
 
 TEST(DeviceFonts, CubicOutlinesBecomeQuadratics) {

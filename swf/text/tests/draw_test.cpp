@@ -3,6 +3,7 @@
 // transform, and text fields with their border, background, alignment and clipping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "swf/movie/player.h"
@@ -189,7 +190,8 @@ TEST(DrawText, FieldAlignmentFromItsLayout) {
 }
 
 // A focused input field shows its caret: a pixel-wide line as tall as the line, after the
-// caret's character (at the gutter when the field is empty).
+// caret's character (at the gutter when the field is empty), opaque whatever alpha the
+// text colour carries.
 TEST(DrawText, FocusedInputFieldShowsItsCaret) {
   MovieData movie = test::boxFontMovie();
   FontLibrary fonts(movie);
@@ -197,6 +199,7 @@ TEST(DrawText, FocusedInputFieldShowsItsCaret) {
   TextFormat format;
   format.fontId = 1;
   format.size = test::kSize;
+  format.color = Rgba{0, 0, 0, 0};
   f.setDefaultFormat(format);
   f.embedFonts = true;
   f.editable = true;
@@ -216,6 +219,50 @@ TEST(DrawText, FocusedInputFieldShowsItsCaret) {
   f.setSelection(2, 2);
   EXPECT_EQ(column(18), 16);  // after "ab": 2 px gutter and two 8 px advances
   EXPECT_EQ(column(17), 0);   // the gap after "b"'s box
+}
+
+// A field square to the screen has its box on the pixels it covers there, the frame along
+// their top and left edges and just past their right and bottom ones, whichever way the
+// field faces. Device text does not turn or mirror: such a field is left out whole, unless
+// the turn is slight.
+TEST(DrawText, FieldBoxFacingAnyWay) {
+  MovieData movie = test::boxFontMovie();
+  FontLibrary fonts(movie);
+  struct Case {
+    const char* name;
+    bool embedFonts;
+    Matrix toPixels;  // the field's 200 x 200 twips box, at 10 px a side
+    bool drawn;
+  };
+  const float k = 0.05f, turn = 0.2f * 3.14159265f / 180;
+  const Case cases[] = {
+      {"upright", false, {k, 0, 0, k, 5, 5}, true},
+      {"mirrored, embedded", true, {-k, 0, 0, -k, 15, 15}, true},
+      {"quarter turn, embedded", true, {0, k, -k, 0, 15, 5}, true},
+      {"slight turn, device",
+       false,
+       {k * std::cos(turn), k * std::sin(turn), -k * std::sin(turn), k * std::cos(turn), 5, 5},
+       true},
+      {"mirrored, device", false, {-k, 0, 0, -k, 15, 15}, false},
+      {"quarter turn, device", false, {0, k, -k, 0, 15, 5}, false},
+  };
+  Renderer renderer;
+  std::vector<uint32_t> pixels(20 * 20);
+  for (const Case& c : cases) {
+    TextField f(Rect{0, 200, 0, 200});
+    f.border = true;
+    f.embedFonts = c.embedFonts;
+    renderer.begin({pixels.data(), 20, 20, 20}, Quality::Low, {255, 255, 255, 255});
+    f.draw(renderer, fonts, {Matrix(), c.toPixels}, {});
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 20 + size_t(x)]; };
+    uint32_t line = c.drawn ? kBlack : kWhite;
+    EXPECT_EQ(at(5, 10), line) << c.name << ": the left edge";
+    EXPECT_EQ(at(10, 5), line) << c.name << ": the top edge";
+    EXPECT_EQ(at(15, 10), line) << c.name << ": the right edge, just outside";
+    EXPECT_EQ(at(10, 15), line) << c.name << ": the bottom edge, just outside";
+    EXPECT_EQ(at(4, 10), kWhite) << c.name;
+    EXPECT_EQ(at(16, 10), kWhite) << c.name;
+  }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ struct LayoutCase {
   const char* text;
   bool wrap;
   uint8_t align;
-  uint16_t leftMargin, indent;
+  uint16_t leftMargin;
+  int16_t indent;
   std::vector<std::pair<size_t, size_t>> lines;  // character ranges
   std::vector<float> lefts;                      // each line's start, twips
 };
@@ -47,6 +48,9 @@ TEST(Layout, BreaksAndAlignsLines) {
       {"paragraph ends", "a\rb\nc", false, 0, 0, 0, {{0, 1}, {2, 3}, {4, 5}}, {g, g, g}},
       {"empty paragraph keeps a line", "a\r\rb", false, 0, 0, 0, {{0, 1}, {2, 2}, {3, 4}}, {g, g, g}},
       {"margin and first-line indent", "ab cd", true, 0, 100, 60, {{0, 2}, {3, 5}}, {g + 160, g + 100}},
+      {"a negative indent eats into the margin", "ab cd", true, 0, 100, -60, {{0, 2}, {3, 5}}, {g + 40, g + 100}},
+      {"but stops at the gutter", "ab cd", true, 0, 100, -200, {{0, 5}}, {g}},
+      {"a word indented past the edge stays whole", "abcdefgh", true, 0, 0, 2000, {{0, 8}}, {g + 2000}},
       {"right-aligned wrapped line ignores its trailing space",
        "ab cdef",
        true,
