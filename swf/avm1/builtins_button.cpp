@@ -19,7 +19,7 @@ void installButton(Machine& m) {
   m.buttonProto = m.newObject();
   defineClass(m, "Button", nothing, nullptr, m.buttonProto);
   method(m, m.buttonProto, "getDepth", buttonGetDepth);
-  m.defineOwn(m.buttonProto, "enabled", Value(true), DontEnum);
+  m.defineOwn(m.buttonProto, "enabled", Value(true));  // a button's for..in lists it
   m.defineOwn(m.buttonProto, "useHandCursor", Value(true), DontEnum);
   m.defineOwn(m.clipProto, "enabled", Value(true), DontEnum);
   m.defineOwn(m.clipProto, "useHandCursor", Value(true), DontEnum);

@@ -132,12 +132,29 @@ void Machine::mouseTransition(Timeline& obj, Transition t) {
   runQueue();
 }
 
-// A press on a text field gives it the focus (the router picks only selectable fields).
+// A press on a text field gives it the focus (the router picks only selectable fields); a
+// press anywhere else takes the focus from a text field that had it.
 void Machine::mousePressed(const display::ObjectRef& target) {
   DisplayObject* o = target.timeline() ? nullptr : target.get();
-  if (!o || o->kind != CharacterKind::EditText || !o->field) return;
+  bool onField = o && o->kind == CharacterKind::EditText && o->field;
+  if (!onField) {
+    DisplayObject* had = focus.alive() && !focus.timeline() ? focus.get() : nullptr;
+    if (had && had->kind == CharacterKind::EditText) {
+      setFocus({}, false);
+      focusHighlight = false;
+      runQueue();
+    }
+    return;
+  }
+  if (!o->field->selectable) return followLinkAtMouse(*o);
   setFocus(target, false);
   focusHighlight = false;  // the mouse shows no focus rectangle
+  runQueue();
+  if (DisplayObject* field = target.get(); field && field->field) {
+    placeCaretAtMouse(*field, false);
+    selectingField = target;
+    followLinkAtMouse(*field);
+  }
 }
 
 namespace {
@@ -153,7 +170,7 @@ void collectButtons(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out,
 
 }  // namespace
 
-bool Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
+bool Machine::buttonKeyPress(int keyCode, uint32_t charCode, bool run) {
   int code = display::buttonKeyCode(keyCode, charCode);
   if (!code || !ctx_.library) return false;
   std::vector<std::shared_ptr<TimelineRef>> buttons;
@@ -165,6 +182,7 @@ bool Machine::buttonKeyPress(int keyCode, uint32_t charCode) {
     if (!def) continue;
     for (const ButtonAction& a : def->actions)
       if (a.keyCode == code && r->timeline) {
+        if (!run) return true;
         runActions(a.actions.data(), a.actions.size(), b->parent ? b->parent : b);
         runQueue();
         return true;  // the first button that waits for the key takes it

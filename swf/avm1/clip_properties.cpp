@@ -241,10 +241,11 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
       p.name = m.toString(v);
       break;
     case 17:
-      if (t == m.rootTimeline() || m.version() < 6)  // before version 6 there is only the global one
-        m.focusRect = m.toBoolean(v);
-      else
+      if (t == m.rootTimeline() || m.version() < 6) {  // before version 6 there is only the global one
+        if (m.version() >= 6 || !v.isNullish()) m.focusRect = m.toBoolean(v);  // null leaves it there
+      } else {
         m.defineOwn(clip, Machine::kOwnFocusRect, v, DontEnum);
+      }
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 // Tab moves the focus along the order (display/focus_order.h), Enter and Space press a
 // focused button or clip, and a focused text field takes its keys.
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/convert.h"
 #include "swf/avm1/text_fields.h"
 #include "swf/display/focus_order.h"
 
@@ -70,6 +71,7 @@ Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
   if ((to.empty() && !v.isNullish()) || to.timeline() == m.rootTimeline()) return Value(false);
   DisplayObject* o = to.get();
   if (m.version() < 7 && o && o->kind == CharacterKind::Sprite) return Value(false);
+  m.pendingHover.push_back(to);  // before the listeners that may move the focus on
   m.setFocus(to, false);
   return Value(true);
 }
@@ -114,11 +116,33 @@ display::TabProperties Machine::tabProperties(const display::ObjectRef& r) {
   if (!o) return p;
   Value e = lookup(o, "tabEnabled");
   if (!e.isUndefined()) p.tabEnabled = toBoolean(e);
+  // The player keeps the index as a 32-bit integer, and -1 as no index at all.
   Value i = lookup(o, "tabIndex");
-  if (i.isNumber()) p.tabIndex = i.n;
+  if (i.isNumber() && toInt32(i.n) != -1) p.tabIndex = toInt32(i.n);
   Value c = lookup(o, "tabChildren");
   if (!c.isUndefined()) p.tabChildren = toBoolean(c);
+  static const char* const kButtonEvents[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
+                                              "onRollOut", "onDragOver", "onDragOut"};
+  for (const char* name : kButtonEvents) p.buttonEvents = p.buttonEvents || hasProperty(o, name);
   return p;
+}
+
+// A button or a clip acting as one that the focus reaches is rolled over; anything else
+// rolls out what was.
+void Machine::hoverFocused(const display::ObjectRef& to) {
+  if (!router) return;
+  Timeline* t = to.timeline();
+  bool hover = t && ((t->self && t->self->kind == CharacterKind::Button) || handlesMouse(*t));
+  router->hoverByKeyboard(hover ? to : display::ObjectRef{});
+}
+
+void Machine::deliverPendingHover() {
+  if (pendingHover.empty() || deliveringHover_) return;
+  DepthGuard busy(deliveringHover_);
+  std::vector<display::ObjectRef> all;
+  all.swap(pendingHover);
+  for (const auto& to : all)
+    if (!aborted_) hoverFocused(to);
 }
 
 void Machine::tabFocus(bool backwards) {
@@ -126,12 +150,9 @@ void Machine::tabFocus(bool backwards) {
   std::vector<display::ObjectRef> order = display::tabOrder(*root_, *ctx_.library, *this, *this);
   display::ObjectRef next = display::nextInOrder(order, focus, backwards);
   if (next.empty()) return;
-  if (router) {
-    // A button or a clip acting as one that Tab reaches is rolled over.
-    Timeline* t = next.timeline();
-    bool hover = t && ((t->self && t->self->kind == CharacterKind::Button) || handlesMouse(*t));
-    router->hoverByKeyboard(hover ? next : display::ObjectRef{});
-  }
+  hoverFocused(next);
+  // A field that Tab reaches has all its text selected, as typing then replaces it.
+  if (DisplayObject* field = focusedField(next)) field->field->setSelection(0, field->field->length());
   setFocus(next, true);
   runQueue();
 }
@@ -144,28 +165,28 @@ void Machine::hostFocusLost() {
   runQueue();
 }
 
-void Machine::focusKey(bool down, int keyCode, uint32_t charCode) {
-  if (!focus.alive()) return;
+// Keys reach the focused clip or button only while the mouse has left its focus alone.
+void Machine::focusKey(bool down, int, uint32_t) {
+  if (!focus.alive() || !focusHighlight) return;
   if (Object* o = scriptObjectOf(focus)) {
     callMethod(Value(o), down ? "onKeyDown" : "onKeyUp", {});
     runQueue();
-    return;
   }
-  if (down)
-    if (DisplayObject* field = focus.get(); field && field->kind == CharacterKind::EditText)
-      editText(*field, keyCode, charCode);
 }
 
+// A typed character goes to a button waiting for it before the focused field.
 void Machine::textInput(int keyCode, uint32_t charCode) {
+  if (keyCode == 0 && charCode >= 0x20 && buttonKeyPress(0, charCode)) return;
   DisplayObject* field = focusedField(focus);
   if (!field) return;
   editText(*field, keyCode, charCode);
   runQueue();
 }
 
+// Only a focus that shows its rectangle is pressed by the keyboard.
 void Machine::pressFocused() {
   Timeline* t = focus.timeline();
-  if (!t) return;
+  if (!t || !showsFocusHighlight()) return;
   bool button = t->self && t->self->kind == CharacterKind::Button;
   if (!button && !handlesMouse(*t)) return;
   std::shared_ptr<TimelineRef> ref = t->ref;

@@ -18,9 +18,15 @@ void allSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int
 }  // namespace
 
 void Machine::mouseEvent(MouseEvent e, double x, double y) {
-  if (x != mouseX || y != mouseY || e != MouseEvent::Move) focusHighlight = false;  // the mouse hides it
+  // The mouse hides it, even moved to where it was; from version 9 only a press does.
+  if (version() < 9 || e == MouseEvent::Down) focusHighlight = false;
+  if (e == MouseEvent::Down) noteLockKey(1);  // the left button's key code
   mouseX = x;
   mouseY = y;
+  // A field pressed on takes the selection on to where the mouse goes, up to the release.
+  if (e != MouseEvent::Down)
+    if (DisplayObject* field = selectingField.get(); field && field->field) placeCaretAtMouse(*field, true);
+  if (e == MouseEvent::Up) selectingField = {};
   static const uint32_t kClipEvent[] = {ClipAction::MouseMove, ClipAction::MouseDown, ClipAction::MouseUp};
   static const char* const kMethod[] = {"onMouseMove", "onMouseDown", "onMouseUp"};
   int i = int(e);
@@ -44,7 +50,7 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
     lastKeyCode = keyCode;  // getCode answers the key let go of, too
     keysDown.erase(std::remove(keysDown.begin(), keysDown.end(), keyCode), keysDown.end());
   }
-  // The focused object hears the key first.
+  // The focused clip or button hears the key first; a focused text field takes it last.
   focusKey(down, keyCode, charCode);
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   allSprites(root_, sprites);
@@ -54,8 +60,16 @@ void Machine::keyEvent(bool down, int keyCode, uint32_t charCode) {
   if (key.isObject()) callMethod(key, "broadcastMessage", {Value(down ? "onKeyDown" : "onKeyUp")});
   runQueue();
   if (!down) return;
-  // A button waiting for the key takes it; else Tab moves the focus.
-  bool taken = buttonKeyPress(keyCode, charCode);
+  // A button waiting for the key takes it; else Tab moves the focus. A host that types
+  // through textInput has the character go there instead.
+  uint32_t typed = keysType ? charCode : 0;
+  bool taken = buttonKeyPress(keyCode, typed) || (!keysType && buttonKeyPress(keyCode, charCode, false));
+  if (!taken && keysType)
+    if (DisplayObject* field = focus.alive() && !focus.timeline() ? focus.get() : nullptr;
+        field && field->kind == CharacterKind::EditText) {
+      editText(*field, keyCode, charCode);
+      runQueue();
+    }
   if (keyCode == 9 && !taken) tabFocus(std::find(keysDown.begin(), keysDown.end(), 16) != keysDown.end());
   // Enter and Space, unless a button's key action took them, press the focused object.
   if ((keyCode == 13 || keyCode == 32) && !taken) pressFocused();

@@ -593,10 +593,16 @@ void Machine::runQueue() {
     if (!r->timeline || aborted_) continue;
     auto* o = static_cast<Object*>(r->scriptObject);
     if (!o) continue;
+    // A clip or button the timeline placed, of no class and with no clip events, has had
+    // its load before the frame's actions could give it an onLoad.
+    const DisplayObject* self = r->timeline->self;
+    bool plain = o->proto == clipProto || o->proto == buttonProto;
+    if (self && self->place.placedFrame != kScriptPlaced && !self->place.clipActions && plain) continue;
     Value fn = getOf(o, "onLoad");
     if (fn.isObject() && fn.o->isFunction()) call(fn, Value(o), {});
     runQueue();
   }
+  deliverPendingHover();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 // arrays and strings have caps; no movie can hang or exhaust the machine.
 #pragma once
 
+#include <bitset>
 #include <deque>
 #include <memory>
 #include <string>
@@ -108,6 +109,12 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // A key for the text field `field` that has the focus: typing, deleting, moving the caret
   // and selection, the clipboard. True when the field took the key.
   bool editText(DisplayObject& field, int keyCode, uint32_t charCode);
+  // The caret of `field` where the mouse is (text_pointer.cpp); `extend` moves only the
+  // selection's moving end. The field pressed on keeps following the mouse while it is down.
+  void placeCaretAtMouse(DisplayObject& field, bool extend);
+  // A press on a link of `field` where the mouse is: asfunction calls, other links open.
+  void followLinkAtMouse(DisplayObject& field);
+  display::ObjectRef selectingField;
   double mouseX = 0, mouseY = 0;  // twips
 
   // InputScripts (button_events.cpp): buttons and clips that act as buttons.
@@ -124,8 +131,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // A property found on the object or its prototypes, without asking __resolve.
   Value lookup(Object* o, const std::string& name);
   // Key presses that button actions wait for (on(keyPress "...")), on every button shown;
-  // true when one took the key.
-  bool buttonKeyPress(int keyCode, uint32_t charCode);
+  // true when one took the key (or, not `run`, would take it).
+  bool buttonKeyPress(int keyCode, uint32_t charCode, bool run = true);
 
   // The focus (focus.cpp): the object keys go to, set by Selection.setFocus, Tab and
   // presses; a focus moved by the keyboard shows the highlight.
@@ -139,19 +146,27 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Value focusValue(const display::ObjectRef& r);
   display::TabProperties tabProperties(const display::ObjectRef& r) override;
   void tabFocus(bool backwards);
+  // Focus that scripts move rolls the mouse's object out and the new one over, once the
+  // running scripts are done (runQueue delivers them, in order).
+  std::vector<display::ObjectRef> pendingHover;
+  void deliverPendingHover();
+  void hoverFocused(const display::ObjectRef& to);
   void focusKey(bool down, int keyCode, uint32_t charCode);
   void pressFocused();
   // The host window lost the keyboard: the focused object loses the focus.
   void hostFocusLost();
-  // Text input without key events, for the focused text field (Player::textInput).
+  // Text input without key events (Player::textInput): a character for a button's key
+  // press or the focused text field, or an editing key for the field.
   void textInput(int keyCode, uint32_t charCode);
+  // Whether a key down types its character too (Player::setKeysType).
+  bool keysType = true;
   // Dragging (builtins_clip_input.cpp); the rectangle in the parent's pixels.
   void startDrag(Timeline* clip, bool lockCenter, bool constrain, double left, double top, double right,
                  double bottom);
   void stopDrag();
   std::string dropTarget(Timeline* clip);  // slash path, empty for none
-  // Lock keys turned on (builtins_key.cpp): bit 1 Caps Lock, 2 Num Lock, 4 Scroll Lock.
-  int keyToggles = 0;
+  // Keys toggled by their presses, by key code (builtins_key.cpp): Key.isToggled.
+  std::bitset<256> keyToggles;
   void noteLockKey(int keyCode);
   std::vector<int> keysDown;
   int lastKeyCode = 0;
@@ -301,6 +316,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   std::vector<uint16_t> initDone_;
   uint64_t instructions_ = 0;
   bool aborted_ = false;
+  int deliveringHover_ = 0;
   uint64_t propertyOrder_ = 0;
   uint32_t seed_ = 0x2545F491u;
   int ticks_ = 0;

@@ -86,7 +86,8 @@ bool clipboardKey(Machine& m, text::TextField& f, int keyCode, uint32_t charCode
       if (k == 'X' && f.editable && !f.password) changed = f.erase(false);
       return true;
     case 'V':
-      if (clip && f.editable) changed = f.typeText(clip->text());
+      // Nothing to paste leaves the selection as it was.
+      if (clip && f.editable && !clip->text().empty()) changed = f.typeText(clip->text());
       return true;
     default:
       return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/display/hit_test.h"
+#include "swf/text/text_field.h"
 
 namespace swf::display {
 namespace {
@@ -12,10 +13,13 @@ struct Candidate {
   ObjectRef ref;
   Box box;
   std::optional<double> tabIndex;
-  size_t order = 0;  // display order, the last tie-breaker
+  size_t order = 0;        // display order, the last tie-breaker
+  bool automatic = false;  // taken when no object has a tabIndex
+  bool indexed = false;    // taken when some object has one (and this one has too)
 };
 
 bool inputText(CharacterLibrary& lib, const DisplayObject& obj) {
+  if (obj.field) return obj.field->editable;  // scripts may have changed its type
   const Character* c = lib.character(obj.place.characterId);
   auto* def = c ? std::get_if<EditTextDef>(&c->def) : nullptr;
   return def && !def->readOnly;
@@ -38,10 +42,16 @@ struct Collector {
       if (obj.kind == CharacterKind::Button)
         byDefault = true;
       else if (obj.timeline)
-        byDefault = input.handlesMouse(*obj.timeline);
+        byDefault = p.buttonEvents || input.handlesMouse(*obj.timeline);
       else if (obj.kind == CharacterKind::EditText)
         byDefault = inputText(lib, obj);
-      if (p.tabEnabled.value_or(byDefault)) out.push_back({ref, boundsOf(lib, obj, cm), p.tabIndex, out.size()});
+      // Only an input field takes the focus from Tab, whatever its tabEnabled says; an
+      // index lets in any other object that tabEnabled does not keep out.
+      bool field = obj.kind == CharacterKind::EditText;
+      bool automatic = field ? byDefault && p.tabEnabled.value_or(true) : p.tabEnabled.value_or(byDefault);
+      bool indexed = p.tabIndex && (field ? automatic : p.tabEnabled.value_or(true));
+      if (automatic || indexed)
+        out.push_back({ref, boundsOf(lib, obj, cm), p.tabIndex, out.size(), automatic, indexed});
       if (obj.timeline && obj.kind != CharacterKind::Button && p.tabChildren) visit(*obj.timeline, cm, nesting + 1);
     }
   }
@@ -51,14 +61,15 @@ struct Collector {
 
 std::vector<ObjectRef> tabOrder(Timeline& root, CharacterLibrary& lib, InputScripts& input, TabScripts& tab) {
   Collector c{lib, input, tab, {}};
-  c.visit(root, toStage(root), 0);
+  if (tab.tabProperties(ObjectRef::of(root)).tabChildren) c.visit(root, toStage(root), 0);
   std::vector<Candidate>& all = c.out;
   bool custom = std::any_of(all.begin(), all.end(), [](const Candidate& x) { return x.tabIndex.has_value(); });
   if (custom) {
-    all.erase(std::remove_if(all.begin(), all.end(), [](const Candidate& x) { return !x.tabIndex; }), all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [](const Candidate& x) { return !x.indexed; }), all.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const Candidate& a, const Candidate& b) { return *a.tabIndex < *b.tabIndex; });
   } else {
+    all.erase(std::remove_if(all.begin(), all.end(), [](const Candidate& x) { return !x.automatic; }), all.end());
     // Positions in whole twips, as the player keeps them.
     auto y = [](const Candidate& c) { return c.box.empty() ? 0 : std::round(c.box.ymin); };
     auto x = [](const Candidate& c) { return c.box.empty() ? 0 : std::round(c.box.xmin); };

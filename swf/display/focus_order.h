@@ -21,6 +21,8 @@ struct TabProperties {
   std::optional<bool> tabEnabled;
   std::optional<double> tabIndex;
   bool tabChildren = true;
+  // A clip that names a button event (even one set to undefined) is in the order by default.
+  bool buttonEvents = false;
 };
 
 class TabScripts {

@@ -1,8 +1,18 @@
 #include "swf/display/input_router.h"
 
 #include "swf/display/hit_test.h"
+#include "swf/text/text_field.h"
 
 namespace swf::display {
+namespace {
+
+bool hasLinks(const text::TextField& f) {
+  for (const auto& span : f.content().spans)
+    if (!span.format.url.empty()) return true;
+  return false;
+}
+
+}  // namespace
 
 bool InputRouter::clipHit(Timeline& clip, const Matrix& m, double x, double y) const {
   if (Timeline* area = scripts_->hitArea(clip)) return hitChildren(*ctx_.library, *area, toStage(*area), x, y, true);
@@ -30,7 +40,9 @@ ObjectRef InputRouter::pickIn(Timeline& t, const Matrix& m, double x, double y, 
     } else if (obj.kind == CharacterKind::EditText) {
       const Character* c = lib.character(obj.place.characterId);
       auto* def = c ? std::get_if<EditTextDef>(&c->def) : nullptr;
-      if (def && !def->noSelect && hitObject(lib, obj, cm, x, y)) found = ObjectRef::child(t, it->first, obj);
+      // A field that cannot be selected still takes presses on its links.
+      bool pressable = obj.field ? obj.field->selectable || hasLinks(*obj.field) : def && !def->noSelect;
+      if (def && pressable && hitObject(lib, obj, cm, x, y)) found = ObjectRef::child(t, it->first, obj);
     }
     if (!found.empty() && !maskedOut(lib, t, it->first, m, x, y)) return found;
   }
@@ -82,7 +94,8 @@ void InputRouter::sync(const ObjectRef& obj, MouseState s) {
 }
 
 void InputRouter::hoverByKeyboard(const ObjectRef& obj) {
-  if (down_ || obj == hovered_) return;
+  // Even the object already hovered rolls out and over again.
+  if (down_) return;
   ObjectRef old = hovered_;
   hovered_ = obj;
   if (old.alive()) move(old, Transition::OverUpToIdle, MouseState::Idle);

@@ -284,6 +284,9 @@ void Player::focusGained() {}
 void Player::textInput(int keyCode, uint32_t charCode) {
   if (impl_->machine) impl_->machine->textInput(keyCode, charCode);
 }
+void Player::setKeysType(bool on) {
+  if (impl_->machine) impl_->machine->keysType = on;
+}
 bool Player::interactiveAt(float x, float y) const {
   if (impl_->scripts && impl_->scripts->pressableAt(x, y)) return true;
   return impl_->router && impl_->router->pressableAt(x * 20, y * 20);

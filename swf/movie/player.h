@@ -109,6 +109,10 @@ class Player {
   // control characters 1, 3, 22, 24 for select all, copy, paste, cut) for the focused text
   // field only.
   void textInput(int keyCode, uint32_t charCode);
+  // Whether keyDown's character is typed as well (into the focused text field, or taken by
+  // a button waiting for that key): on by default; a host that delivers every typed
+  // character through textInput turns it off.
+  void setKeysType(bool on);
 
   // What a press at (x, y), in stage pixels, would reach: true over a button, a clip with
   // button events or a selectable text field. Hosts that give presses elsewhere a meaning of

@@ -43,7 +43,14 @@ bool TextField::typeText(const std::string& utf8) {
     if (c == U'\n') c = U'\r';
     if (c == U'\r' && !multiline) continue;
     if (c < 0x20 && c != U'\r' && c != U'\t') continue;
-    if (allows(c)) typed.push_back(c);
+    if (allows(c)) {
+      typed.push_back(c);
+      continue;
+    }
+    // A letter restrict keeps out comes in as its other case when that one is let in
+    // (ASCII letters only, as the player does).
+    char32_t other = c >= U'a' && c <= U'z' ? c - 32 : c >= U'A' && c <= U'Z' ? c + 32 : c;
+    if (other != c && allows(other)) typed.push_back(other);
   }
   size_t begin = selectionBegin(), end = selectionEnd();
   if (maxChars && *maxChars > 0) {

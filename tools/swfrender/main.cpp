@@ -180,11 +180,15 @@ MemoryClipboard& clipboard() {
 void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEvent>& events, size_t& next) {
   using Kind = swfrender::InputEvent::Kind;
   static float lastX = 0, lastY = 0;  // where the wheel turns
+  static bool moved = false;
   for (; next < events.size(); ++next) {
     const auto& e = events[next];
+    // A press or release elsewhere than the mouse last was moves it there first.
+    bool away = !moved || e.x != lastX || e.y != lastY;
     if (e.kind == Kind::MouseMove || e.kind == Kind::MouseDown || e.kind == Kind::MouseUp) {
       lastX = e.x;
       lastY = e.y;
+      moved = true;
     }
     switch (e.kind) {
       case Kind::Wait:
@@ -194,11 +198,11 @@ void deliverUntilWait(swf::Player& player, const std::vector<swfrender::InputEve
         player.mouseMove(e.x, e.y);
         break;
       case Kind::MouseDown:
-        player.mouseMove(e.x, e.y);
+        if (away) player.mouseMove(e.x, e.y);
         if (e.leftButton) player.mouseDown(e.x, e.y);
         break;
       case Kind::MouseUp:
-        player.mouseMove(e.x, e.y);
+        if (away) player.mouseMove(e.x, e.y);
         if (e.leftButton) player.mouseUp(e.x, e.y);
         break;
       case Kind::MouseWheel:
@@ -335,6 +339,7 @@ int main(int argc, char** argv) {
     }
   }
   size_t nextEvent = 0;
+  player->setKeysType(false);  // input.json types through its TextInput events alone
 
   Frames frames(*player, o);
   bool ok = true;

@@ -280,6 +280,18 @@ TEST_F(Typing, TheFocusedFieldTakesKeysAndTextInput) {
   EXPECT_EQ(text(), "bound!") << "text input without a focused field goes nowhere";
 }
 
+// A host that delivers every typed character through textInput: the key itself types
+// nothing, and the character typed afterwards does.
+TEST_F(Typing, KeysThatDoNotTypeLeaveTheTextToTextInput) {
+  machine_->setFocus(display::ObjectRef::child(*root_, 3, *field_), false);
+  machine_->keysType = false;
+  field_->field->setSelection(5, 5);
+  machine_->keyEvent(true, 'S', 's');
+  EXPECT_EQ(text(), "bound");
+  machine_->textInput(0, 's');
+  EXPECT_EQ(text(), "bounds");
+}
+
 TEST_F(Typing, ShiftArrowsSelectAndTheClipboardCopiesCutsAndPastes) {
   field_->field->setSelection(0, 0);
   machine_->keysDown = {16};  // Shift
@@ -299,6 +311,9 @@ TEST_F(Typing, ShiftArrowsSelectAndTheClipboardCopiesCutsAndPastes) {
   field_->field->password = true;  // a password gives nothing away
   EXPECT_TRUE(key('C'));
   EXPECT_EQ(clipboard_.held, "bo");
+  clipboard_.held.clear();  // pasting nothing leaves the selection in place
+  EXPECT_TRUE(key('V'));
+  EXPECT_EQ(text(), "undbo");
 }
 
 TEST_F(Typing, ReadOnlyFieldsTakeOnlyNavigation) {

@@ -1,5 +1,5 @@
 // The display layer's input pieces on their own: the tab order (by position, by tabIndex,
-// tabEnabled and tabChildren), moving along it, and a dragged clip held in its rectangle.
+// tabEnabled, tabChildren and button events), moving along it, and a dragged clip held in its rectangle.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -119,6 +119,22 @@ TEST(FocusOrderTest, FollowsPositionThenIndexes) {
   scripts.props["c"] = on(1);
   scripts.props["a"] = on(2);
   EXPECT_EQ(orderOf(s, scripts), "c a");
+}
+
+TEST(FocusOrderTest, IndexesAdmitWhatTabEnabledDoesNotKeepOut) {
+  Stage s({{"a", {0, 0}}, {"b", {0, 30}}, {"c", {0, 60}}});
+  Scripts scripts;
+  // A clip that names a button event is in the order without tabEnabled.
+  scripts.props["b"].buttonEvents = true;
+  EXPECT_EQ(orderOf(s, scripts), "b");
+  // An index lets in a clip that nothing else would, unless tabEnabled is false.
+  scripts.props["a"].tabIndex = 2;
+  scripts.props["c"].tabIndex = 1;
+  scripts.props["c"].tabEnabled = false;
+  EXPECT_EQ(orderOf(s, scripts), "a");
+  // The root's tabChildren hides everything ("" names the root).
+  scripts.props[""].tabChildren = false;
+  EXPECT_EQ(orderOf(s, scripts), "");
 }
 
 TEST(FocusOrderTest, NextWrapsAroundBothWays) {

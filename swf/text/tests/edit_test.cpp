@@ -52,8 +52,10 @@ TEST(Edit, TypingReplacesTheSelectionWithinMaxCharsAndRestrict) {
 
   f.setRestrict(std::string("a-z"));
   f.setSelection(0, 6);
-  EXPECT_TRUE(f.typeText("Ab9c"));  // the selection goes, only lower case comes in
-  EXPECT_EQ(f.text(), "bc");
+  // The selection goes; a capital that restrict keeps out comes in as its lower case, and a
+  // digit not at all.
+  EXPECT_TRUE(f.typeText("Ab9c"));
+  EXPECT_EQ(f.text(), "abc");
 }
 
 TEST(Edit, LineEndsNeedMultiline) {
