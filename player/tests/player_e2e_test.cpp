@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "converter/work/builder.h"
@@ -59,6 +60,24 @@ void Key(WORD vk) {
   in.ki.dwFlags = KEYEVENTF_KEYUP;
   Send(in);
   Sleep(100);
+}
+
+// A click made by the X server (xdotool), arriving as a user's click does: through Wine's
+// display driver, not injected into Wine's own input queue. Wine runs the Unix program
+// itself; it ends on its own, and its process can't be waited on, so the caller waits for
+// what the click shows.
+void RealClick(POINT p) {
+  std::wstring command = L"Z:\\usr\\bin\\xdotool mousemove --sync " + std::to_wstring(p.x) + L" " +
+                         std::to_wstring(p.y) + L" click 1";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &started))
+      << "xdotool: " << GetLastError();
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  Sleep(300);
 }
 
 RECT ClientOnScreen(HWND w) {
@@ -390,9 +409,7 @@ TEST_F(PlayerRun, BoxplayPressesOnButtonsReachTheMovieAndElsewhereDragTheWindow)
       << after.left - before.left << ", " << after.top - before.top;
 
   button = StagePointOnScreen(MovieArea(form), 50, 50);
-  MouseTo(button);
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  RealClick(button);
   EXPECT_TRUE(Eventually([&] { return ScreenPixel(button) == 0xFFFF0000; })) << std::hex << ScreenPixel(button);
   RECT still{};
   GetWindowRect(form, &still);
@@ -457,9 +474,7 @@ TEST_F(PlayerRun, AnActionScript3ProjectorShowsItsDrawingAndHearsAClick) {
   EXPECT_EQ(ScreenPixel(right), 0xFFFFFFFF);
   RECT before{};
   GetWindowRect(form, &before);
-  MouseTo(left);
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  RealClick(left);
   EXPECT_TRUE(Eventually([&] { return ScreenPixel(right) == 0xFFFF0000; })) << std::hex << ScreenPixel(right);
   RECT after{};
   GetWindowRect(form, &after);
