@@ -39,7 +39,9 @@ void push(DisplayData& d, Placement& p, bool whole) {
   p.visible = d.visible;
 }
 
-void pull(DisplayData& d, const Placement& p) {
+}  // namespace
+
+void takePlacement(DisplayData& d, const Placement& p) {
   const Matrix& m = p.matrix;
   d.x = m.tx / 20.0;
   d.y = m.ty / 20.0;
@@ -49,8 +51,6 @@ void pull(DisplayData& d, const Placement& p) {
   d.visible = p.visible;
   d.alpha = p.colorTransform.aMult / 256.0;
 }
-
-}  // namespace
 
 void FlashRuntime::agree(DisplayData& d) {
   DisplayData::Agreed& g = d.agreed;
@@ -85,7 +85,7 @@ void FlashRuntime::syncTransforms() {
     } else if (timelineMoved && d->scriptOwned) {
       push(*d, p, true);  // the script's values stay
     } else if (timelineMoved) {
-      pull(*d, p);
+      takePlacement(*d, p);
     }
     agree(*d);
   }

@@ -5,7 +5,6 @@
 // timeline children exist; one the timeline removed leaves its parent. Children added by
 // scripts keep their places; timeline children sit among them in depth order.
 #include <algorithm>
-#include <cmath>
 
 #include "swf/avm2/flash_runtime.h"
 #include "swf/movie/timeline.h"
@@ -52,14 +51,7 @@ void reported(Vm& vm, F fn) {
 }
 
 void placeFrom(DisplayData& d, const Placement& p) {
-  const Matrix& m = p.matrix;
-  d.x = m.tx / 20.0;
-  d.y = m.ty / 20.0;
-  d.scaleX = std::sqrt(double(m.a) * m.a + double(m.b) * m.b);
-  d.scaleY = std::sqrt(double(m.c) * m.c + double(m.d) * m.d);
-  d.rotation = std::atan2(double(m.b), double(m.a)) * 180 / kPi;
-  d.visible = p.visible;
-  d.alpha = p.colorTransform.aMult / 256.0;
+  takePlacement(d, p);
   FlashRuntime::agree(d);
 }
 

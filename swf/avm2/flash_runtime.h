@@ -205,6 +205,8 @@ void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
 void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject's geometry and flash.geom.Transform
+// A timeline object's x, y, scale, rotation, visible and alpha as its placement has them.
+void takePlacement(DisplayData& d, const Placement& p);
 // What scripts drew and made, for the renderer (flash_display_scene.cpp).
 void collectScriptContent(FlashRuntime& rt, ScriptContent& out);
 // Fires the timers and the setTimeout/setInterval calls that are due.

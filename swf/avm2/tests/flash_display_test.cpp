@@ -396,11 +396,7 @@ TEST(MovieDocumentClass, ALinkedSymbolMadeByScriptShowsItsTimeline) {
 
   std::vector<uint8_t> movie = squareSymbolMovie(bytes, false);
 
-  struct Log : LogPort {
-    std::vector<std::string> lines;
-    void trace(const std::string& line) override { lines.push_back(line); }
-    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
-  } log;
+  test::TraceLog log;
   HostPorts ports;
   ports.log = &log;
   std::string error;

@@ -97,17 +97,20 @@ struct Runner {
 
 inline std::vector<std::string> run(const std::vector<uint8_t>& abc) { return Runner().run(abc); }
 
+// A player's trace lines, and its script errors as "error: ...".
+struct TraceLog : LogPort {
+  std::vector<std::string> lines;
+  void trace(const std::string& line) override { lines.push_back(line); }
+  void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
+};
+
 // A movie whose document class `Test` extends `base` with the constructor `iinit` (its body
 // already written), played for `ticks` ticks after it loads: its trace lines, and its script
 // errors as "error: ...". "load failed: ..." when it is no movie.
 inline std::vector<std::string> documentClassTrace(swfwriter::AbcWriter& abc, uint32_t base, uint32_t iinit,
                                                    int ticks = 0) {
   std::vector<uint8_t> movie = swfwriter::documentClassMovie(abc, base, iinit);
-  struct Log : LogPort {
-    std::vector<std::string> lines;
-    void trace(const std::string& line) override { lines.push_back(line); }
-    void scriptError(const std::string& message) override { lines.push_back("error: " + message); }
-  } log;
+  TraceLog log;
   HostPorts ports;
   ports.log = &log;
   std::string error;
