@@ -29,10 +29,7 @@ bool flag(Vm& vm, Object* o, const char* name, bool absent) {
   }
 }
 
-bool isA(Vm& vm, Object* o, const char* cls) {
-  ClassObject* c = vm.findClass(cls);
-  return c && o->cls && o->cls->isSubclassOf(c);
-}
+bool isA(Object* o, ClassObject* c) { return c && o->cls && o->cls->isSubclassOf(c); }
 
 // (x, y) in the parent's space to the child's.
 bool toLocal(const DisplayData& d, double& x, double& y) {
@@ -48,14 +45,17 @@ bool toLocal(const DisplayData& d, double& x, double& y) {
 
 class Picker {
  public:
-  explicit Picker(Vm& vm) : vm_(vm) {}
+  explicit Picker(Vm& vm)
+      : vm_(vm),
+        interactive_(vm.findClass("flash.display.InteractiveObject")),
+        container_(vm.findClass("flash.display.DisplayObjectContainer")) {}
 
   // The interactive object at (x, y) of `o`'s parent space, or null.
   Object* at(Object* o, double x, double y, int depth) {
     DisplayData* d = displayOf(vm_, Value::object(o));
     if (!d || !d->visible || depth > kMaxDepth || !toLocal(*d, x, y)) return nullptr;
-    bool interactive = isA(vm_, o, "flash.display.InteractiveObject");
-    bool container = isA(vm_, o, "flash.display.DisplayObjectContainer");
+    bool interactive = isA(o, interactive_);
+    bool container = isA(o, container_);
     for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
       Object* hit = at(*it, x, y, depth + 1);
       if (!hit) continue;
@@ -72,13 +72,15 @@ class Picker {
  private:
   Object* nearestInteractive(Object* o) {
     for (int guard = 0; o && guard < 4096; ++guard) {
-      if (isA(vm_, o, "flash.display.InteractiveObject") && flag(vm_, o, "mouseEnabled", true)) return o;
+      if (isA(o, interactive_) && flag(vm_, o, "mouseEnabled", true)) return o;
       DisplayData* d = displayOf(vm_, Value::object(o));
       o = d ? d->parent : nullptr;
     }
     return nullptr;
   }
   Vm& vm_;
+  ClassObject* interactive_;  // looked up once per pick, not per object
+  ClassObject* container_;
 };
 
 // `o` and its ancestors, nearest first.
