@@ -390,6 +390,10 @@ bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code
     h.varName = e.varName;
     out.handlers.push_back(h);
   }
+  // newcatch names a handler of this body.
+  for (const Insn& in : out.code)
+    if (in.op == 0x5A && in.a >= out.handlers.size())
+      return fail(code, text, 1107, "The ABC data is corrupt, attempt to read out of bounds.");
   return true;
 }
 

@@ -157,6 +157,16 @@ TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
   }
 }
 
+// newcatch names one of the body's exception handlers; a body without that handler is
+// refused when prepared.
+TEST(Interpreter, NewcatchWithoutItsHandlerIsAVerifyError) {
+  Script s;
+  s.code.op(0x5A /* newcatch */).u30(0).op(test::kPop);
+  Lines lines = test::run(s.build());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("VerifyError: Error #1107", 0), 0u) << lines[0];
+}
+
 // A body claiming far more locals than any method uses is refused, not run with gigabytes
 // of empty locals.
 TEST(Interpreter, ABodyClaimingHugeFramesIsAVerifyError) {
