@@ -139,6 +139,27 @@ TEST(Interpreter, BranchIntoAnInstructionIsAVerifyError) {
   EXPECT_EQ(lines[0].rfind("VerifyError: Error #1021", 0), 0u) << lines[0];
 }
 
+// A method's result takes its declared type, returnvoid's undefined included; a value of
+// another class is a coercion error naming the value and the class.
+TEST(Interpreter, ReturnValuesTakeTheDeclaredType) {
+  Script s;
+  auto function = [&](const char* type, bool returnsByte) {
+    uint32_t m = s.abc.method();
+    s.abc.returns(m, s.abc.publicName(type));
+    Code body;
+    if (returnsByte) body.op(test::kPushByte).u8(7).op(test::kReturnValue);
+    else body.op(test::kReturnVoid);
+    s.abc.body(m, body, 2, 1, 1);
+    return m;
+  };
+  uint32_t asInt = function("int", false), asBoolean = function("Boolean", false), asString = function("String", true),
+           asError = function("Error", true);
+  for (uint32_t m : {asInt, asBoolean, asString, asError})
+    s.traceOf([&](Code& c) { c.op(test::kNewFunction).u30(m).op(test::kPushNull).op(test::kCall).u30(0); });
+  Lines lines = test::run(s.build());
+  EXPECT_EQ(lines, (Lines{"0", "false", "7", "TypeError: Error #1034: Type Coercion failed: cannot convert 7 to Error."}));
+}
+
 // getlocal_N and setlocal_N name their register in the opcode; one past the body's locals is
 // refused when the method is prepared, not read or written past the frame.
 TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
