@@ -597,8 +597,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(callPublic(obj, "descendants", {Value::string(n.local)}));
             break;
           }
-          case 0x5A: {  // newcatch
-            const Handler& h = p.handlers[in.a];  // checked when the body was prepared
+          case 0x5A: {  // newcatch (its handler checked when the body was prepared)
+            const Handler& h = p.handlers[in.a];
             Object* c = heap.make<Object>();
             c->kind = ObjKind::Activation;
             auto* t = new Traits();

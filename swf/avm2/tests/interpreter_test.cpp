@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "swf/avm2/tests/script_fixture.h"
 #include "swf/movie/player.h"
 
@@ -160,6 +162,49 @@ TEST(Interpreter, ReturnValuesTakeTheDeclaredType) {
   EXPECT_EQ(lines, (Lines{"0", "false", "7", "TypeError: Error #1034: Type Coercion failed: cannot convert 7 to Error."}));
 }
 
+// toFixed, toExponential and toPrecision as the player prints them, zero and negative zero
+// included; null digits are the method's default; a count out of range is the player's one
+// RangeError for all three.
+TEST(Interpreter, NumberDigitMethods) {
+  struct Case {
+    double n;
+    const char* method;
+    int digits;  // -1: null
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "toExponential", 0, "1e-15"},
+      {0, "toExponential", 2, "0.00e-16"},
+      {315000, "toExponential", 2, "3.15e+5"},
+      {0, "toPrecision", 3, "0.000"},
+      {0.00001234, "toPrecision", 2, "0.000012"},
+      {1234.5, "toPrecision", 2, "1.2e+3"},
+      {-0.1, "toFixed", 0, "-0"},
+      {-0.0, "toFixed", 1, "0.0"},
+      {1.005, "toFixed", -1, "1"},
+      {std::nan(""), "toPrecision", -1, "NaN"},
+      {std::nan(""), "toFixed", 21,
+       "RangeError: Error #1002: Number.toPrecision has a range of 1 to 21. "
+       "Number.toFixed and Number.toExponential have a range of 0 to 20. Specified "
+       "value is not within expected range."},
+  };
+  Script s;
+  Lines expected;
+  for (const Case& c : cases) {
+    uint32_t number = s.abc.number(c.n), method = s.abc.publicName(c.method);
+    s.traceOf([&](Code& code) {
+      code.op(test::kPushDouble).u30(number);
+      if (c.digits < 0)
+        code.op(test::kPushNull);
+      else
+        code.op(test::kPushByte).u8(uint8_t(c.digits));
+      code.op(test::kCallProperty).u30(method).u30(1);
+    });
+    expected.push_back(c.expected);
+  }
+  EXPECT_EQ(test::run(s.build()), expected);
+}
+
 // getlocal_N and setlocal_N name their register in the opcode; one past the body's locals is
 // refused when the method is prepared, not read or written past the frame.
 TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
@@ -182,7 +227,7 @@ TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
 // refused when prepared.
 TEST(Interpreter, NewcatchWithoutItsHandlerIsAVerifyError) {
   Script s;
-  s.code.op(0x5A /* newcatch */).u30(0).op(test::kPop);
+  s.code.op(test::kNewCatch).u30(0).op(test::kPop);
   Lines lines = test::run(s.build());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("VerifyError: Error #1107", 0), 0u) << lines[0];
