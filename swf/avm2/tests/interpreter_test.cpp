@@ -205,6 +205,35 @@ TEST(Interpreter, NumberDigitMethods) {
   EXPECT_EQ(test::run(s.build()), expected);
 }
 
+// JSON.parse's reviver sees array elements by index, then each container, the root last
+// under the empty key.
+TEST(Interpreter, JsonReviverWalksArrayElements) {
+  Script s;
+  uint32_t reviver = s.abc.method(2);
+  Code body;  // function(k, v) { trace(k, v); return v; }
+  body.op(test::kFindPropStrict)
+      .u30(s.traceName)
+      .op(0xD1 /* getlocal_1 */)
+      .op(0xD2 /* getlocal_2 */)
+      .op(test::kCallPropVoid)
+      .u30(s.traceName)
+      .u30(2)
+      .op(0xD2 /* getlocal_2 */)
+      .op(test::kReturnValue);
+  s.abc.body(reviver, body, 3, 3, 1);
+  uint32_t json = s.abc.publicName("JSON"), parse = s.abc.publicName("parse"), text = s.abc.string("[1,[2]]");
+  s.code.op(test::kGetLex)
+      .u30(json)
+      .op(test::kPushString)
+      .u30(text)
+      .op(test::kNewFunction)
+      .u30(reviver)
+      .op(test::kCallPropVoid)
+      .u30(parse)
+      .u30(2);
+  EXPECT_EQ(test::run(s.build()), (Lines{"0 1", "0 2", "1 2", " 1,2"}));
+}
+
 // getlocal_N and setlocal_N name their register in the opcode; one past the body's locals is
 // refused when the method is prepared, not read or written past the frame.
 TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
