@@ -357,8 +357,10 @@ class Stringifier {
     for (const auto& kv : traits.byName)
       for (const auto& b : kv.second) {
         if (b.ns != kPublicNs) continue;
-        if (b.kind == Binding::Slot || b.kind == Binding::Const) slots.emplace_back(b.slot, kv.first);
-        else if (b.kind == Binding::Accessor && b.getter) getters.emplace_back(b.getter->index, kv.first);
+        if (b.kind == Binding::Slot || b.kind == Binding::Const)
+          slots.emplace_back(b.slot, kv.first);
+        else if (b.kind == Binding::Accessor && b.getter)
+          getters.emplace_back(b.getter->index, kv.first);
       }
     std::sort(slots.begin(), slots.end());
     std::sort(getters.begin(), getters.end());
