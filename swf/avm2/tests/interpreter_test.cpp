@@ -234,6 +234,21 @@ TEST(Interpreter, JsonReviverWalksArrayElements) {
   EXPECT_EQ(test::run(s.build()), (Lines{"0 1", "0 2", "1 2", " 1,2"}));
 }
 
+// for..in gives the names of dynamic properties that read as integers back as numbers;
+// other names (negative, fractional) stay strings.
+TEST(Interpreter, ForInGivesIntegerNamesAsNumbers) {
+  Script s;
+  Code& c = s.code;
+  for (const char* name : {"7", "-3", "2.5", "x"}) c.op(test::kPushString).u30(s.abc.string(name)).op(test::kPushTrue);
+  c.op(test::kNewObject).u30(4).op(test::kSetLocal1).op(test::kPushByte).u8(0).op(0xD6 /* setlocal_2 */);
+  int top = c.newLabel(), done = c.newLabel();
+  c.place(top).op(0x32 /* hasnext2 */).u30(1).u30(2).branch(test::kIfFalse, done);
+  s.traceOf(
+      [](Code& t) { t.op(test::kGetLocal1).op(0xD2 /* getlocal_2 */).op(0x1E /* nextname */).op(0x95 /* typeof */); });
+  c.branch(test::kJump, top).place(done);
+  EXPECT_EQ(test::run(s.build()), (Lines{"number", "string", "string", "string"}));
+}
+
 // getlocal_N and setlocal_N name their register in the opcode; one past the body's locals is
 // refused when the method is prepared, not read or written past the frame.
 TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
