@@ -6,7 +6,9 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/load_requests.h"
 #include "swf/avm1/text_fields.h"
+#include "swf/movie/loaded_movies.h"
 
 namespace swf::avm1 {
 
@@ -536,6 +538,10 @@ void Machine::frameEntered(Timeline& t, int frame) {
 }
 
 void Machine::spritePlaced(Timeline& sprite) {
+  if (!sprite.self) {  // a level: a loaded movie's root, which has no placement
+    executionList_.push_front(sprite.ref);
+    return;
+  }
   const Placement& p = sprite.self->place;
   // A sprite exported with a class (Object.registerClass) takes that prototype: done in
   // clipObject. Clip events "initialize"/"construct" run now, "load" once it is placed.
@@ -555,9 +561,9 @@ void Machine::spritePlaced(Timeline& sprite) {
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {
-  const Placement& p = sprite.self->place;
-  if (p.clipActions)
-    for (const auto& ca : *p.clipActions)
+  const Placement* p = sprite.self ? &sprite.self->place : nullptr;  // none: a level
+  if (p && p->clipActions)
+    for (const auto& ca : *p->clipActions)
       if (ca.events & ClipAction::Unload) runActions(ca.actions.data(), ca.actions.size(), &sprite);
   if (auto* o = static_cast<Object*>(sprite.ref->scriptObject)) {
     Value fn = getOf(o, "onUnload");
@@ -622,6 +628,8 @@ void Machine::beforeAdvance() {
   ++ticks_;
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   collectSprites(root_, sprites);
+  if (ctx_.loads)
+    for (const auto& [n, level] : ctx_.loads->levels()) collectSprites(level.get(), sprites);
   for (auto& r : sprites) {
     if (aborted_) break;
     if (r->timeline) fireClipEvent(r->timeline, ClipAction::EnterFrame, "onEnterFrame");
@@ -634,6 +642,7 @@ void Machine::afterAdvance() {
   runIntervals();
   soundEvents(*this);
   runQueue();
+  completeLoads();
   syncAllVariables(*this);
   collectGarbage();
 }

@@ -1,0 +1,31 @@
+// The loads a movie's scripts have asked for and not yet seen completed
+// (builtins_movie_loader.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/avm1/machine.h"
+#include "swf/movie/loaded_movies.h"
+
+namespace swf::avm1 {
+
+// Requests waiting at once; more are refused, so a movie that asks for loads in a loop
+// cannot grow the queue without end.
+constexpr size_t kMaxPendingLoads = 256;
+
+struct Machine::LoadRequests {
+  struct Request {
+    LoadKind kind = LoadKind::Movie;
+    std::string url;
+    std::shared_ptr<TimelineRef> clip;  // the target clip, or null for a level
+    int level = -1;
+    Object* listener = nullptr;        // kept alive through extraRoots while the request waits
+    uint64_t tick = 0;                 // when it was asked for
+    std::shared_ptr<Fetched> fetched;  // what the URL brought, once read
+  };
+  std::vector<Request> pending;
+};
+
+}  // namespace swf::avm1
