@@ -4,8 +4,8 @@
 //
 // Design: every form becomes a request (Machine::requestLoad); nothing loads inside the
 // call. At the end of the tick, after that tick's scripts, completeLoads takes the requests
-// in order: each fetches its URL through the player's MovieLoads (swf/movie/loaded_movies.h),
-// puts the movie in its clip or level and tells its MovieClipLoader (onLoadStart,
+// in order (a MovieClipLoader's a tick later): each fetches its URL through the player's MovieLoads
+// (swf/movie/loaded_movies.h), puts the movie in its clip or level and tells its MovieClipLoader (onLoadStart,
 // onLoadProgress, onLoadComplete; onLoadError "URLNotFound" for a missing file). A later
 // request for the same clip or level replaces a waiting one. Once the new movies' first
 // frames have run their actions, onLoadInit goes to the newest first, as the player's
@@ -249,14 +249,14 @@ void completeVariables(Machine& m, const Machine::LoadRequests::Request& r) {
 
 void Machine::completeLoads() {
   if (!loadRequests || loadRequests->pending.empty() || !ctx_.loads) return;
-  // The file is read at the end of the tick that asks for it; a missing one fails then, one
-  // that arrives completes at the end of the next tick.
+  // The file is read at the end of the tick that asks for it, and the load completes then;
+  // a MovieClipLoader's arrives at the end of the next tick (a missing file fails at once).
   std::vector<LoadRequests::Request> batch, waiting;
   for (auto& r : loadRequests->pending) {
     if (!r.fetched && r.kind != LoadKind::Unload)
       r.fetched = std::make_shared<Fetched>(ctx_.loads->fetch(r.url.substr(0, r.url.find('?'))));
     bool missing = r.fetched && r.fetched->outcome == Fetched::Outcome::NotFound;
-    (r.tick < ctx_.tick || missing ? batch : waiting).push_back(std::move(r));
+    (r.tick < ctx_.tick || missing || !r.listener ? batch : waiting).push_back(std::move(r));
   }
   loadRequests->pending = std::move(waiting);
   std::vector<Completed> done;

@@ -72,14 +72,12 @@ TEST(MovieLoader, LoadMovieFillsTheClipAfterTheCallingFrameWithTheChildsScripts)
   ActionWriter f2;
   f2.push("holder.answer: ");
   member(f2, "holder", "answer").op(Op::Add2).op(Op::Trace);
-  ActionWriter f3 = f2;
-  f3.op(Op::Stop);
+  f2.op(Op::Stop);
   MemoryLoader loader;
   loader.files["child.swf"] = childMovie();
-  // The file arrives at the end of the next frame.
-  EXPECT_EQ(play(scriptMovie({f1, f2, f3}), loader, 3),
-            (std::vector<std::string>{"asked", "holder.answer: undefined", "child in _level0.holder",
-                                      "holder.answer: from child"}));
+  // The child arrives once the frame that asked is done.
+  EXPECT_EQ(play(scriptMovie({f1, f2}), loader, 2),
+            (std::vector<std::string>{"asked", "child in _level0.holder", "holder.answer: from child"}));
 }
 
 TEST(MovieLoader, LevelsLoadAndUnloadThroughGetUrl) {
@@ -94,7 +92,7 @@ TEST(MovieLoader, LevelsLoadAndUnloadThroughGetUrl) {
   f5.op(Op::Stop);
   MemoryLoader loader;
   loader.files["child.swf"] = childMovie();
-  EXPECT_EQ(play(scriptMovie({f1, ActionWriter(), f3, ActionWriter(), f5}), loader, 5),
+  EXPECT_EQ(play(scriptMovie({f1, f3, f5}), loader, 3),
             (std::vector<std::string>{"level 3 before: undefined", "child in _level3", "level 3 answer: from child",
                                       "level 3 after: undefined"}));
 }
@@ -117,15 +115,17 @@ TEST(MovieLoader, MovieClipLoaderEventsComeInThePlayersOrder) {
     const char* url;
     std::vector<std::string> expected;
   } cases[] = {
+      // A file that arrives does so a frame later; a missing one fails at once.
       {"child.swf",
-       {"returned true", "onLoadStart _level0.holder undefined undefined",
+       {"returned true", "frame 2", "onLoadStart _level0.holder undefined undefined",
         "onLoadProgress _level0.holder " + size + " " + size, "onLoadComplete _level0.holder 0 undefined",
         "child in _level0.holder", "onLoadInit _level0.holder undefined undefined"}},
-      {"missing.swf", {"returned true", "onLoadError _level0.holder URLNotFound undefined"}},
+      {"missing.swf", {"returned true", "onLoadError _level0.holder URLNotFound undefined", "frame 2"}},
       // A file that is no movie arrives empty: the clip is emptied.
       {"broken.swf",
-       {"returned true", "onLoadStart _level0.holder undefined undefined", "onLoadProgress _level0.holder 0 0",
-        "onLoadComplete _level0.holder 0 undefined", "onLoadInit _level0.holder undefined undefined"}},
+       {"returned true", "frame 2", "onLoadStart _level0.holder undefined undefined",
+        "onLoadProgress _level0.holder 0 0", "onLoadComplete _level0.holder 0 undefined",
+        "onLoadInit _level0.holder undefined undefined"}},
   };
   for (const Case& c : cases) {
     ActionWriter f1;
@@ -135,11 +135,13 @@ TEST(MovieLoader, MovieClipLoaderEventsComeInThePlayersOrder) {
       handler(f1, e);
     f1.push("returned ");
     pushArgs(f1, {c.url, "holder"}).push("mcl").op(Op::GetVariable).push("loadClip").op(Op::CallMethod);
-    f1.op(Op::Add2).op(Op::Trace).op(Op::Stop);
+    f1.op(Op::Add2).op(Op::Trace);
+    ActionWriter f2;
+    trace(f2, "frame 2").op(Op::Stop);
     MemoryLoader loader;
     loader.files["child.swf"] = child;
     loader.files["broken.swf"] = {'F', 'W', 'S', 1, 2};
-    EXPECT_EQ(play(scriptMovie({f1}), loader, 3), c.expected) << c.url;
+    EXPECT_EQ(play(scriptMovie({f1, f2}), loader, 3), c.expected) << c.url;
   }
 }
 
@@ -154,7 +156,7 @@ TEST(MovieLoader, LoadVariablesSetsTheClipsVariablesOnALaterTick) {
   MemoryLoader loader;
   std::string text = "a=1&b=two%20words";
   loader.files["vars.txt"] = std::vector<uint8_t>(text.begin(), text.end());
-  EXPECT_EQ(play(scriptMovie({f1, ActionWriter(), f3}), loader, 3),
+  EXPECT_EQ(play(scriptMovie({f1, f3}), loader, 2),
             (std::vector<std::string>{"now: undefined", "later: 1", "later: two words"}));
 }
 
