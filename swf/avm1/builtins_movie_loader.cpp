@@ -101,12 +101,16 @@ void keepScriptObject(Machine& m, Object* o, Timeline* now) {
   now->ref->scriptObject = o;
 }
 
-// A later movie load or unload for the same clip or level replaces one still waiting.
-void dropPending(Machine& m, const std::shared_ptr<TimelineRef>& ref, int lvl) {
+// A later movie load or unload for the same clip or level replaces one still waiting; a
+// MovieClipLoader's, cancelled by an unload, still tells of its start.
+void dropPending(Machine& m, const std::shared_ptr<TimelineRef>& ref, int lvl, bool unload = false) {
   auto& pending = m.loadRequests->pending;
   for (auto it = pending.begin(); it != pending.end();) {
     bool same = ref ? it->clip == ref : (!it->clip && it->level == lvl);
-    if (same && it->kind != Machine::LoadKind::Variables) {
+    if (same && unload && it->listener) {
+      it->cancelled = true;
+      ++it;
+    } else if (same && it->kind != Machine::LoadKind::Variables) {
       releaseListener(m, it->listener);
       it = pending.erase(it);
     } else {
@@ -145,17 +149,20 @@ bool Machine::requestLoad(LoadKind kind, const std::string& url, Timeline* targe
   }
   if (!target && lvl < 0) return false;
   if (kind == LoadKind::Unload && target) {  // a clip empties at once; only levels wait
-    dropPending(*this, target->ref, -1);
+    dropPending(*this, target->ref, -1, true);
     if (!target->self || !target->parent || !ctx_.loads) return true;
-    auto* o = static_cast<Object*>(target->ref->scriptObject);
-    keepScriptObject(*this, o, ctx_.loads->empty(*target->self, *target->parent, ctx_));
+    std::shared_ptr<TimelineRef> old = target->ref;
+    Timeline* now = ctx_.loads->empty(*target->self, *target->parent, ctx_);
+    keepScriptObject(*this, static_cast<Object*>(old->scriptObject), now);
+    for (auto& r : pending)  // the cancelled requests still name the clip
+      if (r.clip == old && now) r.clip = now->ref;
     return true;
   }
   std::shared_ptr<TimelineRef> ref = target ? target->ref : nullptr;
   if (kind != LoadKind::Variables) dropPending(*this, ref, lvl);
   if (pending.size() >= kMaxPendingLoads) return false;
   if (listener) extraRoots.push_back(Value(listener));
-  pending.push_back({kind, url, ref, ref ? -1 : lvl, listener, ctx_.tick, nullptr});
+  pending.push_back({kind, url, ref, ref ? -1 : lvl, listener, ctx_.tick, false, nullptr});
   return true;
 }
 
@@ -219,6 +226,10 @@ void completeMovie(Machine& m, const Machine::LoadRequests::Request& r, std::vec
   if (f.outcome == Fetched::Outcome::NotFound) {
     Timeline* t = targetOf(m, r);
     broadcast(m, r.listener, "onLoadError", {t ? Value(m.clipObject(t)) : Value(), Value("URLNotFound")});
+    return;
+  }
+  if (r.cancelled) {
+    if (Timeline* t = targetOf(m, r)) broadcast(m, r.listener, "onLoadStart", {Value(m.clipObject(t))});
     return;
   }
   Timeline* t = loadMovieInto(m, r, f);

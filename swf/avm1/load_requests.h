@@ -23,6 +23,7 @@ struct Machine::LoadRequests {
     int level = -1;
     Object* listener = nullptr;        // kept alive through extraRoots while the request waits
     uint64_t tick = 0;                 // when it was asked for
+    bool cancelled = false;            // its clip was unloaded meanwhile: only onLoadStart still comes
     std::shared_ptr<Fetched> fetched;  // what the URL brought, once read
   };
   std::vector<Request> pending;
