@@ -184,8 +184,20 @@ struct Completed {
 };
 
 // Puts `movie` at level n (an empty one removes the level); the old movie there goes first.
+// A movie loaded into level 0 takes the root's place: the player's own root timeline is
+// emptied and stopped, and the new movie, kept as level 0 beside it, becomes _level0.
+void emptyRoot(Machine& m, Timeline& root) {
+  std::vector<Depth> depths;
+  for (const auto& [depth, obj] : root.objects()) depths.push_back(depth);
+  for (Depth d : depths) root.removeAt(d, m.context());
+  root.drawing.reset();
+  root.playing = false;
+}
+
 Timeline* placeLevel(Machine& m, int n, const std::shared_ptr<LoadedMovie>& movie) {
   MovieLoads& loads = *m.context().loads;
+  if (n == 0 && !movie) return nullptr;  // level 0 is only ever replaced
+  if (n == 0 && !loads.level(0)) emptyRoot(m, *m.rootTimeline());
   if (Timeline* old = loads.level(n)) {
     m.spriteRemoving(*old);
     loads.removeLevel(n);
@@ -193,7 +205,10 @@ Timeline* placeLevel(Machine& m, int n, const std::shared_ptr<LoadedMovie>& movi
   if (!movie) return nullptr;
   Timeline* t = loads.makeLevel(n, movie);
   if (!t) return nullptr;
-  m.spritePlaced(*t);
+  if (n == 0)
+    m.setRoot(*t);
+  else
+    m.spritePlaced(*t);
   t->enter(m.context());
   return t;
 }
@@ -215,7 +230,7 @@ Timeline* loadMovieInto(Machine& m, const Machine::LoadRequests::Request& r, con
     keepScriptObject(m, o, now);
     return now;
   }
-  if (r.level <= 0) return nullptr;  // the root is not replaced
+  if (r.level < 0) return nullptr;
   return placeLevel(m, r.level, f.movie);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/avm1/machine.h"
+#include "swf/movie/loaded_movies.h"
 
 namespace swf::avm1 {
 namespace {
@@ -158,7 +159,7 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
   Activation act;
   act.data = data;
   act.size = size;
-  act.version = version_;
+  act.version = clip->loaded ? clip->loaded->version() : version_;  // a loaded movie's own
   Object* target = clipObject(clip);
   act.scope = {global_, target};
   act.target = target;

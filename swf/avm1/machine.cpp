@@ -629,7 +629,8 @@ void Machine::beforeAdvance() {
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   collectSprites(root_, sprites);
   if (ctx_.loads)
-    for (const auto& [n, level] : ctx_.loads->levels()) collectSprites(level.get(), sprites);
+    for (const auto& [n, level] : ctx_.loads->levels())
+      if (level.get() != root_) collectSprites(level.get(), sprites);  // a level 0 loaded is root_
   for (auto& r : sprites) {
     if (aborted_) break;
     if (r->timeline) fireClipEvent(r->timeline, ClipAction::EnterFrame, "onEnterFrame");

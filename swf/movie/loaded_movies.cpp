@@ -92,7 +92,7 @@ Timeline* MovieLoads::level(int n) const {
 }
 
 Timeline* MovieLoads::makeLevel(int n, std::shared_ptr<const LoadedMovie> movie) {
-  if (!movie || n <= 0 || n > kMaxLevel) return nullptr;
+  if (!movie || n < 0 || n > kMaxLevel) return nullptr;
   auto t = std::make_unique<Timeline>(movie->data.frames, movie->data.header.frameCount, 0);
   t->library = movie->library.get();
   t->loaded = std::move(movie);

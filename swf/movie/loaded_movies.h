@@ -69,8 +69,9 @@ class MovieLoads {
   // Empties the sprite `obj` (unloadMovie): an empty timeline takes its place.
   Timeline* empty(DisplayObject& obj, Timeline& holder, PlayContext& ctx);
 
-  // Levels above 0, in order. A new level's timeline is made here; the caller enters it
-  // (after telling its script machine) so the first frame's scripts go where they belong.
+  // Levels above 0, in order, and a movie loaded into level 0, which takes the place of the
+  // player's own root. A new level's timeline is made here; the caller enters it (after
+  // telling its script machine) so the first frame's scripts go where they belong.
   const std::map<int, std::unique_ptr<Timeline>>& levels() const { return levels_; }
   Timeline* level(int n) const;
   Timeline* makeLevel(int n, std::shared_ptr<const LoadedMovie> movie);
