@@ -26,12 +26,11 @@ namespace {
 constexpr uint8_t kLoadTarget = 0x40;     // GetURL2: the target is a clip to load into
 constexpr uint8_t kLoadVariables = 0x80;  // GetURL2: load variables, not a movie
 
-// N of "_levelN" (any case), or -1.
+// N of "_levelN", or -1 (callers pass property keys: any case before SWF 7).
 int levelIn(const std::string& target) {
   static const std::string kPrefix = "_level";
   if (target.size() <= kPrefix.size() || target.size() > kPrefix.size() + 5) return -1;
-  for (size_t i = 0; i < kPrefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(target[i])) != kPrefix[i]) return -1;
+  if (target.compare(0, kPrefix.size(), kPrefix) != 0) return -1;
   int n = 0;
   for (size_t i = kPrefix.size(); i < target.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(target[i]))) return -1;
@@ -131,6 +130,7 @@ Timeline* Machine::level(int n) const {
 }
 
 Timeline* Machine::rootOf(Timeline* t) const {
+  if (!t) return root_;
   for (int guard = 0; t && t->parent && guard < 4 * kMaxSpriteNesting; ++guard) t = t->parent;
   return t;
 }

@@ -524,6 +524,7 @@ void Machine::queueActions(Timeline* t, const Bytes* actions) {
 }
 
 void Machine::frameEntered(Timeline& t, int frame) {
+  if (t.loaded && t.loaded->actionScript3()) return;  // an ActionScript 3 movie's actions never run here
   if (frame < 0 || size_t(frame) >= t.frames().size()) return;
   for (const auto& tag : t.frames()[size_t(frame)].tags) {
     if (auto* init = std::get_if<DoInitAction>(&tag)) {

@@ -257,10 +257,11 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   void completeLoads();
   // Levels: 0 is the root; null when level n holds no movie.
   Timeline* level(int n) const;
-  // The level that holds `t` (its _root without _lockroot), and that level's number (-1: none).
+  // The level that holds `t` (its _root without _lockroot; no clip: _level0), and that
+  // level's number (-1: none).
   Timeline* rootOf(Timeline* t) const;
   int levelNumber(const Timeline* root) const;
-  // N of a name "_levelN" (any case), or -1.
+  // N of a property key "_levelN", or -1.
   static int levelNamed(const std::string& name);
 
   // Event hooks of clips, run now (the queue adds the right order).
