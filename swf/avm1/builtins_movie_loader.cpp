@@ -122,6 +122,14 @@ void dropPending(Machine& m, const std::shared_ptr<TimelineRef>& ref, int lvl, b
 
 // ---- the machine's side ----
 
+Timeline* firstInitOfLoaded(Machine& m, Timeline& t, uint16_t spriteId) {
+  if (!m.loadRequests) m.loadRequests = std::make_unique<Machine::LoadRequests>();
+  if (!m.loadRequests->initDone.insert({t.loaded->url, spriteId}).second) return nullptr;
+  Timeline* root = &t;
+  while (root->parent && root->parent->loaded == t.loaded) root = root->parent;
+  return root;
+}
+
 int Machine::levelNamed(const std::string& name) { return levelIn(name); }
 
 Timeline* Machine::level(int n) const {
@@ -213,6 +221,15 @@ Timeline* placeLevel(Machine& m, int n, const std::shared_ptr<LoadedMovie>& movi
   return t;
 }
 
+// What a file that is no movie shows: nothing, under its own URL.
+std::shared_ptr<LoadedMovie> blankMovie(Machine& m, const std::string& url) {
+  auto blank = std::make_shared<LoadedMovie>();
+  blank->data.header.version = uint8_t(m.version());
+  blank->library = std::make_unique<CharacterLibrary>(blank->data);
+  blank->url = url.substr(0, url.find('?'));
+  return blank;
+}
+
 // The clip or level a request aims at, as it stands now; null when it went.
 Timeline* targetOf(Machine& m, const Machine::LoadRequests::Request& r) {
   if (r.clip) return r.clip->timeline;
@@ -225,8 +242,7 @@ Timeline* loadMovieInto(Machine& m, const Machine::LoadRequests::Request& r, con
     Timeline* t = r.clip->timeline;
     if (!t || !t->self || !t->parent) return nullptr;
     auto* o = static_cast<Object*>(r.clip->scriptObject);
-    Timeline* now = f.movie ? loads.showIn(*t->self, *t->parent, f.movie, m.context())
-                            : loads.empty(*t->self, *t->parent, m.context());
+    Timeline* now = loads.showIn(*t->self, *t->parent, f.movie ? f.movie : blankMovie(m, r.url), m.context());
     keepScriptObject(m, o, now);
     return now;
   }
@@ -240,7 +256,7 @@ void completeMovie(Machine& m, const Machine::LoadRequests::Request& r, std::vec
   const Fetched& f = *r.fetched;
   if (f.outcome == Fetched::Outcome::NotFound) {
     Timeline* t = targetOf(m, r);
-    broadcast(m, r.listener, "onLoadError", {t ? Value(m.clipObject(t)) : Value(), Value("URLNotFound")});
+    broadcast(m, r.listener, "onLoadError", {t ? Value(m.clipObject(t)) : Value(), Value("URLNotFound"), Value(0.0)});
     return;
   }
   if (r.cancelled) {
@@ -383,7 +399,7 @@ Value loaderProgress(Machine& m, Object*, const Value&, Args& a) {
   Timeline* t;
   int lvl;
   bool found = loaderTarget(m, v, t, lvl) && t;
-  Object* o = m.newObject();
+  Object* o = m.makeObject(Kind::Plain, nullptr);  // no prototype, as the player's
   m.set(o, "bytesLoaded", found ? Value(movieBytes(m, t, true)) : Value());
   m.set(o, "bytesTotal", found ? Value(movieBytes(m, t, true)) : Value());
   return Value(o);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct Machine::LoadRequests {
     std::shared_ptr<Fetched> fetched;  // what the URL brought, once read
   };
   std::vector<Request> pending;
+  std::set<std::pair<std::string, uint16_t>> initDone;  // a loaded movie's (URL) init actions run
 };
+
+// The root of the loaded movie `t` belongs to when its init actions for `spriteId` have not
+// run yet (they run once per movie), else null.
+Timeline* firstInitOfLoaded(Machine& m, Timeline& t, uint16_t spriteId);
 
 }  // namespace swf::avm1

@@ -12,6 +12,11 @@
 
 namespace swf::avm1 {
 
+namespace {
+// The SWF version of the code running: a loaded movie's own when its actions run.
+int versionNow(const Machine& m) { return m.running ? m.running->version : m.version(); }
+}  // namespace
+
 Machine::Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports)
     : movie_(movie), ctx_(ctx), ports_(ports), version_(movie.header.version) {
   objectProto = makeObject(Kind::Plain, nullptr);
@@ -193,7 +198,7 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       if (fieldGet(*this, o, name, v)) return v;
     }
     auto it = o->props.find(k);
-    if (it != o->props.end() && !hiddenFor(it->second.flags, version_)) {
+    if (it != o->props.end() && !hiddenFor(it->second.flags, versionNow(*this))) {
       const Property& p = it->second;
       if (p.getter) return call(Value(p.getter), Value(self), {}, o);
       return p.value;
@@ -280,7 +285,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     value = call(Value(fn), Value(o), {Value(name), old, v, data});
   }
   auto it = o->props.find(k);
-  if (it != o->props.end() && hiddenFor(it->second.flags, version_)) {
+  if (it != o->props.end() && hiddenFor(it->second.flags, versionNow(*this))) {
     // A property hidden from this version is replaced by a plain one.
     it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
     return;
@@ -299,7 +304,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   // A setter further up the prototype chain applies to this object.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
-    if (pit != q->props.end() && !hiddenFor(pit->second.flags, version_)) {
+    if (pit != q->props.end() && !hiddenFor(pit->second.flags, versionNow(*this))) {
       if (pit->second.setter) {
         call(Value(pit->second.setter), Value(o), {value}, q);
         return;
@@ -528,6 +533,11 @@ void Machine::frameEntered(Timeline& t, int frame) {
   if (frame < 0 || size_t(frame) >= t.frames().size()) return;
   for (const auto& tag : t.frames()[size_t(frame)].tags) {
     if (auto* init = std::get_if<DoInitAction>(&tag)) {
+      if (t.loaded) {  // a loaded movie's sprites are its own: they run in its root
+        if (Timeline* root = firstInitOfLoaded(*this, t, init->spriteId))
+          runActions(init->actions.data(), init->actions.size(), root);
+        continue;
+      }
       if (std::find(initDone_.begin(), initDone_.end(), init->spriteId) != initDone_.end()) continue;
       initDone_.push_back(init->spriteId);
       // Init actions run before the frame's own actions.

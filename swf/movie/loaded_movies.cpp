@@ -68,6 +68,15 @@ Fetched MovieLoads::fetch(const std::string& url) {
   return f;
 }
 
+bool MovieLoads::read(const std::string& url, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!port_ || url.empty() || !port_->load(url, out) || out.size() > kMaxLoadedBytes) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
 Timeline* MovieLoads::showIn(DisplayObject& obj, Timeline& holder, std::shared_ptr<const LoadedMovie> movie,
                              PlayContext& ctx) {
   if (!movie || holder.nesting() + 1 >= kMaxSpriteNesting) return nullptr;

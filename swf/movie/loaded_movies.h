@@ -61,6 +61,8 @@ class MovieLoads {
   // Reads `url` through the port: a movie comes decoded (shared with any live copy of the same
   // URL), anything else as bytes; a missing or refused file is NotFound.
   Fetched fetch(const std::string& url);
+  // The file `url` names as it is (URLLoader); false when it is missing or too large.
+  bool read(const std::string& url, std::vector<uint8_t>& out);
 
   // Makes the sprite `obj` of `holder` show `movie` from its first frame; what it showed goes
   // (the script machine hears of its removal). The object keeps its depth, name and

@@ -120,7 +120,7 @@ TEST(MovieLoader, MovieClipLoaderEventsComeInThePlayersOrder) {
        {"returned true", "frame 2", "onLoadStart _level0.holder undefined undefined",
         "onLoadProgress _level0.holder " + size + " " + size, "onLoadComplete _level0.holder 0 undefined",
         "child in _level0.holder", "onLoadInit _level0.holder undefined undefined"}},
-      {"missing.swf", {"returned true", "onLoadError _level0.holder URLNotFound undefined", "frame 2"}},
+      {"missing.swf", {"returned true", "onLoadError _level0.holder URLNotFound 0", "frame 2"}},
       // A file that is no movie arrives empty: the clip is emptied.
       {"broken.swf",
        {"returned true", "frame 2", "onLoadStart _level0.holder undefined undefined",
