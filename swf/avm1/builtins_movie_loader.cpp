@@ -14,8 +14,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "swf/avm1/builtins.h"
+#include "swf/avm1/convert.h"
 #include "swf/avm1/load_requests.h"
 #include "swf/movie/loaded_movies.h"
 
@@ -90,10 +92,14 @@ double movieBytes(Machine& m, const Timeline* t, bool fileSize = false) {
 }
 
 // The clip's script object stays the same object across a load (scripts that hold it see
-// the new movie) but loses its variables and class.
+// the new movie) but loses its variables and class; _lockroot belongs to the clip and stays.
 void keepScriptObject(Machine& m, Object* o, Timeline* now) {
   if (!o || !now || now->ref->scriptObject) return;
+  auto lock = o->props.find(m.key("_lockroot"));
+  std::optional<Property> kept;
+  if (lock != o->props.end()) kept = lock->second;
   o->props.clear();
+  if (kept) o->props.emplace(m.key("_lockroot"), *kept);
   o->watches.clear();
   o->proto = m.clipProto;
   o->clip = now->ref;
@@ -137,9 +143,16 @@ Timeline* Machine::level(int n) const {
   return ctx_.loads && n > 0 ? ctx_.loads->level(n) : nullptr;
 }
 
+// A clip whose _lockroot is true is the _root of everything inside it.
 Timeline* Machine::rootOf(Timeline* t) const {
   if (!t) return root_;
-  for (int guard = 0; t && t->parent && guard < 4 * kMaxSpriteNesting; ++guard) t = t->parent;
+  for (int guard = 0; t && t->parent && guard < 4 * kMaxSpriteNesting; ++guard) {
+    if (auto* o = static_cast<Object*>(t->ref->scriptObject)) {
+      auto it = o->props.find(key("_lockroot"));
+      if (it != o->props.end() && toBooleanPrimitive(it->second.value, version_)) return t;
+    }
+    t = t->parent;
+  }
   return t;
 }
 

@@ -122,7 +122,7 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
     if (code.flags & PreloadSuper) {
       preload(Value(makeSuper(holder, thisv)));
     }
-    if (code.flags & PreloadRoot) preload(Value(clipObject(root_)));
+    if (code.flags & PreloadRoot) preload(Value(clipObject(rootOf(timelineOf(Value(act.target))))));
     if (code.flags & PreloadParent) {
       Timeline* t = timelineOf(Value(f->targetClip));
       preload(t && t->parent ? Value(clipObject(t->parent)) : Value());

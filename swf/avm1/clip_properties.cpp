@@ -68,6 +68,10 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       return true;
     }
     if (m.findOwn(clip, name)) return false;
+    if (k == "_lockroot") {  // false until set (a plain property, read by Machine::rootOf)
+      out = Value(false);
+      return true;
+    }
     if (Timeline* c = childNamed(m, t, name)) {
       out = Value(m.clipObject(c));
       return true;
