@@ -3,13 +3,18 @@
 // MovieClipLoader, and the levels above 0.
 //
 // Design: every form becomes a request (Machine::requestLoad); nothing loads inside the
-// call. At the end of the tick, after that tick's scripts, completeLoads takes the requests
-// in order (a MovieClipLoader's a tick later): each fetches its URL through the player's MovieLoads
-// (swf/movie/loaded_movies.h), puts the movie in its clip or level and tells its MovieClipLoader (onLoadStart,
-// onLoadProgress, onLoadComplete; onLoadError "URLNotFound" for a missing file). A later
-// request for the same clip or level replaces a waiting one. Once the new movies' first
-// frames have run their actions, onLoadInit goes to the newest first, as the player's
-// execution order has it.
+// call. completeLoads runs at the end of each tick, after that tick's scripts: the file is
+// read then through the player's MovieLoads (swf/movie/loaded_movies.h), and the request
+// completes then (a MovieClipLoader's at the end of the next tick, a missing file's at
+// once): the movie goes into its clip (which keeps its script object, cleared) or level,
+// and the MovieClipLoader hears onLoadStart, onLoadProgress and onLoadComplete, or
+// onLoadError "URLNotFound". Once the new movies' first frames have run their actions,
+// onLoadInit goes to the newest first, as the player's execution order has it. A later
+// request for the same clip or level replaces a waiting one; unloading a clip is at once.
+// A movie loaded into level 0 takes the root's place.
+//
+// Limits: at most kMaxPendingLoads requests wait; MovieLoads caps sizes, live movies and
+// nesting.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -204,7 +209,6 @@ struct Completed {
   Object* listener;
 };
 
-// Puts `movie` at level n (an empty one removes the level); the old movie there goes first.
 // A movie loaded into level 0 takes the root's place: the player's own root timeline is
 // emptied and stopped, and the new movie, kept as level 0 beside it, becomes _level0.
 void emptyRoot(Machine& m, Timeline& root) {
@@ -215,6 +219,7 @@ void emptyRoot(Machine& m, Timeline& root) {
   root.playing = false;
 }
 
+// Puts `movie` at level n (none removes the level); the old movie there goes first.
 Timeline* placeLevel(Machine& m, int n, const std::shared_ptr<LoadedMovie>& movie) {
   MovieLoads& loads = *m.context().loads;
   if (n == 0 && !movie) return nullptr;  // level 0 is only ever replaced

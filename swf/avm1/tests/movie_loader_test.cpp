@@ -97,6 +97,17 @@ TEST(MovieLoader, LevelsLoadAndUnloadThroughGetUrl) {
                                       "level 3 after: undefined"}));
 }
 
+TEST(MovieLoader, AMovieLoadedIntoLevelZeroTakesTheRootsPlace) {
+  ActionWriter f1;
+  trace(f1, "parent frame 1");
+  f1.getUrl("child.swf", "_level0");  // loadMovieNum("child.swf", 0)
+  ActionWriter f2;
+  trace(f2, "parent frame 2");
+  MemoryLoader loader;
+  loader.files["child.swf"] = childMovie();
+  EXPECT_EQ(play(scriptMovie({f1, f2}), loader, 3), (std::vector<std::string>{"parent frame 1", "child in _level0"}));
+}
+
 // A MovieClipLoader handler that traces its event and arguments.
 void handler(ActionWriter& a, const std::string& event) {
   ActionWriter body;
