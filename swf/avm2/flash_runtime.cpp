@@ -177,6 +177,7 @@ void installFlashClasses(Vm& vm) {
   installFlashProxy(vm);
   installFlashText(vm);
   installFlashTimer(vm);
+  installFlashUrlLoader(vm);
 }
 
 }  // namespace swf::avm2

@@ -201,6 +201,9 @@ void installFlashProxy(Vm& vm);
 Value proxyCall(Vm& vm, const Value& obj, const Name& name, const Value* args, int argc);
 void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
+void installFlashUrlLoader(Vm& vm);  // after installFlashEvents
+// A new ByteArray holding `bytes`, at position 0.
+Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes);
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
