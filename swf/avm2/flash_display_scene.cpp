@@ -67,8 +67,9 @@ class Collector {
         continue;
       }
       n.drawing = drawingOf(*cd);
+      n.field = cd->field;
       if (nesting < kMaxNesting) madeBy(*cd, n.children, nesting + 1);
-      if (n.drawing || !n.children.empty()) out.push_back(std::move(n));
+      if (n.drawing || n.field || !n.children.empty()) out.push_back(std::move(n));
     }
   }
 

@@ -25,6 +25,9 @@ struct ScriptContent;
 namespace swf::display {
 class Drawing;
 }
+namespace swf::text {
+class TextField;
+}
 
 namespace swf::avm2 {
 
@@ -70,6 +73,7 @@ struct DisplayData : DispatcherData {
   Object* graphics = nullptr;
   Bounds drawn;  // what the Graphics drew, in local coordinates
   std::shared_ptr<display::Drawing> drawing;  // the same, as the player draws it
+  std::shared_ptr<text::TextField> field;     // TextField instances: the text layer's field
   // MovieClip frames: the engine timeline (through its ref, which empties when the engine
   // drops it), frame scripts by frame (0-based)
   std::shared_ptr<TimelineRef> ref;
