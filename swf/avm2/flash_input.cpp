@@ -157,6 +157,7 @@ void FlashRuntime::mouseDown(double x, double y) {
   buttonDown = true;
   pressed = hovered;
   sendMouse(pressed, "mouseDown", true);
+  focusByPress(pressed);
 }
 
 void FlashRuntime::mouseUp(double x, double y) {
@@ -169,6 +170,8 @@ void FlashRuntime::mouseUp(double x, double y) {
 }
 
 void FlashRuntime::keyEvent(bool down, int keyCode, uint32_t charCode) {
+  if (keyCode == 16) shiftDown = down;
+  if (keyCode == 17) ctrlDown = down;
   if (!stage) return;
   vm.guard([&] {
     Value focus = vm.getPublic(Value::object(stage), "focus");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "swf/avm2/vm.h"
+#include "swf/host.h"
 #include "swf/movie/timeline.h"
 
 namespace swf {
@@ -152,6 +153,12 @@ class FlashRuntime {
   void mouseDown(double x, double y);
   void mouseUp(double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
+  // A character or text control typed into the focused TextField (flash_text_input.cpp).
+  void textInput(int keyCode, uint32_t charCode);
+  // A press on a TextField gives it the focus.
+  void focusByPress(Object* pressed);
+  bool shiftDown = false, ctrlDown = false;
+  ClipboardPort* clipboard = nullptr;
   // Whether a press at (x, y) reaches a script that listens for it.
   bool pressableAt(double x, double y);
   Object* pickAt(double x, double y);

@@ -36,7 +36,8 @@ void syncBounds(Vm& vm, const Value& self) {
   d->drawn.add(b.xmax / 20.0, b.ymax / 20.0);
 }
 
-double px(float twips) { return double(twips) / 20; }
+// Pixels as the player reports them: whole twips.
+double px(float twips) { return std::round(double(twips)) / 20; }
 double color(const Rgba& c) { return double((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b); }
 Rgba toColor(Vm& vm, const Value& v) {
   uint32_t n = vm.toUint(v);
@@ -345,9 +346,14 @@ Value getCharBoundaries(Vm& vm, const Value& s, const Value* a, int c) {
   if (i < 0 || size_t(i) >= f.length() || size_t(i) + 1 >= l.charX.size()) return Value::null();
   int k = lineOfChar(l, size_t(i));
   if (k < 0 || size_t(i) >= l.lines[size_t(k)].end) return Value::null();
+  // Lines scrolled out of view have no boxes; the first line shown always has.
+  int top = f.scroll() - 1, bottom = std::max(top, f.bottomScroll(fontsOf(vm)) - 1);
+  if (k < top || k > bottom) return Value::null();
   const text::LineBox& line = l.lines[size_t(k)];
-  double x = px(l.charX[size_t(i)] - f.hscroll), w = px(l.charX[size_t(i) + 1] - l.charX[size_t(i)]);
+  float right = size_t(i) + 1 < line.end ? l.charX[size_t(i) + 1] : line.right;
+  double x = px(l.charX[size_t(i)] - f.hscroll), w = px(right - l.charX[size_t(i)]);
   double y = px(line.top - scrollTop(l, f)), h = px(line.ascent + line.descent);
+  if (w <= 0 || h <= 0) return Value::null();  // no glyph, or no font to show it
   Value args[] = {Value::number(x), Value::number(y), Value::number(w), Value::number(h)};
   return vm.constructInstance(vm.findClass("flash.geom.Rectangle"), args, 4);
 }

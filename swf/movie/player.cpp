@@ -155,6 +155,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     m.scripts = std::make_unique<avm2::MovieScripts>([log](const std::string& line) {
       if (log) log->trace(line);
     });
+    m.scripts->setClipboard(ports.clipboard);
     m.scripts->start(m.movie, *m.root, m.ctx);
   }
   return p;
@@ -282,6 +283,7 @@ void Player::focusLost() {
 }
 void Player::focusGained() {}
 void Player::textInput(int keyCode, uint32_t charCode) {
+  if (impl_->scripts) impl_->scripts->textInput(keyCode, charCode);
   if (impl_->machine) impl_->machine->textInput(keyCode, charCode);
 }
 void Player::setKeysType(bool on) {

@@ -1,0 +1,33 @@
+// Typing into ActionScript 3 text fields: a character or text control reaches the field
+// stage.focus holds, edited by the text layer as ActionScript 1/2 fields are. What a key
+// is about to type is offered first as a cancelable textInput event; a change of the text
+// follows as a change event. A press on a selectable field gives it the focus.
+#include "swf/avm2/flash_runtime.h"
+#include "swf/avm2/flash_text.h"
+#include "swf/text/key_editing.h"
+
+namespace swf::avm2 {
+
+void FlashRuntime::textInput(int keyCode, uint32_t charCode) {
+  if (!stage) return;
+  vm.guard([&] {
+    Value focus = vm.getPublic(Value::object(stage), "focus");
+    text::TextField* f = textFieldOf(vm, focus);
+    if (!f) return;
+    auto allow = [&](const std::string& typed) {
+      Value args[] = {Value::string("textInput"), Value::boolean(true), Value::boolean(true), Value::string(typed)};
+      Value e = vm.constructInstance(vm.findClass("flash.events.TextEvent"), args, 4);
+      return dispatchEvent(vm, focus, e);
+    };
+    text::KeyEdit edit = text::editByKey(*f, fontsOf(vm), keyCode, charCode, {shiftDown, ctrlDown}, clipboard, allow);
+    if (edit.changed) dispatchSafely(vm, focus.o, "change", true);
+  });
+}
+
+void FlashRuntime::focusByPress(Object* pressed) {
+  text::TextField* f = textFieldOf(vm, Value::object(pressed));
+  if (!f || (!f->selectable && !f->editable)) return;
+  vm.guard([&] { vm.setPublic(Value::object(stage), "focus", Value::object(pressed)); });
+}
+
+}  // namespace swf::avm2
