@@ -127,9 +127,32 @@ void keep(Ctx& c, const char* name, const Value& v) {
   c.self.o->dyn.setDontEnum(key, true);
 }
 
+// The shown box's extent in the parent's space, after scale and rotation.
+double extent(Ctx& c, bool across) {
+  Rect b = c.f.shownBounds(fonts(c));
+  DisplayData* d = displayOf(c.vm, c.self);
+  double w = b.width() / 20.0 * std::fabs(d->scaleX), h = b.height() / 20.0 * std::fabs(d->scaleY);
+  double r = d->rotation * kPi / 180, cs = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
+  double e = across ? w * cs + h * sn : w * sn + h * cs;
+  return std::round(e * 20) / 20;
+}
+
+// Sizing a field sizes its box (in its own space), never its scale.
+void setExtent(Ctx& c, const Value& v, bool across) {
+  DisplayData* d = displayOf(c.vm, c.self);
+  double n = c.vm.toNumber(v), scale = std::fabs(across ? d->scaleX : d->scaleY);
+  if (!std::isfinite(n) || scale == 0) return;
+  int32_t size = int32_t(std::lround(std::clamp(n / scale, 0.0, kMaxPixels) * 20));
+  if (across)
+    c.f.bounds.xmax = c.f.bounds.xmin + size;
+  else
+    c.f.bounds.ymax = c.f.bounds.ymin + size;
+}
+
 const FieldProperty kProperties[] = {
     {"text", [](Ctx& c) { return Value::string(c.f.text()); }, setText},
-    {"htmlText", [](Ctx& c) { return Value::string(c.f.htmlText()); }, setHtml},
+    // An empty field has no paragraph to write.
+    {"htmlText", [](Ctx& c) { return Value::string(c.f.length() ? c.f.htmlText() : ""); }, setHtml},
     {"length", [](Ctx& c) { return Value::integer(int(c.f.length())); }, nullptr},
     {"textColor", [](Ctx& c) { return Value::number(color(c.f.defaultFormat().color)); },
      [](Ctx& c, const Value& v) { c.f.setTextColor(toColor(c.vm, v)); }},
@@ -200,16 +223,10 @@ const FieldProperty kProperties[] = {
        partialFormatOf(c.vm, v).applyTo(f);
        c.f.setDefaultFormat(f);
      }},
-    {"width", [](Ctx& c) { return Value::number(px(float(c.f.shownBounds(fonts(c)).width()))); },
-     [](Ctx& c, const Value& v) {
-       double w = c.vm.toNumber(v);
-       if (std::isfinite(w)) c.f.bounds.xmax = c.f.bounds.xmin + int32_t(std::lround(std::clamp(w, 0.0, kMaxPixels) * 20));
-     }},
-    {"height", [](Ctx& c) { return Value::number(px(float(c.f.shownBounds(fonts(c)).height()))); },
-     [](Ctx& c, const Value& v) {
-       double h = c.vm.toNumber(v);
-       if (std::isfinite(h)) c.f.bounds.ymax = c.f.bounds.ymin + int32_t(std::lround(std::clamp(h, 0.0, kMaxPixels) * 20));
-     }},
+    {"width", [](Ctx& c) { return Value::number(extent(c, true)); },
+     [](Ctx& c, const Value& v) { setExtent(c, v, true); }},
+    {"height", [](Ctx& c) { return Value::number(extent(c, false)); },
+     [](Ctx& c, const Value& v) { setExtent(c, v, false); }},
 };
 constexpr int kPropertyCount = int(sizeof(kProperties) / sizeof(kProperties[0]));
 
@@ -274,9 +291,9 @@ Value getTextFormat(Vm& vm, const Value& s, const Value* a, int c) {
   int begin = indexArg(vm, a, c, 0, -1), end = indexArg(vm, a, c, 1, -1);
   if (begin == -1) begin = 0;
   if (end == -1) end = n;
-  if (begin < 0 || end < begin || end > n) outOfBounds(vm);
-  if (n == 0) return textFormatObject(vm, text::PartialFormat::of(f.defaultFormat()));
-  if (begin == end) return textFormatObject(vm, {});
+  if (begin < 0 || begin > n || (n > 0 && end <= begin)) outOfBounds(vm);
+  end = std::min(end, n);
+  if (begin >= end) return textFormatObject(vm, {});
   return textFormatObject(vm, text::commonFormat(f.content(), size_t(begin), size_t(end), f.defaultFormat()));
 }
 
@@ -308,6 +325,22 @@ Value setTextFormat(Vm& vm, const Value& s, const Value* a, int c) {
   for (const Piece& piece : pieces) f.setFormat(piece.begin, piece.end, piece.format);
   syncBounds(vm, s);
   return Value();
+}
+
+// The spans of the text with their formats (an undocumented method movies use).
+Value getTextRuns(Vm& vm, const Value& s, const Value*, int) {
+  text::TextField& f = field(vm, s);
+  std::vector<Value> runs;
+  size_t from = 0;
+  for (const auto& span : f.content().spans) {
+    Object* run = vm.newObject();
+    vm.setPublic(Value::object(run), "beginIndex", Value::integer(int(from)));
+    vm.setPublic(Value::object(run), "endIndex", Value::integer(int(span.end)));
+    vm.setPublic(Value::object(run), "textFormat", textFormatObject(vm, text::PartialFormat::of(span.format)));
+    runs.push_back(Value::object(run));
+    from = span.end;
+  }
+  return Value::object(vm.newArray(std::move(runs)));
 }
 
 // ---- lines and characters ------------------------------------------------------------------
@@ -482,6 +515,7 @@ void installTextField(Vm& vm) {
       {"setSelection", setSelection, 2},
       {"getTextFormat", getTextFormat, 2},
       {"setTextFormat", setTextFormat, 3},
+      {"getTextRuns", getTextRuns, 0},
       {"getCharBoundaries", getCharBoundaries, 1},
       {"getLineMetrics", getLineMetrics, 1},
       {"getLineOffset", getLineOffset, 1},

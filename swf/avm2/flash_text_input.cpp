@@ -14,13 +14,17 @@ void FlashRuntime::textInput(int keyCode, uint32_t charCode) {
     Value focus = vm.getPublic(Value::object(stage), "focus");
     text::TextField* f = textFieldOf(vm, focus);
     if (!f) return;
+    // Text the scripts let through counts as a change even when restrict or maxChars
+    // then keep all of it out.
+    bool offered = false;
     auto allow = [&](const std::string& typed) {
       Value args[] = {Value::string("textInput"), Value::boolean(true), Value::boolean(true), Value::string(typed)};
       Value e = vm.constructInstance(vm.findClass("flash.events.TextEvent"), args, 4);
-      return dispatchEvent(vm, focus, e);
+      offered = dispatchEvent(vm, focus, e);
+      return offered;
     };
     text::KeyEdit edit = text::editByKey(*f, fontsOf(vm), keyCode, charCode, {shiftDown, ctrlDown}, clipboard, allow);
-    if (edit.changed) dispatchSafely(vm, focus.o, "change", true);
+    if (edit.changed || offered) dispatchSafely(vm, focus.o, "change", true);
   });
 }
 

@@ -129,6 +129,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
+  if (ports.deviceFonts) m.library->setDeviceFonts(ports.deviceFonts);
   m.audio = std::make_unique<audio::MovieAudio>(m.movie, ports.mp3);
   m.ctx.sound = m.audio.get();
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
