@@ -190,6 +190,7 @@ Value textFormatObject(Vm& vm, const text::PartialFormat& p) {
 void installFlashText(Vm& vm) {
   installTextField(vm);
   installFont(vm);
+  installFocus(vm);
   constants(vm, "TextFieldAutoSize", {{"CENTER", "center"}, {"LEFT", "left"}, {"NONE", "none"}, {"RIGHT", "right"}});
   constants(vm, "TextFieldType", {{"DYNAMIC", "dynamic"}, {"INPUT", "input"}});
   constants(vm, "AntiAliasType", {{"ADVANCED", "advanced"}, {"NORMAL", "normal"}});

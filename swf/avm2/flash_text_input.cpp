@@ -1,12 +1,61 @@
-// Typing into ActionScript 3 text fields: a character or text control reaches the field
-// stage.focus holds, edited by the text layer as ActionScript 1/2 fields are. What a key
-// is about to type is offered first as a cancelable textInput event; a change of the text
-// follows as a change event. A press on a selectable field gives it the focus.
+// The keyboard focus and typing into ActionScript 3 text fields. stage.focus names the
+// object keys go to; moving it sends focusOut to the object that had it and focusIn to the
+// new one (each naming the other), and an object that leaves the stage loses it. A
+// character or text control reaches the focused field, edited by the text layer as
+// ActionScript 1/2 fields are: what a key is about to type is offered first as a
+// cancelable textInput event, and a change event follows. A press on a selectable field
+// gives it the focus.
 #include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/flash_text.h"
 #include "swf/text/key_editing.h"
 
 namespace swf::avm2 {
+
+namespace {
+
+constexpr const char* kFocusKey = "\x01" "focus";
+
+bool onStage(Vm& vm, Object* o) {
+  FlashRuntime* rt = runtimeOf(vm);
+  for (int guard = 0; o && rt && guard < 100000; ++guard) {
+    if (o == rt->stage) return true;
+    DisplayData* d = displayOf(vm, Value::object(o));
+    o = d ? d->parent : nullptr;
+  }
+  return false;
+}
+
+Value getFocus(Vm& vm, const Value& stage, const Value*, int) {
+  const Value* v = stage.o->dyn.find(kFocusKey);
+  return v && v->isObject() && onStage(vm, v->o) ? *v : Value::null();
+}
+
+void sendFocus(Vm& vm, const Value& target, const char* type, const Value& related) {
+  if (!target.isObject()) return;
+  Value args[] = {Value::string(type), Value::boolean(true), Value::boolean(false), related};
+  dispatchEvent(vm, target, vm.constructInstance(vm.findClass("flash.events.FocusEvent"), args, 4));
+}
+
+Value setFocus(Vm& vm, const Value& stage, const Value* a, int c) {
+  Value now = arg(a, c, 0);
+  if (!now.isObject() || !displayOf(vm, now)) now = Value::null();
+  Value was = getFocus(vm, stage, nullptr, 0);
+  if (now.isObject() && was.isObject() && now.o == was.o) return Value();
+  stage.o->dyn.set(kFocusKey, now);
+  stage.o->dyn.setDontEnum(kFocusKey, true);
+  sendFocus(vm, was, "focusOut", now);
+  sendFocus(vm, now, "focusIn", was);
+  return Value();
+}
+
+}  // namespace
+
+void installFocus(Vm& vm) {
+  ClassObject* stage = vm.findClass("flash.display.Stage");
+  if (!stage) return;
+  vm.getter(stage, "focus", getFocus);
+  vm.setter(stage, "focus", setFocus);
+}
 
 void FlashRuntime::textInput(int keyCode, uint32_t charCode) {
   if (!stage) return;
