@@ -14,6 +14,7 @@ namespace swf::avm2 {
 namespace {
 
 constexpr const char* kFocusKey = "\x01" "focus";
+constexpr const char* kSeenKey = "\x01" "focusSeen";  // the focused object has been on the stage
 
 bool onStage(Vm& vm, Object* o) {
   FlashRuntime* rt = runtimeOf(vm);
@@ -25,9 +26,27 @@ bool onStage(Vm& vm, Object* o) {
   return false;
 }
 
+void keep(Object* stage, const char* key, const Value& v) {
+  stage->dyn.set(key, v);
+  stage->dyn.setDontEnum(key, true);
+}
+
+// An object given the focus off the stage keeps it until it has been on the stage and
+// left it (read here, when scripts ask, rather than at every removal).
 Value getFocus(Vm& vm, const Value& stage, const Value*, int) {
   const Value* v = stage.o->dyn.find(kFocusKey);
-  return v && v->isObject() && onStage(vm, v->o) ? *v : Value::null();
+  if (!v || !v->isObject()) return Value::null();
+  Value focus = *v;
+  const Value* seen = stage.o->dyn.find(kSeenKey);
+  if (onStage(vm, focus.o)) {
+    keep(stage.o, kSeenKey, Value::boolean(true));
+    return focus;
+  }
+  if (seen && vm.toBoolean(*seen)) {
+    keep(stage.o, kFocusKey, Value::null());
+    return Value::null();
+  }
+  return focus;
 }
 
 void sendFocus(Vm& vm, const Value& target, const char* type, const Value& related) {
@@ -41,8 +60,8 @@ Value setFocus(Vm& vm, const Value& stage, const Value* a, int c) {
   if (!now.isObject() || !displayOf(vm, now)) now = Value::null();
   Value was = getFocus(vm, stage, nullptr, 0);
   if (now.isObject() && was.isObject() && now.o == was.o) return Value();
-  stage.o->dyn.set(kFocusKey, now);
-  stage.o->dyn.setDontEnum(kFocusKey, true);
+  keep(stage.o, kFocusKey, now);
+  keep(stage.o, kSeenKey, Value::boolean(now.isObject() && onStage(vm, now.o)));
   sendFocus(vm, was, "focusOut", now);
   sendFocus(vm, now, "focusIn", was);
   return Value();
