@@ -85,10 +85,16 @@ Value enumerateFonts(Vm& vm, const Value&, const Value*, int) {
   FlashRuntime* rt = runtimeOf(vm);
   std::vector<Value> out;
   ClassObject* cls = vm.findClass("flash.text.Font");
-  if (rt && rt->movie && cls)
+  // Fonts with layout (those text can be set in), by name.
+  std::vector<std::pair<std::string, uint16_t>> fonts;
+  if (rt && rt->movie)
     for (const auto& [id, ch] : rt->movie->characters) {
       const auto* f = std::get_if<FontDef>(&ch.def);
-      if (!f || f->version < 2 || f->name.empty()) continue;
+      if (f && f->version >= 2 && f->hasLayout && !trimmed(f->name).empty()) fonts.push_back({trimmed(f->name), id});
+    }
+  std::stable_sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (cls)
+    for (const auto& [name, id] : fonts) {
       Object* o = vm.newInstanceShell(cls);
       o->dyn.set(kFontKey, Value::integer(id));
       o->dyn.setDontEnum(kFontKey, true);
@@ -166,8 +172,9 @@ text::PartialFormat partialFormatOf(Vm& vm, const Value& tf) {
 Value textFormatObject(Vm& vm, const text::PartialFormat& p) {
   Value tf = vm.constructInstance(vm.findClass("flash.text.TextFormat"), nullptr, 0);
   auto set = [&](const char* name, const Value& v) { vm.setPublic(tf, name, v); };
+  // Sizes and distances read back in whole pixels; letter spacing keeps its fraction.
   auto px = [&](const char* name, const std::optional<float>& v) {
-    if (v) set(name, Value::number(pixels(*v)));
+    if (v) set(name, Value::number(std::round(pixels(*v))));
   };
   auto flag = [&](const char* name, const std::optional<bool>& v) {
     if (v) set(name, Value::boolean(*v));
@@ -177,7 +184,7 @@ Value textFormatObject(Vm& vm, const text::PartialFormat& p) {
   if (p.color) set("color", Value::number(double((uint32_t(p.color->r) << 16) | (uint32_t(p.color->g) << 8) | p.color->b)));
   flag("bold", p.bold), flag("italic", p.italic), flag("underline", p.underline);
   flag("kerning", p.kerning), flag("bullet", p.bullet);
-  px("letterSpacing", p.letterSpacing);
+  if (p.letterSpacing) set("letterSpacing", Value::number(pixels(*p.letterSpacing)));
   if (p.url) set("url", Value::string(*p.url));
   if (p.target) set("target", Value::string(*p.target));
   if (p.align) set("align", Value::string(alignName(*p.align)));
