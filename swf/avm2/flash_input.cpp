@@ -181,6 +181,7 @@ void FlashRuntime::keyEvent(bool down, int keyCode, uint32_t charCode) {
     Value e = vm.constructInstance(vm.findClass("flash.events.KeyboardEvent"), args, 5);
     dispatchEvent(vm, Value::object(target), e);
   });
+  if (down && keyCode == 9) tabFocus(shiftDown);
 }
 
 bool FlashRuntime::pressableAt(double x, double y) {

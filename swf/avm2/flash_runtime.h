@@ -153,10 +153,12 @@ class FlashRuntime {
   void mouseDown(double x, double y);
   void mouseUp(double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
-  // A character or text control typed into the focused TextField (flash_text_input.cpp).
+  // A character or text control typed into the focused TextField (flash_focus.cpp).
   void textInput(int keyCode, uint32_t charCode);
   // A press on a TextField gives it the focus.
   void focusByPress(Object* pressed);
+  // Tab: the focus moves along the tab order (backwards with Shift).
+  void tabFocus(bool backwards);
   bool shiftDown = false, ctrlDown = false;
   ClipboardPort* clipboard = nullptr;
   // Whether a press at (x, y) reaches a script that listens for it.

@@ -23,6 +23,6 @@ Value textFormatObject(Vm& vm, const text::PartialFormat& p);
 text::TextField* textFieldOf(Vm& vm, const Value& v);
 
 void installTextField(Vm& vm);
-void installFocus(Vm& vm);  // stage.focus and its events (flash_text_input.cpp)
+void installFocus(Vm& vm);  // stage.focus, its events and Tab (flash_focus.cpp)
 
 }  // namespace swf::avm2

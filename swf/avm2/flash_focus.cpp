@@ -4,10 +4,13 @@
 // character or text control reaches the focused field, edited by the text layer as
 // ActionScript 1/2 fields are: what a key is about to type is offered first as a
 // cancelable textInput event, and a change event follows. A press on a selectable field
-// gives it the focus.
+// gives it the focus. Tab moves the focus along the order the display layer computes for
+// ActionScript 1/2 too, after a cancelable keyFocusChange on the object that has it.
 #include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/flash_text.h"
+#include "swf/display/focus_order.h"
 #include "swf/text/key_editing.h"
+#include "swf/text/text_field.h"
 
 namespace swf::avm2 {
 
@@ -67,9 +70,96 @@ Value setFocus(Vm& vm, const Value& stage, const Value* a, int c) {
   return Value();
 }
 
+// tabEnabled as scripts set it; unset when they have not.
+std::optional<bool> ownTabEnabled(Vm& vm, Object* o) {
+  const Value* v = o->dyn.find("\x01" "tabEnabled");
+  if (!v) return std::nullopt;
+  return vm.toBoolean(*v);
+}
+
+// An input field is in the order unless a script took it out.
+Value fieldTabEnabled(Vm& vm, const Value& s, const Value*, int) {
+  if (auto set = ownTabEnabled(vm, s.o)) return Value::boolean(*set);
+  text::TextField* f = textFieldOf(vm, s);
+  return Value::boolean(f && f->editable);
+}
+
+class TabCollector {
+ public:
+  explicit TabCollector(Vm& vm)
+      : vm_(vm),
+        button_(vm.findClass("flash.display.SimpleButton")),
+        container_(vm.findClass("flash.display.DisplayObjectContainer")) {}
+
+  void visit(Object* o, const Value& stage, int depth) {
+    DisplayData* d = displayOf(vm_, Value::object(o));
+    if (!d || depth > 256) return;
+    for (Object* c : d->children) {
+      DisplayData* cd = displayOf(vm_, Value::object(c));
+      if (!cd || !cd->visible) continue;
+      add(c, stage);
+      if (isA(c, container_) && !isA(c, button_) && vm_.toBoolean(vm_.getPublic(Value::object(c), "tabChildren")))
+        visit(c, stage, depth + 1);
+    }
+  }
+
+  std::vector<Object*> objects;
+  std::vector<display::TabCandidate> candidates;
+
+ private:
+  bool isA(Object* o, ClassObject* cls) { return cls && o->cls && o->cls->isSubclassOf(cls); }
+
+  void add(Object* o, const Value& stage) {
+    text::TextField* field = textFieldOf(vm_, Value::object(o));
+    bool byDefault = field ? field->editable
+                           : isA(o, button_) || vm_.toBoolean(vm_.getPublic(Value::object(o), "buttonMode"));
+    std::optional<bool> enabled = ownTabEnabled(vm_, o);
+    double index = vm_.toNumber(vm_.getPublic(Value::object(o), "tabIndex"));
+    display::TabCandidate c;
+    if (index >= 0) c.tabIndex = index;
+    // Only an input field takes the focus from Tab, whatever its tabEnabled says.
+    c.automatic = field ? byDefault && enabled.value_or(true) : enabled.value_or(byDefault);
+    c.indexed = c.tabIndex && (field ? c.automatic : enabled.value_or(true));
+    if (!c.automatic && !c.indexed) return;
+    Value box = vm_.callPublic(Value::object(o), "getBounds", {stage});
+    c.x = vm_.toNumber(vm_.getPublic(box, "x")) * 20;
+    c.y = vm_.toNumber(vm_.getPublic(box, "y")) * 20;
+    objects.push_back(o);
+    candidates.push_back(c);
+  }
+
+  Vm& vm_;
+  ClassObject* button_;
+  ClassObject* container_;
+};
+
 }  // namespace
 
+void FlashRuntime::tabFocus(bool backwards) {
+  if (!stage) return;
+  vm.guard([&] {
+    Value st = Value::object(stage);
+    TabCollector collect(vm);
+    if (vm.toBoolean(vm.getPublic(st, "tabChildren"))) collect.visit(stage, st, 0);
+    std::vector<size_t> order = display::orderCandidates(collect.candidates);
+    if (order.empty()) return;
+    Value focus = getFocus(vm, st, nullptr, 0);
+    size_t at = order.size();
+    for (size_t i = 0; i < order.size(); ++i)
+      if (focus.isObject() && collect.objects[order[i]] == focus.o) at = i;
+    size_t n = order.size();
+    size_t next = at == n ? (backwards ? n - 1 : 0) : backwards ? (at + n - 1) % n : (at + 1) % n;
+    Value target = Value::object(collect.objects[order[next]]);
+    Value args[] = {Value::string("keyFocusChange"), Value::boolean(true), Value::boolean(true), target,
+                    Value::boolean(backwards),       Value::integer(9)};
+    Value e = vm.constructInstance(vm.findClass("flash.events.FocusEvent"), args, 6);
+    if (!dispatchEvent(vm, focus.isObject() ? focus : st, e)) return;
+    setFocus(vm, st, &target, 1);
+  });
+}
+
 void installFocus(Vm& vm) {
+  if (ClassObject* field = vm.findClass("flash.text.TextField")) vm.getter(field, "tabEnabled", fieldTabEnabled);
   ClassObject* stage = vm.findClass("flash.display.Stage");
   if (!stage) return;
   vm.getter(stage, "focus", getFocus);
