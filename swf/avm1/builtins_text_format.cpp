@@ -232,13 +232,28 @@ Object* textFormatOf(Machine& m, const text::TextField& field, size_t begin, siz
   text::TextFormat whole;
   common.applyTo(whole);
   std::vector<Value> values = valuesOf(m, whole);
-  const bool known[] = {bool(common.font), bool(common.size), bool(common.color), bool(common.bold),
-                        bool(common.italic), bool(common.underline), bool(common.url), bool(common.target),
-                        bool(common.align), bool(common.leftMargin), bool(common.rightMargin), bool(common.indent),
-                        bool(common.leading), bool(common.blockIndent), true, bool(common.bullet),
-                        bool(common.kerning), bool(common.letterSpacing), true};
+  const bool known[] = {bool(common.font),
+                        bool(common.size),
+                        bool(common.color),
+                        bool(common.bold),
+                        bool(common.italic),
+                        bool(common.underline),
+                        bool(common.url),
+                        bool(common.target),
+                        bool(common.align),
+                        bool(common.leftMargin),
+                        bool(common.rightMargin),
+                        bool(common.indent),
+                        bool(common.leading),
+                        bool(common.blockIndent),
+                        true,
+                        bool(common.bullet),
+                        bool(common.kerning),
+                        bool(common.letterSpacing),
+                        true};
   Object* tf = makeFormat(m);
-  for (int i = 0; i < kFormatCount; ++i) put(m, tf, kFormatProperties[i].name, known[i] ? values[size_t(i)] : Value::null());
+  for (int i = 0; i < kFormatCount; ++i)
+    put(m, tf, kFormatProperties[i].name, known[i] ? values[size_t(i)] : Value::null());
   return tf;
 }
 

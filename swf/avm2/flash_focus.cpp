@@ -16,8 +16,12 @@ namespace swf::avm2 {
 
 namespace {
 
-constexpr const char* kFocusKey = "\x01" "focus";
-constexpr const char* kSeenKey = "\x01" "focusSeen";  // the focused object has been on the stage
+constexpr const char* kFocusKey =
+    "\x01"
+    "focus";
+constexpr const char* kSeenKey =
+    "\x01"
+    "focusSeen";  // the focused object has been on the stage
 
 bool onStage(Vm& vm, Object* o) {
   FlashRuntime* rt = runtimeOf(vm);
@@ -72,7 +76,9 @@ Value setFocus(Vm& vm, const Value& stage, const Value* a, int c) {
 
 // tabEnabled as scripts set it; unset when they have not.
 std::optional<bool> ownTabEnabled(Vm& vm, Object* o) {
-  const Value* v = o->dyn.find("\x01" "tabEnabled");
+  const Value* v = o->dyn.find(
+      "\x01"
+      "tabEnabled");
   if (!v) return std::nullopt;
   return vm.toBoolean(*v);
 }
@@ -111,8 +117,8 @@ class TabCollector {
 
   void add(Object* o, const Value& stage) {
     text::TextField* field = textFieldOf(vm_, Value::object(o));
-    bool byDefault = field ? field->editable
-                           : isA(o, button_) || vm_.toBoolean(vm_.getPublic(Value::object(o), "buttonMode"));
+    bool byDefault =
+        field ? field->editable : isA(o, button_) || vm_.toBoolean(vm_.getPublic(Value::object(o), "buttonMode"));
     std::optional<bool> enabled = ownTabEnabled(vm_, o);
     double index = vm_.toNumber(vm_.getPublic(Value::object(o), "tabIndex"));
     display::TabCandidate c;

@@ -123,10 +123,11 @@ void FlashRuntime::sendMouse(Object* target, const std::string& type, bool bubbl
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
       if (*it != stage)
         if (DisplayData* d = displayOf(vm, Value::object(*it))) toLocal(*d, lx, ly);
-    Value args[] = {Value::string(type),   Value::boolean(bubbles), Value::boolean(false),
-                    Value::number(lx),     Value::number(ly),       related ? Value::object(related) : Value::null(),
-                    Value::boolean(false), Value::boolean(false),   Value::boolean(false),
-                    Value::boolean(buttonDown)};
+    Value args[] = {Value::string(type),   Value::boolean(bubbles),
+                    Value::boolean(false), Value::number(lx),
+                    Value::number(ly),     related ? Value::object(related) : Value::null(),
+                    Value::boolean(false), Value::boolean(false),
+                    Value::boolean(false), Value::boolean(buttonDown)};
     Value e = vm.constructInstance(vm.findClass("flash.events.MouseEvent"), args, 10);
     dispatchEvent(vm, Value::object(target), e);
   });

@@ -72,7 +72,7 @@ struct DisplayData : DispatcherData {
   bool visible = true;
   Object* mask = nullptr;
   Object* graphics = nullptr;
-  Bounds drawn;  // what the Graphics drew, in local coordinates
+  Bounds drawn;                               // what the Graphics drew, in local coordinates
   std::shared_ptr<display::Drawing> drawing;  // the same, as the player draws it
   std::shared_ptr<text::TextField> field;     // TextField instances: the text layer's field
   // MovieClip frames: the engine timeline (through its ref, which empties when the engine
@@ -80,7 +80,7 @@ struct DisplayData : DispatcherData {
   std::shared_ptr<TimelineRef> ref;
   Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
   std::shared_ptr<Timeline> ownTimeline;  // a linked symbol a script made (no timeline placed it)
-  int lastFrame = -1;  // the frame whose scripts were last queued
+  int lastFrame = -1;                     // the frame whose scripts were last queued
   // Placed by a timeline: the engine object (compared, never followed once gone) and depth
   const swf::DisplayObject* engine = nullptr;
   // What the placement and the script last agreed on (flash_display_sync.cpp); a script
@@ -217,7 +217,7 @@ void installFlashTimer(Vm& vm);
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
-void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject's geometry and flash.geom.Transform
+void installGraphicsMethods(Vm& vm, ClassObject* graphics);  // DisplayObject's geometry and flash.geom.Transform
 // A timeline object's x, y, scale, rotation, visible and alpha as its placement has them.
 void takePlacement(DisplayData& d, const Placement& p);
 // What scripts drew and made, for the renderer (flash_display_scene.cpp).

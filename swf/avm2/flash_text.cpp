@@ -39,7 +39,9 @@ const FontDef* fontDef(Vm& vm, uint16_t id) {
   return c ? std::get_if<FontDef>(&c->def) : nullptr;
 }
 
-constexpr const char* kFontKey = "\x01" "fontId";
+constexpr const char* kFontKey =
+    "\x01"
+    "fontId";
 
 // The font character a Font object stands for: set when made from the movie's list, else
 // the one its class is linked to.
@@ -181,7 +183,8 @@ Value textFormatObject(Vm& vm, const text::PartialFormat& p) {
   };
   if (p.font) set("font", Value::string(*p.font));
   px("size", p.size);
-  if (p.color) set("color", Value::number(double((uint32_t(p.color->r) << 16) | (uint32_t(p.color->g) << 8) | p.color->b)));
+  if (p.color)
+    set("color", Value::number(double((uint32_t(p.color->r) << 16) | (uint32_t(p.color->g) << 8) | p.color->b)));
   flag("bold", p.bold), flag("italic", p.italic), flag("underline", p.underline);
   flag("kerning", p.kerning), flag("bullet", p.bullet);
   if (p.letterSpacing) set("letterSpacing", Value::number(pixels(*p.letterSpacing)));
@@ -202,7 +205,8 @@ void installFlashText(Vm& vm) {
   constants(vm, "TextFieldType", {{"DYNAMIC", "dynamic"}, {"INPUT", "input"}});
   constants(vm, "AntiAliasType", {{"ADVANCED", "advanced"}, {"NORMAL", "normal"}});
   constants(vm, "GridFitType", {{"NONE", "none"}, {"PIXEL", "pixel"}, {"SUBPIXEL", "subpixel"}});
-  constants(vm, "FontStyle", {{"BOLD", "bold"}, {"BOLD_ITALIC", "boldItalic"}, {"ITALIC", "italic"}, {"REGULAR", "regular"}});
+  constants(vm, "FontStyle",
+            {{"BOLD", "bold"}, {"BOLD_ITALIC", "boldItalic"}, {"ITALIC", "italic"}, {"REGULAR", "regular"}});
   constants(vm, "FontType", {{"DEVICE", "device"}, {"EMBEDDED", "embedded"}, {"EMBEDDED_CFF", "embeddedCFF"}});
   constants(vm, "TextDisplayMode", {{"CRT", "crt"}, {"DEFAULT", "default"}, {"LCD", "lcd"}});
 }

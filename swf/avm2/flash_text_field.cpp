@@ -93,7 +93,10 @@ void setAutoSize(Ctx& c, const Value& v) {
   std::string s = c.vm.toString(v);
   if (s != "none" && s != "left" && s != "center" && s != "right")
     c.vm.throwError("ArgumentError", 2008, "Parameter autoSize must be one of the accepted values.");
-  c.f.autoSize = s == "left" ? AutoSize::Left : s == "center" ? AutoSize::Center : s == "right" ? AutoSize::Right : AutoSize::None;
+  c.f.autoSize = s == "left"     ? AutoSize::Left
+                 : s == "center" ? AutoSize::Center
+                 : s == "right"  ? AutoSize::Right
+                                 : AutoSize::None;
 }
 
 void setType(Ctx& c, const Value& v) {
@@ -244,7 +247,9 @@ Value propSet(Vm& vm, const Value& s, const Value* a, int n) {
 }
 template <int... I>
 void installProps(Vm& vm, ClassObject* cls, std::integer_sequence<int, I...>) {
-  ((vm.getter(cls, kProperties[I].name, propGet<I>), kProperties[I].set ? vm.setter(cls, kProperties[I].name, propSet<I>) : void()), ...);
+  ((vm.getter(cls, kProperties[I].name, propGet<I>),
+    kProperties[I].set ? vm.setter(cls, kProperties[I].name, propSet<I>) : void()),
+   ...);
 }
 
 // ---- text and selection --------------------------------------------------------------------

@@ -48,8 +48,7 @@ struct Collector {
       bool field = obj.kind == CharacterKind::EditText;
       bool automatic = field ? byDefault && p.tabEnabled.value_or(true) : p.tabEnabled.value_or(byDefault);
       bool indexed = p.tabIndex && (field ? automatic : p.tabEnabled.value_or(true));
-      if (automatic || indexed)
-        out.push_back({ref, boundsOf(lib, obj, cm), p.tabIndex, automatic, indexed});
+      if (automatic || indexed) out.push_back({ref, boundsOf(lib, obj, cm), p.tabIndex, automatic, indexed});
       if (obj.timeline && obj.kind != CharacterKind::Button && p.tabChildren) visit(*obj.timeline, cm, nesting + 1);
     }
   }
@@ -63,7 +62,8 @@ std::vector<size_t> orderCandidates(const std::vector<TabCandidate>& all) {
   for (size_t i = 0; i < all.size(); ++i)
     if (custom ? all[i].indexed : all[i].automatic) order.push_back(i);
   if (custom) {
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *all[a].tabIndex < *all[b].tabIndex; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return *all[a].tabIndex < *all[b].tabIndex; });
     return order;
   }
   // Positions in whole twips, as the player keeps them.
@@ -85,8 +85,8 @@ std::vector<ObjectRef> tabOrder(Timeline& root, CharacterLibrary& lib, InputScri
   if (tab.tabProperties(ObjectRef::of(root)).tabChildren) c.visit(root, toStage(root), 0);
   std::vector<TabCandidate> candidates;
   for (const Candidate& x : c.out)
-    candidates.push_back({x.box.empty() ? 0 : x.box.xmin, x.box.empty() ? 0 : x.box.ymin, x.tabIndex,
-                          x.automatic, x.indexed});
+    candidates.push_back(
+        {x.box.empty() ? 0 : x.box.xmin, x.box.empty() ? 0 : x.box.ymin, x.tabIndex, x.automatic, x.indexed});
   std::vector<ObjectRef> order;
   for (size_t i : orderCandidates(candidates)) order.push_back(c.out[i].ref);
   return order;

@@ -137,7 +137,7 @@ struct DisplayObject {
   // edit text: this instance's own field (shared with an ActionScript 3 TextField object,
   // which keeps it when the timeline lets it go)
   std::shared_ptr<text::TextField> field;
-  ObjectHandle handle;                     // edit text: what scripts hold
+  ObjectHandle handle;      // edit text: what scripts hold
   uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 

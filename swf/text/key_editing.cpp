@@ -60,8 +60,8 @@ bool navigate(TextField& f, FontLibrary& fonts, int keyCode, bool shift) {
 
 }  // namespace
 
-KeyEdit editByKey(TextField& f, FontLibrary& fonts, int keyCode, uint32_t charCode, HeldKeys held,
-                  ClipboardPort* clip, const std::function<bool(const std::string&)>& allow) {
+KeyEdit editByKey(TextField& f, FontLibrary& fonts, int keyCode, uint32_t charCode, HeldKeys held, ClipboardPort* clip,
+                  const std::function<bool(const std::string&)>& allow) {
   KeyEdit r;
   if (!f.selectable && !f.editable) return r;
   auto type = [&](const std::string& s) { return (!allow || allow(s)) && f.typeText(s); };

@@ -47,7 +47,7 @@ class FieldMovie {
     field_ = abc.qname(abc.ns(0x16, "flash.text"), "TextField");
     format_ = abc.qname(abc.ns(0x16, "flash.text"), "TextFormat");
     trace_ = abc.publicName("trace");
-    c.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);                      // super()
+    c.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);                 // super()
     c.op(0x5D).u30(field_).op(0x4A).u30(field_).u30(0).op(0xD5);  // var f = new TextField()
   }
   uint32_t name(const char* n) { return abc.publicName(n); }
@@ -127,8 +127,8 @@ TEST(FlashTextField, LinesAndCharactersComeFromTheLayout) {
   m.set("autoSize", [&] { m.pushString("left"); });
   m.traceProp("width");  // the text and the gutters
   m.traceProp("height");
-  EXPECT_EQ(m.run(), (Lines{"ab cd\rxyz", "30", "24", "2", "6", "6", "xyz", "1",
-                            "(x=8, y=2, w=6, h=12)", "(x=26, y=2, w=6, h=12)", "null", "6", "6", "7", "34", "28"}));
+  EXPECT_EQ(m.run(), (Lines{"ab cd\rxyz", "30", "24", "2", "6", "6", "xyz", "1", "(x=8, y=2, w=6, h=12)",
+                            "(x=26, y=2, w=6, h=12)", "null", "6", "6", "7", "34", "28"}));
 }
 
 TEST(FlashTextField, FormatsOverRangesMeetInTheTextLayer) {
