@@ -131,6 +131,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
+  if (ports.deviceFonts) m.library->setDeviceFonts(ports.deviceFonts);
   m.audio = std::make_unique<audio::MovieAudio>(m.movie, ports.mp3);
   m.ctx.sound = m.audio.get();
   m.loads = std::make_unique<MovieLoads>(ports.loader);
@@ -160,6 +161,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     m.scripts = std::make_unique<avm2::MovieScripts>([log](const std::string& line) {
       if (log) log->trace(line);
     });
+    m.scripts->setClipboard(ports.clipboard);
     m.scripts->start(m.movie, *m.root, m.ctx);
   }
   return p;
@@ -287,6 +289,7 @@ void Player::focusLost() {
 }
 void Player::focusGained() {}
 void Player::textInput(int keyCode, uint32_t charCode) {
+  if (impl_->scripts) impl_->scripts->textInput(keyCode, charCode);
   if (impl_->machine) impl_->machine->textInput(keyCode, charCode);
 }
 void Player::setKeysType(bool on) {

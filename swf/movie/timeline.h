@@ -138,8 +138,10 @@ struct DisplayObject {
   std::unique_ptr<Timeline> timeline;  // sprites only
   uint64_t bornTick = 0;
   LiveToken token;
-  std::unique_ptr<text::TextField> field;  // edit text: this instance's own field
-  ObjectHandle handle;                     // edit text: what scripts hold
+  // edit text: this instance's own field (shared with an ActionScript 3 TextField object,
+  // which keeps it when the timeline lets it go)
+  std::shared_ptr<text::TextField> field;
+  ObjectHandle handle;      // edit text: what scripts hold
   uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 

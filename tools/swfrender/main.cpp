@@ -320,13 +320,13 @@ int main(int argc, char** argv) {
   swfrender::FileStorage storage(o.storage);
   ports.storage = &storage;
   ports.clipboard = &clipboard();
+  ports.deviceFonts = swf::text::makeFreeTypeDeviceFonts();
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
   }
 
-  player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
   Sound sound(*player);
   if (!o.wav.empty() && !sound.open(o.wav)) return 1;
   std::vector<swfrender::InputEvent> events;
