@@ -86,14 +86,19 @@ struct Interpreter {
   }
 
   Value add2(const Value& x, const Value& y) {
-    Value pa = m.toPrimitive(x), pb = m.toPrimitive(y);
+    // The right operand is converted first; one that stays an object is asked again for
+    // its number.
+    Value pb = m.toPrimitive(y);
+    Value pa = m.toPrimitive(x);
     if (pa.isString() || pb.isString()) {
       std::string s = m.toString(pa) + m.toString(pb);
       if (s.size() > kMaxStringBytes) s.resize(kMaxStringBytes);
       m.charge(s.size() / 64);
       return Value(std::move(s));
     }
-    return Value(m.toNumber(pa) + m.toNumber(pb));
+    double na = m.toNumber(pa.isObject() ? x : pa);
+    double nb = m.toNumber(pb.isObject() ? y : pb);
+    return Value(na + nb);
   }
 
   // x < y by the abstract comparison; undefined when a side is NaN.
@@ -451,8 +456,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x0B: {
+        // Subtract and Divide read the right operand first, as the player does.
         Value vy = pop(a), vx = pop(a);
-        double x = m.toNumber(vx), y = m.toNumber(vy);
+        double y = m.toNumber(vy), x = m.toNumber(vx);
         avm1::push(a, Value(x - y));
         break;
       }
@@ -464,7 +470,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x0D: {
         Value vy = pop(a), vx = pop(a);
-        double x = m.toNumber(vx), y = m.toNumber(vy);
+        double y = m.toNumber(vy), x = m.toNumber(vx);
         if (y == 0 && a.version < 5)
           avm1::push(a, Value("#ERROR#"));
         else
@@ -500,7 +506,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       case 0x13: {
         Value vy = pop(a), vx = pop(a);
-        std::string x = m.toString(vx), y = m.toString(vy);
+        std::string y = m.toString(vy), x = m.toString(vx);
         avm1::push(a, boolResult(x == y));
         break;
       }
@@ -539,7 +545,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x21: {
         Value vy = pop(a), vx = pop(a);
-        std::string x = m.toString(vx), y = m.toString(vy);
+        std::string y = m.toString(vy), x = m.toString(vx);
         avm1::push(a, Value(x + y));
         break;
       }
@@ -602,7 +608,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       case 0x29: {
         Value vy = pop(a), vx = pop(a);
-        std::string x = m.toString(vx), y = m.toString(vy);
+        std::string y = m.toString(vy), x = m.toString(vx);
         avm1::push(a, boolResult(x < y));
         break;
       }
