@@ -110,7 +110,7 @@ struct Interpreter {
     if (stuck(pa)) return Value(false);
     Value pb = m.toPrimitive(y);
     if (stuck(pb)) return Value(false);
-    if (pa.isString() && pb.isString()) return Value(pa.s < pb.s);
+    if (pa.isString() && pb.isString()) return Value(compareStrings(pa.s, pb.s) < 0);
     double na = m.toNumber(pa), nb = m.toNumber(pb);
     if (std::isnan(na) || std::isnan(nb)) return Value();
     return Value(na < nb);
@@ -174,7 +174,12 @@ struct Interpreter {
     return args;
   }
 
-  Timeline* targetTimeline() { return a.target ? m.timelineOf(Value(a.target)) : nullptr; }
+  // A tellTarget that named no clip leaves the timeline actions addressing the root (while
+  // the clip the actions belong to is still on the stage).
+  Timeline* targetTimeline() {
+    if (a.target) return m.timelineOf(Value(a.target));
+    return a.originalTarget && m.timelineOf(Value(a.originalTarget)) ? m.rootTimeline() : nullptr;
+  }
 
   void gotoFrame(Timeline* t, int frame, bool play) {
     if (!t) return;
@@ -609,13 +614,13 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x29: {
         Value vy = pop(a), vx = pop(a);
         std::string y = m.toString(vy), x = m.toString(vx);
-        avm1::push(a, boolResult(x < y));
+        avm1::push(a, boolResult(compareStrings(x, y) < 0));
         break;
       }
       case 0x68: {
         Value vy = pop(a), vx = pop(a);
         std::string x = m.toString(vx), y = m.toString(vy);
-        avm1::push(a, boolResult(x > y));
+        avm1::push(a, boolResult(compareStrings(x, y) > 0));
         break;
       }
       case 0x30: {
