@@ -35,8 +35,9 @@ Timeline* clipOf(Machine& m, const Value& t) {
 }
 
 Value matrixValue(Machine& m, const Matrix& x) {
-  return makeGeom(m, "Matrix", {Value(double(x.a)), Value(double(x.b)), Value(double(x.c)), Value(double(x.d)),
-                                Value(double(x.tx) / 20), Value(double(x.ty) / 20)});
+  return makeGeom(m, "Matrix",
+                  {Value(double(x.a)), Value(double(x.b)), Value(double(x.c)), Value(double(x.d)),
+                   Value(double(x.tx) / 20), Value(double(x.ty) / 20)});
 }
 
 Value colorValue(Machine& m, const ColorTransform& c) {
@@ -96,7 +97,11 @@ Value setMatrix(Machine& m, Object*, const Value& t, Args& a) {
   if (!c || !isGeom(m, v, "Matrix")) return Value();
   auto num = [&](const char* n) { return m.toNumber(m.get(v, n)); };
   Matrix& x = c->placement().matrix;
-  x = {float(num("a")), float(num("b")), float(num("c")), float(num("d")), float(std::round(num("tx") * 20)),
+  x = {float(num("a")),
+       float(num("b")),
+       float(num("c")),
+       float(num("d")),
+       float(std::round(num("tx") * 20)),
        float(std::round(num("ty") * 20))};
   return Value();
 }

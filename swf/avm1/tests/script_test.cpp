@@ -15,6 +15,7 @@ namespace {
 
 using swfwriter::ActionWriter;
 using swfwriter::Op;
+using swfwriter::Undefined;
 
 class Log : public LogPort {
  public:
@@ -178,12 +179,49 @@ TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
          a.push({0, "Object"}).op(Op::CallFunction);
        },
        "[type Object]"},
+      // U+FF61 against U+10002 written as two three-byte surrogates: compared by code point.
+      {"\\uFF61 < \\uD800\\uDC02", 8,
+       [](ActionWriter& a) {
+         a.push({"\xEF\xBD\xA1", "\xED\xA0\x80\xED\xB0\x82"}).op(Op::Less2);
+       },
+       "true"},
+      {"Number('0x-10'), SWF 6", 6, [](ActionWriter& a) { a.push("0x-10").op(Op::ToNumber); }, "-16"},
+      {"{} / {}, SWF 4", 4,
+       [](ActionWriter& a) {
+         a.push({0, 0}).op(Op::InitObject).push(0).op(Op::InitObject).op(Op::Divide);
+       },
+       "#ERROR#"},
+      {"['a', 'b'].splice(undefined)", 8,
+       [](ActionWriter& a) {
+         a.push(Undefined{}).push({1, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
+       },
+       "undefined"},
+      {"['a', 'b'].splice(0, -1)", 8,
+       [](ActionWriter& a) {
+         a.push({-1, 0, 2, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
+       },
+       "undefined"},
   };
   for (const Case& c : cases) {
     ActionWriter a;
     c.script(a);
     a.op(Op::Trace);
     EXPECT_EQ(play(oneFrame(a, c.version), 1).trace.back(), c.traced) << c.what;
+  }
+}
+
+// valueOf calls trace their side: Add2 and Subtract convert the right operand first.
+TEST(Script, BinaryOperatorsConvertTheRightOperandFirst) {
+  for (Op op : {Op::Add2, Op::Subtract}) {
+    ActionWriter a;
+    for (const char* side : {"left", "right"}) {
+      // var side = {valueOf: function() { trace(side); return 1; }}
+      ActionWriter body;
+      body.push(side).op(Op::Trace).push(1).op(Op::Return);
+      a.push({side, "valueOf"}).defineFunction("", {}, body).push(1).op(Op::InitObject).op(Op::SetVariable);
+    }
+    a.push("left").op(Op::GetVariable).push("right").op(Op::GetVariable).op(op).op(Op::Pop);
+    EXPECT_EQ(play(oneFrame(a), 1).trace, (std::vector<std::string>{"frame 1", "right", "left"}));
   }
 }
 
