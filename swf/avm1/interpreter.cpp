@@ -174,9 +174,10 @@ struct Interpreter {
     return args;
   }
 
-  // A tellTarget that named no clip leaves the timeline actions addressing the root (while
+  Timeline* targetTimeline() { return a.target ? m.timelineOf(Value(a.target)) : nullptr; }
+  // A tellTarget that named no clip leaves the playhead actions addressing the root (while
   // the clip the actions belong to is still on the stage).
-  Timeline* targetTimeline() {
+  Timeline* playheadTimeline() {
     if (a.target) return m.timelineOf(Value(a.target));
     return a.originalTarget && m.timelineOf(Value(a.originalTarget)) ? m.rootTimeline() : nullptr;
   }
@@ -189,7 +190,7 @@ struct Interpreter {
   }
 
   void gotoValue(const Value& f, bool play, int bias) {
-    Timeline* t = targetTimeline();
+    Timeline* t = playheadTimeline();
     if (f.isString()) {
       std::string s = f.s;
       size_t colon = s.find_last_of(':');
@@ -371,28 +372,28 @@ Completion Interpreter::run(size_t start, size_t end) {
     switch (r.code) {
       // ---- timeline control ----
       case 0x04:
-        if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() + 1, false);
+        if (Timeline* t = playheadTimeline()) gotoFrame(t, t->current() + 1, false);
         break;
       case 0x05:
-        if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() - 1, false);
+        if (Timeline* t = playheadTimeline()) gotoFrame(t, t->current() - 1, false);
         break;
       case 0x06:
-        if (Timeline* t = targetTimeline()) t->playing = true;
+        if (Timeline* t = playheadTimeline()) t->playing = true;
         break;
       case 0x07:
-        if (Timeline* t = targetTimeline()) t->playing = false;
+        if (Timeline* t = playheadTimeline()) t->playing = false;
         break;
       case 0x08:
       case 0x09:
         break;
       case 0x81: {
         PayloadReader pr{r.payload, r.length};
-        if (Timeline* t = targetTimeline()) gotoFrame(t, pr.u16(), false);
+        if (Timeline* t = playheadTimeline()) gotoFrame(t, pr.u16(), false);
         break;
       }
       case 0x8C: {
         PayloadReader pr{r.payload, r.length};
-        Timeline* t = targetTimeline();
+        Timeline* t = playheadTimeline();
         if (t) {
           int f = t->findLabel(pr.str());
           if (f >= 0) gotoFrame(t, f, false);
