@@ -291,6 +291,7 @@ struct Character {
 struct ExportedAsset {
   uint16_t characterId = 0;
   std::string name;
+  size_t offset = 0;  // of the ExportAssets tag: the name exists once the movie has arrived there
 };
 
 struct ImportAssets {

@@ -164,7 +164,9 @@ void Parser::tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSpr
   std::string why;
   if (!inSprite) {
     Reader copy = body;
+    size_t exportsBefore = m_.exports.size();
     handled = movieTag(code, copy);
+    for (size_t i = exportsBefore; i < m_.exports.size(); ++i) m_.exports[i].offset = at;
     if (handled == Handled::No) handled = modifierTag(code, copy, why);
   }
   if (handled == Handled::Ok) return;
