@@ -590,7 +590,7 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             break;
           }
           case 0x5A: {  // newcatch
-            const Handler& h = p.handlers[in.a < p.handlers.size() ? in.a : 0];
+            const Handler& h = p.handlers[in.a];  // checked when the body was prepared
             Object* c = heap.make<Object>();
             c->kind = ObjKind::Activation;
             auto* t = new Traits();

@@ -139,6 +139,34 @@ TEST(Interpreter, BranchIntoAnInstructionIsAVerifyError) {
   EXPECT_EQ(lines[0].rfind("VerifyError: Error #1021", 0), 0u) << lines[0];
 }
 
+// getlocal_N and setlocal_N name their register in the opcode; one past the body's locals is
+// refused when the method is prepared, not read or written past the frame.
+TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
+  struct Case {
+    uint8_t op;
+    uint32_t localCount;
+  };
+  for (Case c : {Case{0xD6 /* setlocal_2 */, 2}, Case{0xD7 /* setlocal_3 */, 1}, Case{0xD3 /* getlocal_3 */, 3}}) {
+    Script s;
+    if (c.op >= 0xD4) s.code.op(test::kPushTrue);
+    s.code.op(c.op);
+    if (c.op < 0xD4) s.code.op(test::kPop);
+    Lines lines = test::run(s.build(4, c.localCount));
+    ASSERT_EQ(lines.size(), 1u) << int(c.op);
+    EXPECT_EQ(lines[0].rfind("VerifyError: Error #1025", 0), 0u) << lines[0];
+  }
+}
+
+// newcatch names one of the body's exception handlers; a body without that handler is
+// refused when prepared.
+TEST(Interpreter, NewcatchWithoutItsHandlerIsAVerifyError) {
+  Script s;
+  s.code.op(0x5A /* newcatch */).u30(0).op(test::kPop);
+  Lines lines = test::run(s.build());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("VerifyError: Error #1107", 0), 0u) << lines[0];
+}
+
 // A body claiming far more locals than any method uses is refused, not run with gigabytes
 // of empty locals.
 TEST(Interpreter, ABodyClaimingHugeFramesIsAVerifyError) {
