@@ -225,6 +225,27 @@ TEST(Script, BinaryOperatorsConvertTheRightOperandFirst) {
   }
 }
 
+// The movie arrives frame by frame: a name exported in frame 2 is not there in frame 1.
+TEST(Script, AttachMovieFindsOnlyTheExportsTheMovieHasReached) {
+  auto m = writer(7);
+  swfwriter::TagStream sprite;
+  sprite.showFrame();
+  m.defineSprite(1, sprite);
+  auto attach = [](const char* name, int depth) {
+    ActionWriter a;
+    a.push({depth, name, "later", 3, "this"}).op(Op::GetVariable).push("attachMovie").op(Op::CallMethod).op(Op::Trace);
+    return a;
+  };
+  m.doAction(attach("a", 1).finish());
+  m.showFrame();
+  m.exportAssets({{1, "later"}});
+  ActionWriter second = attach("b", 2);
+  second.op(Op::Stop);
+  m.doAction(second.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 2).trace, (std::vector<std::string>{"undefined", "_level0.b"}));
+}
+
 TEST(Script, APrototypeChainThatLoopsEndsTheActionList) {
   // o = {}; o.__proto__ = o; trace(o.x); trace("after");
   ActionWriter a;
