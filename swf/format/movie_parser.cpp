@@ -27,20 +27,10 @@ void setError(std::string* error, const std::string& what) {
 // Tags that are understood well enough to be kept as they are without a complaint.
 bool isKnownRawTag(uint16_t code) {
   switch (code) {
-    case kStartSound:
-    case kStartSound2:
-    case kSoundStreamHead:
-    case kSoundStreamHead2:
-    case kSoundStreamBlock:
-    case kVideoFrame:
-    case kSetTabIndex:
-    case kSymbolClass:
-    case kDoAbc:
-    case 72 /* DoABC without flags */:
-    case kDefineSceneAndFrameLabelData:
-    case kCsmTextSettings:
-    case 40 /* name character */:
-    case 41 /* product info */:
+    case kStartSound: case kStartSound2: case kSoundStreamHead: case kSoundStreamHead2:
+    case kSoundStreamBlock: case kVideoFrame: case kSetTabIndex: case kSymbolClass:
+    case kDoAbc: case 72 /* DoABC without flags */: case kDefineSceneAndFrameLabelData:
+    case kCsmTextSettings: case 40 /* name character */: case 41 /* product info */:
     case 63 /* debug id */:
     case 93 /* telemetry */:
       return true;
@@ -51,32 +41,18 @@ bool isKnownRawTag(uint16_t code) {
 
 // Characters kept as raw bytes on purpose (sounds, video, binary data, compact fonts).
 bool isRawCharacterTag(uint16_t code) {
-  return code == kDefineSound || code == kDefineVideoStream || code == kDefineBinaryData || code == kDefineFont4;
+  return code == kDefineSound || code == kDefineVideoStream || code == kDefineBinaryData ||
+         code == kDefineFont4;
 }
 
 bool isDefinitionTag(uint16_t code) {
   switch (code) {
-    case kDefineShape:
-    case kDefineShape2:
-    case kDefineShape3:
-    case kDefineShape4:
-    case kDefineMorphShape:
-    case kDefineMorphShape2:
-    case kDefineBits:
-    case kDefineBitsJpeg2:
-    case kDefineBitsJpeg3:
-    case kDefineBitsJpeg4:
-    case kDefineBitsLossless:
-    case kDefineBitsLossless2:
-    case kDefineFont:
-    case kDefineFont2:
-    case kDefineFont3:
-    case kDefineText:
-    case kDefineText2:
-    case kDefineEditText:
-    case kDefineButton:
-    case kDefineButton2:
-    case kDefineSprite:
+    case kDefineShape: case kDefineShape2: case kDefineShape3: case kDefineShape4:
+    case kDefineMorphShape: case kDefineMorphShape2: case kDefineBits: case kDefineBitsJpeg2:
+    case kDefineBitsJpeg3: case kDefineBitsJpeg4: case kDefineBitsLossless:
+    case kDefineBitsLossless2: case kDefineFont: case kDefineFont2: case kDefineFont3:
+    case kDefineText: case kDefineText2: case kDefineEditText: case kDefineButton:
+    case kDefineButton2: case kDefineSprite:
       return true;
     default:
       return isRawCharacterTag(code);
@@ -102,7 +78,9 @@ class Parser {
   template <typename T>
   T* findDef(uint16_t id);
 
-  void problem(uint16_t code, size_t at, const std::string& what) { m_.problems.push_back({code, at, what}); }
+  void problem(uint16_t code, size_t at, const std::string& what) {
+    m_.problems.push_back({code, at, what});
+  }
   static RawTag raw(uint16_t code, size_t at, const Reader& body) {
     return RawTag{code, at, Bytes(body.data(), body.data() + body.size())};
   }
@@ -124,8 +102,8 @@ bool Parser::withinBudget(size_t bytes, uint16_t code, size_t at) {
   decoded_ += bytes;
   if (decoded_ <= budget_ || overBudget_) return !overBudget_;
   overBudget_ = true;
-  problem(code, at,
-          "decoded movie exceeds " + std::to_string(budget_) + " bytes of memory; the tags from here on are dropped");
+  problem(code, at, "decoded movie exceeds " + std::to_string(budget_) +
+                     " bytes of memory; the tags from here on are dropped");
   return false;
 }
 
@@ -142,9 +120,8 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
       break;
     }
     if (length > r.remaining()) {
-      problem(code, at,
-              "tag of " + std::to_string(length) + " bytes runs past the end of the data (" +
-                  std::to_string(r.remaining()) + " left)");
+      problem(code, at, "tag of " + std::to_string(length) + " bytes runs past the end of the data (" +
+                            std::to_string(r.remaining()) + " left)");
       frame.tags.push_back(raw(code, at, r.sub(r.remaining())));
       break;
     }
@@ -203,16 +180,13 @@ bool Parser::controlTag(uint16_t code, size_t at, Reader& body, Frame& frame, bo
   Reader r = body;
   bool ok = true;
   switch (code) {
-    case kPlaceObject:
-    case kPlaceObject2:
-    case kPlaceObject3: {
+    case kPlaceObject: case kPlaceObject2: case kPlaceObject3: {
       PlaceObject p;
       ok = decodePlaceObject(r, code, version_, p);
       if (ok) frame.tags.push_back(std::move(p));
       break;
     }
-    case kRemoveObject:
-    case kRemoveObject2: {
+    case kRemoveObject: case kRemoveObject2: {
       RemoveObject rm;
       ok = decodeRemoveObject(r, code, rm);
       if (ok) frame.tags.push_back(rm);
@@ -269,8 +243,7 @@ Handled Parser::movieTag(uint16_t code, Reader& r) {
     case kProtect:
       m_.protect = true;
       return Handled::Ok;
-    case kEnableDebugger:
-    case kEnableDebugger2:
+    case kEnableDebugger: case kEnableDebugger2:
       m_.debuggerPassword = r.rest();
       return Handled::Ok;
     case kScriptLimits:
@@ -287,8 +260,7 @@ Handled Parser::movieTag(uint16_t code, Reader& r) {
       }
       return done(r);
     }
-    case kImportAssets:
-    case kImportAssets2: {
+    case kImportAssets: case kImportAssets2: {
       ImportAssets imp;
       imp.version = code == kImportAssets2 ? 2 : 1;
       imp.url = r.string(version_);
@@ -323,12 +295,8 @@ T* Parser::findDef(uint16_t id) {
 // Tags that add to a character defined before them.
 Handled Parser::modifierTag(uint16_t code, Reader& r, std::string& why) {
   switch (code) {
-    case kDefineFontInfo:
-    case kDefineFontInfo2:
-    case kDefineFontAlignZones:
-    case kDefineFontName:
-    case kDefineButtonCxform:
-    case kDefineButtonSound:
+    case kDefineFontInfo: case kDefineFontInfo2: case kDefineFontAlignZones:
+    case kDefineFontName: case kDefineButtonCxform: case kDefineButtonSound:
       break;
     default:
       return Handled::No;
@@ -388,43 +356,32 @@ void Parser::define(uint16_t code, size_t at, Reader body) {
 
 bool Parser::decodeCharacter(uint16_t code, Reader& r, Character& c, std::string* error) {
   switch (code) {
-    case kDefineShape:
-    case kDefineShape2:
-    case kDefineShape3:
-    case kDefineShape4: {
+    case kDefineShape: case kDefineShape2: case kDefineShape3: case kDefineShape4: {
       ShapeDef def;
       if (!decodeShape(r, code, def.shape, error)) return false;
       c.def = std::move(def);
       return true;
     }
-    case kDefineMorphShape:
-    case kDefineMorphShape2: {
+    case kDefineMorphShape: case kDefineMorphShape2: {
       MorphShapeDef def;
       if (!decodeMorphShape(r, code, def.morph, error)) return false;
       c.def = std::move(def);
       return true;
     }
-    case kDefineBits:
-    case kDefineBitsJpeg2:
-    case kDefineBitsJpeg3:
-    case kDefineBitsJpeg4:
-    case kDefineBitsLossless:
-    case kDefineBitsLossless2: {
+    case kDefineBits: case kDefineBitsJpeg2: case kDefineBitsJpeg3: case kDefineBitsJpeg4:
+    case kDefineBitsLossless: case kDefineBitsLossless2: {
       BitmapDef def;
       if (!decodeBitmapTag(r, code, def, error)) return false;
       c.def = std::move(def);
       return true;
     }
-    case kDefineFont:
-    case kDefineFont2:
-    case kDefineFont3: {
+    case kDefineFont: case kDefineFont2: case kDefineFont3: {
       FontDef def;
       if (!decodeFont(r, code, version_, def)) return false;
       c.def = std::move(def);
       return true;
     }
-    case kDefineText:
-    case kDefineText2: {
+    case kDefineText: case kDefineText2: {
       TextDef def;
       if (!decodeText(r, code, def)) return false;
       c.def = std::move(def);
@@ -436,8 +393,7 @@ bool Parser::decodeCharacter(uint16_t code, Reader& r, Character& c, std::string
       c.def = std::move(def);
       return true;
     }
-    case kDefineButton:
-    case kDefineButton2: {
+    case kDefineButton: case kDefineButton2: {
       ButtonDef def;
       if (!decodeButton(r, code, def)) return false;
       c.def = std::move(def);
@@ -479,8 +435,8 @@ bool readHeaderSignature(const uint8_t* data, size_t size, MovieHeader& h, std::
 
 // The uncompressed body after the 8-byte header. A damaged compressed stream keeps what it
 // yielded and reports the damage as a problem; false only when nothing usable came out.
-bool uncompressBody(const uint8_t* data, size_t size, MovieData& m, Bytes& storage, const uint8_t*& body,
-                    size_t& bodySize, std::string* error) {
+bool uncompressBody(const uint8_t* data, size_t size, MovieData& m, Bytes& storage,
+                    const uint8_t*& body, size_t& bodySize, std::string* error) {
   const MovieHeader& h = m.header;
   if (h.compression == Compression::None) {
     body = data + kHeaderBytes;
@@ -514,7 +470,8 @@ bool uncompressBody(const uint8_t* data, size_t size, MovieData& m, Bytes& stora
 
 }  // namespace
 
-bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* error, size_t decodedBudget) {
+bool parseMovie(const uint8_t* data, size_t size, MovieData& out, std::string* error,
+                size_t decodedBudget) {
   out = MovieData();
   if (!readHeaderSignature(data, size, out.header, error)) return false;
   Bytes storage;

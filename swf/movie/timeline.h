@@ -104,7 +104,7 @@ struct PlayContext {
   size_t liveObjects = 0;
   size_t tagsThisTick = 0;
   audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
-  uint32_t instances = 0;                 // unnamed clips and buttons so far: they are called "instanceN"
+  uint32_t instances = 0;  // unnamed clips and buttons so far: they are called "instanceN"
   // The movie arrives frame by frame: a character whose definition lies past the end of the
   // furthest frame the root has reached cannot be placed yet (a PlaceObject of it places
   // nothing). The root named here moves the mark; without one everything is there.
@@ -141,7 +141,7 @@ struct DisplayObject {
   LiveToken token;
   std::unique_ptr<text::TextField> field;  // edit text: this instance's own field
   ObjectHandle handle;                     // edit text: what scripts hold
-  uint8_t buttonShown = 0;                 // buttons: the record state they show (display/button.h)
+  uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 
 class Timeline {

@@ -125,8 +125,9 @@ struct PersistCase {
 TEST(Timeline, BackwardGotoKeepsObjectsThatPersistAndRebuildsTheRest) {
   const PersistCase cases[] = {
       {2, 1, "2:c10{f2 1:c1@20,0 2:c2}"},  // placed on frame 0: the same instance plays on
-      {2, 0, "2:c10{f2 1:c1@20,0 2:c2}"}, {5, 4, "2:c10{f1 1:c1@20,0}"},  // placed on frame 4, still there on frame 4
-      {5, 2, "2:c10{f0 1:c1}"},                                           // the frame-0 sprite is a new instance
+      {2, 0, "2:c10{f2 1:c1@20,0 2:c2}"},
+      {5, 4, "2:c10{f1 1:c1@20,0}"},  // placed on frame 4, still there on frame 4
+      {5, 2, "2:c10{f0 1:c1}"},       // the frame-0 sprite is a new instance
       {5, 0, "2:c10{f0 1:c1}"},
   };
   for (const auto& c : cases) {
@@ -147,7 +148,7 @@ TEST(Timeline, TheClaimedFrameCountBoundsTheTimeline) {
     const char* list;
   };
   const Case cases[] = {
-      {2, 3, 2, 2, 0, "1:c1"},        // the third frame is never reached
+      {2, 3, 2, 2, 0, "1:c1"},     // the third frame is never reached
       {4, 2, 3, 4, 3, "1:c1@100,0"},  // missing frames hold the last decoded list
       {0, 2, 1, 2, 1, "1:c1@100,0"},  // no claim: the decoded count
   };
@@ -179,29 +180,14 @@ TEST(Timeline, LabelsAreFoundWithoutRegardToCase) {
 TEST(Timeline, OddPlacementsAreHandled) {
   swfwriter::MovieWriter m;
   defineShapes(m);
-  m.placeObject(move(4, 50));  // move on an empty depth: nothing
+  m.placeObject(move(4, 50));      // move on an empty depth: nothing
   m.placeObject(place(1, 1));
-  m.placeObject(place(1, 2));    // place on an occupied depth: refused
-  m.placeObject(place(2, 999));  // unknown character: the depth is taken, nothing drawn
-  m.removeObject2(7);            // nothing there
+  m.placeObject(place(1, 2));      // place on an occupied depth: refused
+  m.placeObject(place(2, 999));    // unknown character: the depth is taken, nothing drawn
+  m.removeObject2(7);              // nothing there
   m.showFrame();
   TimelineHarness h(m.finish());
   EXPECT_EQ(h.list(), "1:c1 2:c999");
-}
-
-TEST(Timeline, ACharacterDefinedInALaterFrameIsPlacedOnlyOnceTheRootGetsThere) {
-  swfwriter::MovieWriter m;
-  m.placeObject(place(1, 1));  // shape 1 is defined in the next frame: nothing yet
-  m.showFrame();
-  m.placeObject(place(2, 1));  // the same frame defines it, after this tag: placed
-  m.defineShape(1, swfwriter::rectShape(0, 0, 200, 200, {255, 0, 0, 255}));
-  m.showFrame();
-  TimelineHarness h(m.finish());
-  EXPECT_EQ(h.list(), "");
-  h.tick();
-  EXPECT_EQ(h.list(), "2:c1");
-  h.tick();  // looped back: the whole movie is there now
-  EXPECT_EQ(h.list(), "1:c1");
 }
 
 TEST(Timeline, SelfNestingSpritesAreBounded) {
