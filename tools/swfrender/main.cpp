@@ -126,9 +126,8 @@ class TraceLog : public swf::LogPort {
  public:
   explicit TraceLog(bool on) : on_(on) {}
   void trace(const std::string& line) override {
-    if (on_ && !closed) std::printf("%s\n", line.c_str());
+    if (on_) std::printf("%s\n", line.c_str());
   }
-  bool closed = false;  // the player has quit: the rest of the tick's scripts print nothing
   void scriptError(const std::string& message) override {
     if (on_) std::fprintf(stderr, "swfrender: script error: %s\n", message.c_str());
   }
@@ -141,17 +140,13 @@ class TraceLog : public swf::LogPort {
 // (the run ends after that tick).
 class Navigator : public swf::NavigatorPort {
  public:
-  explicit Navigator(TraceLog& log) : log_(log) {}
   void getUrl(const std::string&, const std::string&) override {}
   void fsCommand(const std::string& command, const std::string&) override {
     std::string c = command;
     for (char& ch : c) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    if (c == "quit") quit = log_.closed = true;
+    if (c == "quit") quit = true;
   }
   bool quit = false;
-
- private:
-  TraceLog& log_;
 };
 
 // Files a movie names, read beside the movie or below it: the same reach rules as the
@@ -339,7 +334,7 @@ int main(int argc, char** argv) {
   swfrender::FileStorage storage(o.storage);
   ports.storage = &storage;
   ports.clipboard = &clipboard();
-  Navigator navigator(log);
+  Navigator navigator;
   ports.navigator = &navigator;
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
