@@ -196,6 +196,16 @@ TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
          a.push(Undefined{}).push({1, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
        },
        "undefined"},
+      {"Math.abs(), SWF 6", 6,
+       [](ActionWriter& a) {
+         a.push({0, "Math"}).op(Op::GetVariable).push("abs").op(Op::CallMethod);
+       },
+       "NaN"},
+      {"Math.pow(2, null), SWF 6", 6,
+       [](ActionWriter& a) {
+         a.push(swfwriter::Null{}).push({2, 2, "Math"}).op(Op::GetVariable).push("pow").op(Op::CallMethod);
+       },
+       "1"},
       {"['a', 'b'].splice(0, -1)", 8,
        [](ActionWriter& a) {
          a.push({-1, 0, 2, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
