@@ -206,6 +206,17 @@ TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
          a.push(swfwriter::Null{}).push({2, 2, "Math"}).op(Op::GetVariable).push("pow").op(Op::CallMethod);
        },
        "1"},
+      // A broadcaster's list holds undefined and null as one listener: the newer replaces it.
+      {"addListener(), addListener(null)", 8,
+       [](ActionWriter& a) {
+         a.push("o").push(0).op(Op::InitObject).op(Op::SetVariable);
+         a.push("o").op(Op::GetVariable).push({1, "AsBroadcaster"}).op(Op::GetVariable);
+         a.push("initialize").op(Op::CallMethod).op(Op::Pop);
+         a.push({0, "o"}).op(Op::GetVariable).push("addListener").op(Op::CallMethod).op(Op::Pop);
+         a.push(swfwriter::Null{}).push({1, "o"}).op(Op::GetVariable).push("addListener").op(Op::CallMethod);
+         a.op(Op::Pop).push("o").op(Op::GetVariable).push("_listeners").op(Op::GetMember);
+       },
+       "null"},
       {"['a', 'b'].splice(0, -1)", 8,
        [](ActionWriter& a) {
          a.push({-1, 0, 2, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
