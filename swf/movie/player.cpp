@@ -126,6 +126,11 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
         continue;
       }
       importCharacters(m.movie, other, imp);
+      // Imported characters are there from the start (their offsets are the other file's).
+      for (const auto& asset : imp.assets) {
+        auto it = m.movie.characters.find(asset.characterId);
+        if (it != m.movie.characters.end()) it->second.offset = 0;
+      }
     }
   }
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
@@ -138,6 +143,8 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.ctx.loads = m.loads.get();
   m.loads->rootBytes = size;
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
+  m.ctx.loadingRoot = m.root.get();
+  m.ctx.loadedTo = 0;
   bool as3 = m.movie.fileAttributes && m.movie.fileAttributes->actionScript3();
   m.hasScripts = as3 || movieHasActions(m.movie);
   if (!as3) {

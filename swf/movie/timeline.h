@@ -109,6 +109,11 @@ struct PlayContext {
   uint32_t instances = 0;  // unnamed clips and buttons so far: they are called "instanceN"
   // Movies that scripts load, and the levels above 0.
   MovieLoads* loads = nullptr;
+  // The movie arrives frame by frame: a character whose definition lies past the end of the
+  // furthest frame the root has reached cannot be placed yet (a PlaceObject of it places
+  // nothing). The root named here moves the mark; without one everything is there.
+  const Timeline* loadingRoot = nullptr;
+  size_t loadedTo = SIZE_MAX;
 };
 
 class Timeline;
