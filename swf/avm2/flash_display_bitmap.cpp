@@ -1,7 +1,7 @@
 // flash.display.BitmapData and Bitmap: pixels kept as the player keeps them (32-bit ARGB
 // with premultiplied colour, so a colour under partial alpha reads back rounded), the
-// pixel reads and writes, fillRect, copyPixels, clone and dispose. Drawing display
-// objects into a bitmap and the filters are not done here.
+// pixel reads and writes, fillRect, copyPixels, clone, dispose and draw (display objects
+// rendered by flash_display_draw.cpp, then composited here). The filters are not done here.
 //
 // Sizes are capped as the player caps them (8191 on a side, 16,777,215 pixels); a
 // disposed bitmap raises the player's ArgumentError on use.
@@ -246,6 +246,110 @@ Value copyPixels(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
+// ---- draw ----
+
+// The source bitmap's pixels through `m` (bitmap to bitmap), nearest pixel centres.
+void sampleBitmap(const PixelsData& from, const Matrix& m, uint32_t* out, int w, int h) {
+  double det = double(m.a) * m.d - double(m.b) * m.c;
+  if (det == 0) return;
+  double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double px = x + 0.5 - m.tx, py = y + 0.5 - m.ty;
+      double sx = std::floor(ia * px + ic * py), sy = std::floor(ib * px + id * py);
+      if (sx < 0 || sy < 0 || sx >= from.width || sy >= from.height) continue;
+      out[size_t(y) * w + x] = from.argb[size_t(sy) * from.width + size_t(sx)];
+    }
+}
+
+Matrix matrixArg(Vm& vm, const Value& v) {
+  if (v.isNullish()) return Matrix();
+  auto f = [&](const char* n) { return float(vm.toNumber(vm.getPublic(v, n))); };
+  return {f("a"), f("b"), f("c"), f("d"), f("tx"), f("ty")};
+}
+
+ColorTransform colorTransformArg(Vm& vm, const Value& v) {
+  ColorTransform cx;
+  if (v.isNullish()) return cx;
+  auto mult = [&](const char* n) {
+    return int16_t(std::clamp(vm.toNumber(vm.getPublic(v, n)) * 256, -32768.0, 32767.0));
+  };
+  auto add = [&](const char* n) { return int16_t(std::clamp(vm.toNumber(vm.getPublic(v, n)), -32768.0, 32767.0)); };
+  cx.rMult = mult("redMultiplier");
+  cx.gMult = mult("greenMultiplier");
+  cx.bMult = mult("blueMultiplier");
+  cx.aMult = mult("alphaMultiplier");
+  cx.rAdd = add("redOffset");
+  cx.gAdd = add("greenOffset");
+  cx.bAdd = add("blueOffset");
+  cx.aAdd = add("alphaOffset");
+  return cx;
+}
+
+uint32_t transformed(uint32_t premultiplied, const ColorTransform& cx) {
+  uint32_t u = unmultiply(premultiplied);
+  Rgba c = cx.apply(Rgba{uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u), uint8_t(u >> 24)});
+  return premultiply(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+}
+
+// One premultiplied pixel over another by a blend mode: "erase" and "alpha" use the
+// source's alpha only (to clear, to keep); the rest draw normally.
+uint32_t composite(uint32_t src, uint32_t dst, const std::string& mode) {
+  uint32_t sa = src >> 24;
+  auto scaled = [](uint32_t c, uint32_t by) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= ((((c >> shift) & 0xFF) * by + 127) / 255) << shift;
+    return out;
+  };
+  if (mode == "erase") return scaled(dst, 255 - sa);
+  if (mode == "alpha") return scaled(dst, sa);
+  uint32_t under = scaled(dst, 255 - sa), out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= std::min<uint32_t>(255, ((src >> shift) & 0xFF) + ((under >> shift) & 0xFF)) << shift;
+  return out;
+}
+
+Value drawWith(Vm& vm, const Value& s, const Value* a, int c, Quality quality) {
+  PixelsData& d = pd(vm, s);
+  Value source = arg(a, c, 0);
+  if (source.isNullish()) vm.throwError("TypeError", 2007, "Parameter source must be non-null.");
+  Matrix m = matrixArg(vm, arg(a, c, 1));
+  ColorTransform cx = colorTransformArg(vm, arg(a, c, 2));
+  Value blend = arg(a, c, 3);
+  std::string mode = blend.isNullish() ? "normal" : vm.toString(blend);
+  IRect clip{0, 0, d.width, d.height};
+  if (!arg(a, c, 4).isNullish()) clip = rectArg(vm, arg(a, c, 4));
+  std::vector<uint32_t> layer(size_t(d.width) * d.height, 0);
+  auto* from = source.isObject() ? dynamic_cast<PixelsData*>(source.o->host.get()) : nullptr;
+  if (from) {
+    if (from->disposed) vm.throwError("ArgumentError", 2015, "Invalid BitmapData.");
+    sampleBitmap(*from, m, layer.data(), d.width, d.height);
+    if (!cx.isIdentity())
+      for (auto& px : layer) px = transformed(px, cx);
+  } else if (displayOf(vm, source)) {
+    FlashRuntime* rt = runtimeOf(vm);
+    if (rt) renderSource(*rt, source.o, m, cx, quality, layer.data(), d.width, d.height);
+  } else {
+    vm.throwError("TypeError", 1034,
+                  "Type Coercion failed: cannot convert " + vm.describeForError(source) + " to flash.display.IBitmapDrawable.");
+  }
+  for (int y = std::max(clip.y, 0); y < std::min(clip.y + clip.h, d.height); ++y)
+    for (int x = std::max(clip.x, 0); x < std::min(clip.x + clip.w, d.width); ++x) {
+      uint32_t& px = d.argb[size_t(y) * d.width + x];
+      px = composite(layer[size_t(y) * d.width + x], px, mode);
+      if (!d.transparent) px |= 0xFF000000;
+    }
+  return Value();
+}
+
+Value draw(Vm& vm, const Value& s, const Value* a, int c) { return drawWith(vm, s, a, c, Quality::High); }
+
+Value drawWithQuality(Vm& vm, const Value& s, const Value* a, int c) {
+  Value q = arg(a, c, 6);
+  std::string name = q.isNullish() ? "high" : vm.toString(q);
+  return drawWith(vm, s, a, c, name == "low" ? Quality::Low : name == "medium" ? Quality::Medium : Quality::High);
+}
+
 Value cloneFn(Vm& vm, const Value& s, const Value*, int) {
   PixelsData& d = pd(vm, s);
   Value args[4] = {Value::integer(d.width), Value::integer(d.height), Value::boolean(d.transparent), Value::integer(0)};
@@ -326,6 +430,8 @@ void installFlashBitmap(Vm& vm) {
   vm.method(bd, "copyChannel", copyChannel, 5);
   vm.method(bd, "copyPixels", copyPixels, 3);
   vm.method(bd, "clone", cloneFn, 0);
+  vm.method(bd, "draw", draw, 1);
+  vm.method(bd, "drawWithQuality", drawWithQuality, 1);
   vm.method(bd, "dispose", dispose, 0);
   vm.method(bd, "lock", noop, 0);
   vm.method(bd, "unlock", noop, 0);

@@ -18,9 +18,11 @@
 
 #include "swf/avm2/vm.h"
 #include "swf/movie/timeline.h"
+#include "swf/render/renderer.h"
 
 namespace swf {
 struct ScriptContent;
+struct ScriptNode;
 }
 namespace swf::display {
 class Drawing;
@@ -209,6 +211,13 @@ void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject
 void takePlacement(DisplayData& d, const Placement& p);
 // What scripts drew and made, for the renderer (flash_display_scene.cpp).
 void collectScriptContent(FlashRuntime& rt, ScriptContent& out);
+// One display object as a node drawn at its origin (its own transform left out); false when
+// it is not one the renderer can draw on its own (a timeline's shape or text).
+bool scriptNodeOf(FlashRuntime& rt, Object* o, ScriptNode& out);
+// BitmapData.draw's rendering: `source` (a display object or the stage) drawn through
+// `toBitmap` (pixels) and `cx` onto a transparent premultiplied ARGB canvas of w by h.
+void renderSource(FlashRuntime& rt, Object* source, const Matrix& toBitmap, const ColorTransform& cx, Quality quality,
+                  uint32_t* pixels, int w, int h);
 // Fires the timers and the setTimeout/setInterval calls that are due.
 void runTimers(Vm& vm);
 
