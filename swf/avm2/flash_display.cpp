@@ -435,7 +435,10 @@ std::vector<std::pair<int, std::string>> labelsOf(const Timeline* t) {
 }
 
 int frameCountOf(const DisplayData& d) { return d.timeline() ? d.timeline()->frameCount() : d.frames; }
-int currentOf(const DisplayData& d) { return d.timeline() ? d.timeline()->current() : d.frame; }
+int currentOf(const DisplayData& d) {
+  if (d.frameBefore >= 0) return d.frameBefore;
+  return d.timeline() ? d.timeline()->current() : d.frame;
+}
 
 // A clip made by a script has no timeline: it reports frame 0 of its one frame.
 Value currentFrame(Vm& vm, const Value& s, const Value*, int) {

@@ -78,6 +78,9 @@ struct DisplayData : DispatcherData {
   Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
   std::shared_ptr<Timeline> ownTimeline;  // a linked symbol a script made (no timeline placed it)
   int lastFrame = -1;  // the frame whose scripts were last queued
+  // The frame shown before this tick's advance: what scripts read while the objects the
+  // advance dropped leave (-1 at other times).
+  int frameBefore = -1;
   // Placed by a timeline: the engine object (compared, never followed once gone) and depth
   const swf::DisplayObject* engine = nullptr;
   // What the placement and the script last agreed on (flash_display_sync.cpp); a script
@@ -143,7 +146,8 @@ class FlashRuntime {
   const MovieData* movie = nullptr;
   std::map<uint16_t, std::string> symbolClasses;
   int instanceCount = 0;
-  void syncClip(Object* clip, int nesting = 0);
+  // additions false: only what the timelines dropped leaves (before enterFrame).
+  void syncClip(Object* clip, int nesting = 0, bool additions = true);
 
   // The mouse and the keys (flash_input.cpp); positions in stage pixels.
   void mouseMove(double x, double y);
@@ -162,6 +166,11 @@ class FlashRuntime {
   void sendMouse(Object* target, const std::string& type, bool bubbles, Object* related = nullptr);
 
  public:
+  // A timeline's object arrives: added (bubbling), then addedToStage when it is on the stage.
+  void announceAdded(Object* o);
+  // One leaves: removed (bubbling), then removedFromStage for it and all within it.
+  void announceRemoved(Object* o);
+  bool onStage(Object* o);
   Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
   // A script-made instance of a class linked to a sprite gets that sprite's timeline
   // (flash_display_symbols.cpp); those on the stage play each tick.
