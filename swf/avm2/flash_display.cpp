@@ -306,6 +306,44 @@ Value insertChild(Vm& vm, const Value& self, Object* child, int index) {
   return Value::object(child);
 }
 
+// ---- SimpleButton ----
+
+// A script-made button's four states: each is taken from wherever it was; the up state is
+// the one shown, so it hears that it was added (and reached the stage, with the button).
+// A state's parent stays null for scripts.
+const char* const kButtonStates[] = {"upState", "overState", "downState", "hitTestState"};
+
+std::string stateKey(const std::string& state) { return "\x01" + state; }
+
+void setButtonState(Vm& vm, const Value& button, const std::string& state, const Value& v) {
+  Value value = v.isUndefined() ? Value::null() : v;
+  if (!value.isNull() && !displayOf(vm, value))
+    vm.throwError("TypeError", 1034,
+                  "Type Coercion failed: cannot convert " + vm.describeForError(value) + " to flash.display.DisplayObject.");
+  if (value.isObject()) detach(vm, value.o);
+  button.o->dyn.set(stateKey(state), value);
+  button.o->dyn.setDontEnum(stateKey(state), true);
+  if (state != "upState" || !value.isObject()) return;
+  dispatchEvent(vm, value, newEvent(vm, "flash.events.Event", "added", true));
+  if (stageOf(vm, button.o)) sendAddedToStage(vm, value.o);
+}
+
+Value buttonStateGet(Vm& vm, const Value& s, const Value*, int) {
+  const Value* v = s.isObject() ? s.o->dyn.find(stateKey(vm.nativeMethod->name)) : nullptr;
+  return v ? *v : Value::null();
+}
+Value buttonStateSet(Vm& vm, const Value& s, const Value* a, int c) {
+  setButtonState(vm, s, vm.nativeMethod->name, arg(a, c, 0));
+  return Value();
+}
+
+Value buttonInit(Vm& vm, const Value& s, const Value* a, int c) {
+  displayInit(vm, s, a, c);
+  for (int i = 0; i < 4 && i < c; ++i)
+    if (!a[i].isNullish()) setButtonState(vm, s, kButtonStates[i], a[i]);
+  return Value();
+}
+
 int indexArg(Vm& vm, const Value* a, int c, int i) { return vm.toInt(arg(a, c, i)); }
 [[noreturn]] void outOfRange(Vm& vm) { vm.throwError("RangeError", 2006, "The supplied index is out of bounds."); }
 
@@ -709,7 +747,15 @@ void installFlashDisplay(Vm& vm) {
   for (ClassObject* c : {interactive, container, sprite, clip, shape}) c->nativeInit = displayInit;
 
   vm.defineClass("flash.display", "MorphShape", display, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
-  vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
+  ClassObject* button = vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true);
+  button->nativeInit = buttonInit;
+  for (const char* state : kButtonStates) {
+    vm.getter(button, state, buttonStateGet);
+    vm.setter(button, state, buttonStateSet);
+  }
+  storedProperty(vm, button, "enabled", Value::boolean(true));
+  storedProperty(vm, button, "useHandCursor", Value::boolean(true));
+  storedProperty(vm, button, "trackAsMenu", Value::boolean(false));
   vm.defineClass("flash.text", "StaticText", display, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
   vm.defineClass("flash.display", "AVM1Movie", display, nullptr, ObjKind::Plain, true);
 
