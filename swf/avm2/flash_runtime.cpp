@@ -193,6 +193,7 @@ void installFlashClasses(Vm& vm) {
   installFlashProxy(vm);
   installFlashText(vm);
   installFlashTimer(vm);
+  installFlashStage3D(vm);
 }
 
 }  // namespace swf::avm2

@@ -212,6 +212,7 @@ void installFlashProxy(Vm& vm);
 Value proxyCall(Vm& vm, const Value& obj, const Name& name, const Value* args, int argc);
 void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
+void installFlashStage3D(Vm& vm);  // after the display classes
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
