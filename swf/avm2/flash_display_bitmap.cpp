@@ -1,13 +1,15 @@
 // flash.display.BitmapData and Bitmap: pixels kept as the player keeps them (32-bit ARGB
 // with premultiplied colour, so a colour under partial alpha reads back rounded), the
-// pixel reads and writes, fillRect, copyPixels, clone, dispose and draw (display objects
-// rendered by flash_display_draw.cpp, then composited here). The filters are not done here.
+// pixel reads and writes, fillRect, copyPixels, clone, dispose, draw (display objects
+// rendered by flash_display_draw.cpp, then composited here) and applyFilter (blur and
+// colour matrix, bitmap_filters.cpp).
 //
 // Sizes are capped as the player caps them (8191 on a side, 16,777,215 pixels); a
 // disposed bitmap raises the player's ArgumentError on use.
 #include <algorithm>
 #include <cmath>
 
+#include "swf/avm2/bitmap_filters.h"
 #include "swf/avm2/flash_runtime.h"
 #include "swf/format/bitmap_decode.h"
 
@@ -350,6 +352,49 @@ Value drawWithQuality(Vm& vm, const Value& s, const Value* a, int c) {
   return drawWith(vm, s, a, c, name == "low" ? Quality::Low : name == "medium" ? Quality::Medium : Quality::High);
 }
 
+// ---- applyFilter ----
+
+// A colour matrix filter's 20 numbers; a short or missing matrix leaves the identity.
+void readColorMatrix(Vm& vm, const Value& filter, double (&m)[20]) {
+  for (int i = 0; i < 20; ++i) m[i] = i % 6 == 0 ? 1 : 0;
+  Value arr = vm.getPublic(filter, "matrix");
+  if (!arr.isObject() || vm.toInt(vm.getPublic(arr, "length")) < 20) return;
+  for (int i = 0; i < 20; ++i) m[i] = vm.toNumber(vm.getPublic(arr, std::to_string(i)));
+}
+
+// The source rectangle filtered into this bitmap at the destination point. Blur and colour
+// matrix filters are run; the other filters copy the pixels unchanged for now.
+Value applyFilter(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  Value src = arg(a, c, 0);
+  if (src.isNullish()) vm.throwError("TypeError", 2007, "Parameter sourceBitmapData must be non-null.");
+  PixelsData& from = pd(vm, src);
+  IRect r = rectArg(vm, arg(a, c, 1));
+  Value p = arg(a, c, 2);
+  if (p.isNullish()) vm.throwError("TypeError", 2007, "Parameter destPoint must be non-null.");
+  Value filter = arg(a, c, 3);
+  if (!filter.isObject()) vm.throwError("TypeError", 2007, "Parameter filter must be non-null.");
+  int w = std::clamp(r.w, 0, from.width), h = std::clamp(r.h, 0, from.height);
+  std::vector<uint32_t> px(size_t(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (uint32_t* q = at(from, r.x + x, r.y + y)) px[size_t(y) * w + x] = *q;
+  const std::string& kind = filter.o->cls ? filter.o->cls->name : std::string();
+  if (kind == "ColorMatrixFilter") {
+    double m[20];
+    readColorMatrix(vm, filter, m);
+    colorMatrix(px, m);
+  } else if (kind == "BlurFilter") {
+    boxBlur(px, w, h, vm.toNumber(vm.getPublic(filter, "blurX")), vm.toNumber(vm.getPublic(filter, "blurY")),
+            vm.toInt(vm.getPublic(filter, "quality")));
+  }
+  int dx = int(std::floor(vm.toNumber(vm.getPublic(p, "x")))), dy = int(std::floor(vm.toNumber(vm.getPublic(p, "y"))));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (uint32_t* out = at(d, dx + x, dy + y)) *out = px[size_t(y) * w + x] | (d.transparent ? 0 : 0xFF000000);
+  return Value();
+}
+
 Value cloneFn(Vm& vm, const Value& s, const Value*, int) {
   PixelsData& d = pd(vm, s);
   Value args[4] = {Value::integer(d.width), Value::integer(d.height), Value::boolean(d.transparent), Value::integer(0)};
@@ -431,6 +476,7 @@ void installFlashBitmap(Vm& vm) {
   vm.method(bd, "copyPixels", copyPixels, 3);
   vm.method(bd, "clone", cloneFn, 0);
   vm.method(bd, "draw", draw, 1);
+  vm.method(bd, "applyFilter", applyFilter, 4);
   vm.method(bd, "drawWithQuality", drawWithQuality, 1);
   vm.method(bd, "dispose", dispose, 0);
   vm.method(bd, "lock", noop, 0);
