@@ -160,7 +160,7 @@ Value slice(Vm& vm, const Value& self, const Value* a, int c) {
 }
 
 Value splice(Vm& vm, const Value& self, const Value* a, int c) {
-  if (c == 0) return Value::object(vm.newArray());
+  if (c == 0) return Value();  // splice() with nothing to say returns undefined, not an empty array
   std::vector<Value> items = elementsOf(vm, self);
   size_t start = relIndex(vm, a[0], items.size(), 0);
   size_t count = items.size() - start;
