@@ -385,8 +385,12 @@ Value removeChildren(Vm& vm, const Value& s, const Value* a, int c) {
   int n = int(dd(vm, s).children.size());
   int from = c > 0 ? vm.toInt(a[0]) : 0;
   int to = c > 1 ? vm.toInt(a[1]) : 0x7fffffff;
-  if (to == 0x7fffffff) to = n - 1;
-  if (n == 0 && from == 0 && c < 2) return Value();
+  if (to == 0x7fffffff) {
+    // Up to the end: a start at or past the end removes nothing.
+    if (from < 0) outOfRange(vm);
+    if (from >= n) return Value();
+    to = n - 1;
+  }
   if (from < 0 || from >= n || to < 0 || to >= n || from > to) outOfRange(vm);
   for (int i = to; i >= from; --i) {
     auto& kids = dd(vm, s).children;
@@ -635,7 +639,8 @@ Value frameRate(Vm& vm, const Value&, const Value*, int) {
 Value setFrameRate(Vm& vm, const Value&, const Value* a, int c) {
   FlashRuntime* rt = runtimeOf(vm);
   double v = vm.toNumber(arg(a, c, 0));
-  if (rt && std::isfinite(v)) rt->frameRate = std::clamp(v, 0.01, 1000.0);
+  // NaN is kept as given (the player reads it back); numbers are held to 0.01..1000.
+  if (rt) rt->frameRate = std::isnan(v) ? v : std::clamp(v, 0.01, 1000.0);
   return Value();
 }
 

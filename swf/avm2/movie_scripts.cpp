@@ -51,7 +51,7 @@ void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ct
   runtime_->movie = &movie;
   runtime_->stageWidth = movie.header.stage.width() / 20.0;
   runtime_->stageHeight = movie.header.stage.height() / 20.0;
-  if (movie.header.frameRate > 0) runtime_->frameRate = movie.header.frameRate;
+  if (movie.header.frameRate >= 0) runtime_->frameRate = movie.header.frameRate;  // 0 reads as 0
   runtime_->afterAdvance = [this, &movie] {
     size_t frame = size_t(root_->current());
     if (frame < ran_.size() && !ran_[frame]) {
