@@ -332,8 +332,9 @@ Value drawWith(Vm& vm, const Value& s, const Value* a, int c, Quality quality) {
     FlashRuntime* rt = runtimeOf(vm);
     if (rt) renderSource(*rt, source.o, m, cx, quality, layer.data(), d.width, d.height);
   } else {
-    vm.throwError("TypeError", 1034,
-                  "Type Coercion failed: cannot convert " + vm.describeForError(source) + " to flash.display.IBitmapDrawable.");
+    vm.throwError(
+        "TypeError", 1034,
+        "Type Coercion failed: cannot convert " + vm.describeForError(source) + " to flash.display.IBitmapDrawable.");
   }
   for (int y = std::max(clip.y, 0); y < std::min(clip.y + clip.h, d.height); ++y)
     for (int x = std::max(clip.x, 0); x < std::min(clip.x + clip.w, d.width); ++x) {
@@ -359,7 +360,7 @@ void readColorMatrix(Vm& vm, const Value& filter, double (&m)[20]) {
   for (int i = 0; i < 20; ++i) m[i] = i % 6 == 0 ? 1 : 0;
   Value arr = vm.getPublic(filter, "matrix");
   if (!arr.isObject() || vm.toInt(vm.getPublic(arr, "length")) < 20) return;
-  for (int i = 0; i < 20; ++i) m[i] = vm.toNumber(vm.getPublic(arr, std::to_string(i)));
+  for (int i = 0; i < 20; ++i) m[i] = vm.toNumber(vm.getProperty(arr, vm.nameFromValue(Value::integer(i), nullptr)));
 }
 
 // The source rectangle filtered into this bitmap at the destination point. Blur and colour

@@ -247,6 +247,166 @@ TEST_F(FlashClasses, ByteArrayReadsWhatItWrote) {
   EXPECT_EQ(errorOf([&] { vm.callPublic(b, "readByte", {}); }), "Error: Error #2030: End of file was encountered.");
 }
 
+// removeChildren(from, to) on three children: what is left, or the error.
+TEST_F(FlashClasses, RemoveChildrenTakesARangeOrNothingPastTheEnd) {
+  struct Case {
+    std::vector<int> args;
+    size_t left;  // children left when no error
+    const char* error;
+  } cases[] = {
+      {{}, 0, ""},
+      {{1}, 1, ""},
+      {{3}, 3, ""},  // from the end to the end: nothing
+      {{100}, 3, ""},
+      {{0, 0}, 2, ""},
+      {{1, 2}, 1, ""},
+      {{0, 3}, 3, "RangeError: Error #2006: The supplied index is out of bounds."},
+      {{-1}, 3, "RangeError: Error #2006: The supplied index is out of bounds."},
+      {{2, 1}, 3, "RangeError: Error #2006: The supplied index is out of bounds."},
+  };
+  for (const auto& k : cases) {
+    Value parent = sprite("p");
+    for (const char* n : {"a", "b", "c"}) vm.callPublic(parent, "addChild", {sprite(n)});
+    std::vector<Value> args;
+    for (int a : k.args) args.push_back(Value::integer(a));
+    std::string error =
+        errorOf([&] { vm.callProperty(parent, vm.publicName("removeChildren"), args.data(), int(args.size())); });
+    EXPECT_EQ(error, k.error) << k.args.size();
+    EXPECT_EQ(vm.toInt(vm.getPublic(parent, "numChildren")), int(k.left)) << k.args.size();
+  }
+  // An empty container: all of nothing is fine, an explicit index is not.
+  Value empty = sprite("e");
+  EXPECT_EQ(errorOf([&] { vm.callPublic(empty, "removeChildren", {}); }), "");
+  EXPECT_EQ(errorOf([&] {
+              vm.callPublic(empty, "removeChildren", {Value::integer(0), Value::integer(0)});
+            }),
+            "RangeError: Error #2006: The supplied index is out of bounds.");
+}
+
+// A mouse event's stage position is its local one through its target's transform: NaN
+// while unset, 0 with no display object for a target, and it shows in toString.
+TEST_F(FlashClasses, MouseEventStagePositionFollowsTheTarget) {
+  Value unset = make("flash.events.MouseEvent", {Value::string("m")});
+  EXPECT_EQ(vm.toString(vm.getPublic(unset, "stageX")), "NaN");
+  Value e = make("flash.events.MouseEvent", {Value::string("m"), Value::boolean(true), Value::boolean(false),
+                                             Value::number(5), Value::number(1.5)});
+  EXPECT_EQ(vm.toNumber(vm.getPublic(e, "stageX")), 0);
+  Value s = sprite("s");
+  vm.setPublic(s, "x", Value::number(100));
+  vm.setPublic(s, "y", Value::number(10));
+  vm.setPublic(s, "scaleX", Value::number(2));
+  vm.callPublic(s, "dispatchEvent", {e});
+  EXPECT_EQ(vm.toNumber(vm.getPublic(e, "stageX")), 110);
+  EXPECT_EQ(vm.toNumber(vm.getPublic(e, "stageY")), 11.5);
+  EXPECT_NE(vm.toString(e).find("localY=1.5 stageX=110 stageY=11.5 relatedObject=null"), std::string::npos)
+      << vm.toString(e);
+}
+
+// A script-made button's states: taken from their old parents, null until set, and the up
+// state (the one shown) hears that it was added.
+TEST_F(FlashClasses, ButtonStatesAreTakenFromTheirParents) {
+  Value holder = sprite("holder"), up = sprite("up"), over = sprite("over");
+  vm.callPublic(holder, "addChild", {up});
+  listen(up, "added", logListener);
+  listen(over, "added", logListener);
+  Value button = make("flash.display.SimpleButton", {up});
+  EXPECT_EQ(vm.toInt(vm.getPublic(holder, "numChildren")), 0);
+  EXPECT_EQ(vm.getPublic(up, "parent").type, Type::Null);
+  EXPECT_EQ(vm.getPublic(button, "upState").o, up.o);
+  EXPECT_EQ(vm.getPublic(button, "downState").type, Type::Null);
+  vm.setPublic(button, "overState", over);
+  EXPECT_EQ(vm.getPublic(button, "overState").o, over.o);
+  EXPECT_EQ(log, (Lines{"up:added:2"}));
+  EXPECT_EQ(
+      errorOf([&] { vm.setPublic(button, "hitTestState", Value::integer(3)); }).rfind("TypeError: Error #1034", 0), 0u);
+}
+
+// Stage3D without a 3D device: four layers, the same Vector on every read, and a context
+// request that is taken and never answered.
+TEST_F(FlashClasses, Stage3DLayersExistWithoutContexts) {
+  FlashRuntime rt(vm);
+  rt.start("");
+  Value stage = Value::object(rt.stage);
+  Value layers = vm.getPublic(stage, "stage3Ds");
+  EXPECT_EQ(vm.getPublic(stage, "stage3Ds").o, layers.o);
+  EXPECT_EQ(vm.toInt(vm.getPublic(layers, "length")), 4);
+  Value first = vm.getProperty(layers, vm.nameFromValue(Value::integer(0), nullptr));
+  EXPECT_EQ(errorOf([&] { vm.callPublic(first, "requestContext3D", {Value::string("auto")}); }), "");
+  rt.tick();
+  EXPECT_EQ(vm.getPublic(first, "context3D").type, Type::Null);
+}
+
+// BitmapData.draw: a sprite's drawing at its origin through the given matrix, over what
+// the bitmap held; a bitmap source is sampled; "erase" clears where the source is opaque.
+TEST_F(FlashClasses, DrawRendersASourceOverThePixels) {
+  MovieData movie;
+  CharacterLibrary library(movie);
+  PlayContext ctx;
+  ctx.library = &library;
+  FlashRuntime rt(vm);
+  rt.ctx = &ctx;
+  rt.start("");
+  Value shape = make("flash.display.Sprite");
+  vm.setPublic(shape, "x", Value::number(50));  // left out: draw uses the object's origin
+  Value g = vm.getPublic(shape, "graphics");
+  vm.callPublic(g, "beginFill", {Value::integer(0xFF0000)});
+  vm.callPublic(g, "drawRect", {Value::integer(0), Value::integer(0), Value::integer(4), Value::integer(4)});
+  Value bd = make("flash.display.BitmapData",
+                  {Value::integer(8), Value::integer(8), Value::boolean(true), Value::number(0xFF0000FF)});
+  Value matrix = make("flash.geom.Matrix", {Value::integer(1), Value::integer(0), Value::integer(0), Value::integer(1),
+                                            Value::integer(2), Value::integer(2)});
+  vm.callPublic(bd, "draw", {shape, matrix});
+  auto pixel = [&](const Value& b, int x, int y) {
+    return uint32_t(vm.toNumber(vm.callPublic(b, "getPixel32", {Value::integer(x), Value::integer(y)})));
+  };
+  EXPECT_EQ(pixel(bd, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(pixel(bd, 3, 3), 0xFFFF0000u);
+  EXPECT_EQ(pixel(bd, 6, 6), 0xFF0000FFu);
+
+  Value copy =
+      make("flash.display.BitmapData", {Value::integer(8), Value::integer(8), Value::boolean(true), Value::integer(0)});
+  vm.callPublic(copy, "draw", {bd});
+  EXPECT_EQ(pixel(copy, 3, 3), 0xFFFF0000u);
+  vm.callPublic(copy, "draw", {shape, matrix, Value::null(), Value::string("erase")});
+  EXPECT_EQ(pixel(copy, 3, 3), 0u);
+  EXPECT_EQ(pixel(copy, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(errorOf([&] { vm.callPublic(copy, "draw", {Value::null()}); }),
+            "TypeError: Error #2007: Parameter source must be non-null.");
+}
+
+// applyFilter: a colour matrix swapping red and blue, and a blur spreading one pixel.
+TEST_F(FlashClasses, ApplyFilterRunsColourMatrixAndBlur) {
+  auto bitmap = [&](uint32_t fill) {
+    return make("flash.display.BitmapData",
+                {Value::integer(5), Value::integer(5), Value::boolean(true), Value::number(fill)});
+  };
+  auto pixel = [&](const Value& b, int x, int y) {
+    return uint32_t(vm.toNumber(vm.callPublic(b, "getPixel32", {Value::integer(x), Value::integer(y)})));
+  };
+  Value src = bitmap(0xFFFF0000), out = bitmap(0);
+  std::vector<Value> swap;
+  for (int v : {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}) swap.push_back(Value::integer(v));
+  Value m = Value::object(vm.newArray(swap));
+  Value filter = make("flash.filters.ColorMatrixFilter", {m});
+  Value rect =
+      make("flash.geom.Rectangle", {Value::integer(0), Value::integer(0), Value::integer(2), Value::integer(2)});
+  Value at = make("flash.geom.Point", {Value::integer(3), Value::integer(3)});
+  vm.callPublic(out, "applyFilter", {src, rect, at, filter});
+  EXPECT_EQ(pixel(out, 4, 4), 0xFF0000FFu);
+  EXPECT_EQ(pixel(out, 2, 2), 0u);
+
+  Value dot = bitmap(0);
+  vm.callPublic(dot, "setPixel32", {Value::integer(2), Value::integer(2), Value::number(0xFFFFFFFF)});
+  Value blurred = bitmap(0);
+  Value whole = vm.getPublic(dot, "rect");
+  Value origin = make("flash.geom.Point");
+  Value blur = make("flash.filters.BlurFilter", {Value::integer(3), Value::integer(3), Value::integer(1)});
+  vm.callPublic(blurred, "applyFilter", {dot, whole, origin, blur});
+  EXPECT_GT(pixel(blurred, 1, 1) >> 24, 0u);
+  EXPECT_LT(pixel(blurred, 2, 2) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(blurred, 0, 0), 0u);
+}
+
 TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   // class Test extends MovieClip { function Test() { super(); trace(this.stage != null) } }
   swfwriter::AbcWriter abc;
