@@ -53,9 +53,7 @@ void colorMatrix(std::vector<uint32_t>& pixels, const double (&m)[20]) {
 }
 
 void boxBlur(std::vector<uint32_t>& pixels, int w, int h, double blurX, double blurY, int quality) {
-  auto radius = [](double blur) {
-    return std::clamp(int(std::isnan(blur) ? 0 : std::floor(blur / 2)), 0, kMaxRadius);
-  };
+  auto radius = [](double blur) { return std::clamp(int(std::isnan(blur) ? 0 : std::floor(blur / 2)), 0, kMaxRadius); };
   int rx = radius(blurX), ry = radius(blurY);
   std::vector<uint32_t> scratch;
   for (int pass = 0; pass < std::clamp(quality, 0, kMaxPasses); ++pass) {

@@ -318,8 +318,9 @@ std::string stateKey(const std::string& state) { return "\x01" + state; }
 void setButtonState(Vm& vm, const Value& button, const std::string& state, const Value& v) {
   Value value = v.isUndefined() ? Value::null() : v;
   if (!value.isNull() && !displayOf(vm, value))
-    vm.throwError("TypeError", 1034,
-                  "Type Coercion failed: cannot convert " + vm.describeForError(value) + " to flash.display.DisplayObject.");
+    vm.throwError(
+        "TypeError", 1034,
+        "Type Coercion failed: cannot convert " + vm.describeForError(value) + " to flash.display.DisplayObject.");
   if (value.isObject()) detach(vm, value.o);
   button.o->dyn.set(stateKey(state), value);
   button.o->dyn.setDontEnum(stateKey(state), true);

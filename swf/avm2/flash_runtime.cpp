@@ -76,7 +76,8 @@ void FlashRuntime::tick() {
   playOwnTimelines();
   // Looping back to the first frame is a jump: its leavers see the frame jumped to.
   for (Object* o : before)
-    if (DisplayData* d = displayOf(vm, Value::object(o)); d && d->timeline() && d->timeline()->current() < d->frameBefore)
+    if (DisplayData* d = displayOf(vm, Value::object(o));
+        d && d->timeline() && d->timeline()->current() < d->frameBefore)
       d->frameBefore = -1;
   if (root) syncClip(root, 0, false);
   for (Object* o : before)
