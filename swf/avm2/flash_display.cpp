@@ -483,10 +483,51 @@ int currentOf(const DisplayData& d) {
   return d.timeline() ? d.timeline()->current() : d.frame;
 }
 
+// Scenes: the root's come from DefineSceneAndFrameLabelData (start frame and name); any
+// other clip is one scene. Frame numbers and labels that scripts see count from the start
+// of the scene they are in; totalFrames counts them all.
+struct SceneRange {
+  std::string name;
+  int start = 0, count = 0;  // 0-based first frame, frames
+};
+
+std::vector<SceneRange> scenesOf(Vm& vm, const DisplayData& d) {
+  int total = frameCountOf(d);
+  FlashRuntime* rt = runtimeOf(vm);
+  std::vector<SceneRange> out;
+  if (rt && d.timeline() && d.timeline() == rt->rootTimeline && !rt->scenes.empty()) {
+    for (size_t i = 0; i < rt->scenes.size(); ++i) {
+      int start = rt->scenes[i].first;
+      int end = i + 1 < rt->scenes.size() ? rt->scenes[i + 1].first : total;
+      out.push_back({rt->scenes[i].second, start, std::max(0, end - start)});
+    }
+    return out;
+  }
+  out.push_back({d.timeline() ? "Scene 1" : "", 0, total});
+  return out;
+}
+
+SceneRange sceneAt(Vm& vm, const DisplayData& d, int frame) {
+  std::vector<SceneRange> all = scenesOf(vm, d);
+  SceneRange out = all.front();
+  for (const auto& sc : all)
+    if (sc.start <= frame) out = sc;
+  return out;
+}
+
+// The labels in a scene, their frames counted from its start (1-based).
+std::vector<std::pair<int, std::string>> sceneLabels(const DisplayData& d, const SceneRange& sc) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const auto& [f, name] : labelsOf(d.timeline()))
+    if (f - 1 >= sc.start && f - 1 < sc.start + std::max(sc.count, 1)) out.push_back({f - sc.start, name});
+  return out;
+}
+
 // A clip made by a script has no timeline: it reports frame 0 of its one frame.
 Value currentFrame(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
-  return Value::integer(d.timeline() ? currentOf(d) + 1 : 0);
+  if (!d.timeline()) return Value::integer(0);
+  return Value::integer(currentOf(d) - sceneAt(vm, d, currentOf(d)).start + 1);
 }
 Value totalFrames(Vm& vm, const Value& s, const Value*, int) { return Value::integer(frameCountOf(dd(vm, s))); }
 Value currentLabel(Vm& vm, const Value& s, const Value*, int) {
@@ -506,19 +547,29 @@ Value makeLabel(Vm& vm, const std::string& name, int frame) {
   Value a[2] = {Value::string(name), Value::integer(frame)};
   return vm.constructInstance(vm.findClass("flash.display.FrameLabel"), a, 2);
 }
-Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
+Value labelArray(Vm& vm, const DisplayData& d, const SceneRange& sc) {
   std::vector<Value> items;
-  for (const auto& [f, name] : labelsOf(dd(vm, s).timeline())) items.push_back(makeLabel(vm, name, f));
+  for (const auto& [f, name] : sceneLabels(d, sc)) items.push_back(makeLabel(vm, name, f));
   return Value::object(vm.newArray(items));
 }
-Value makeScene(Vm& vm, const Value& clip) {
-  DisplayData& d = dd(vm, clip);
-  Value labels = currentLabels(vm, clip, nullptr, 0);
-  Value a[3] = {Value::string(d.timeline() ? "Scene 1" : ""), labels, Value::integer(frameCountOf(d))};
+Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  return labelArray(vm, d, sceneAt(vm, d, currentOf(d)));
+}
+Value makeScene(Vm& vm, const DisplayData& d, const SceneRange& sc) {
+  Value a[3] = {Value::string(sc.name), labelArray(vm, d, sc), Value::integer(sc.count)};
   return vm.constructInstance(vm.findClass("flash.display.Scene"), a, 3);
 }
-Value currentScene(Vm& vm, const Value& s, const Value*, int) { return makeScene(vm, s); }
-Value scenes(Vm& vm, const Value& s, const Value*, int) { return Value::object(vm.newArray({makeScene(vm, s)})); }
+Value currentScene(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  return makeScene(vm, d, sceneAt(vm, d, currentOf(d)));
+}
+Value scenes(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  std::vector<Value> items;
+  for (const auto& sc : scenesOf(vm, d)) items.push_back(makeScene(vm, d, sc));
+  return Value::object(vm.newArray(items));
+}
 
 void gotoFrame(Vm& vm, const Value& s, int frame) {
   DisplayData& d = dd(vm, s);
@@ -533,15 +584,47 @@ void gotoFrame(Vm& vm, const Value& s, int frame) {
   if (rt) rt->syncClip(s.o);
 }
 
+// A goto's frame (a number within the scene, or a label) and optional scene, as a 0-based
+// frame of the whole timeline.
 int frameArg(Vm& vm, const Value& s, const Value* a, int c) {
+  DisplayData& d = dd(vm, s);
+  SceneRange sc = sceneAt(vm, d, currentOf(d));
+  Value sceneName = arg(a, c, 1);
+  if (!sceneName.isNullish()) {
+    std::string name = vm.toString(sceneName);
+    bool found = false;
+    for (const auto& x : scenesOf(vm, d))
+      if (x.name == name) {
+        sc = x;
+        found = true;
+        break;
+      }
+    if (!found) vm.throwError("ArgumentError", 2108, "Scene " + name + " was not found.");
+  }
   Value f = arg(a, c, 0);
-  if (f.isNumber()) return int(vm.toNumber(f)) - 1;
+  if (f.isNumber()) return sc.start + int(vm.toNumber(f)) - 1;
   std::string label = vm.toString(f);
-  for (const auto& [n, name] : labelsOf(dd(vm, s).timeline()))
-    if (name == label) return n - 1;
+  for (const auto& [n, name] : sceneLabels(d, sc))
+    if (name == label) return sc.start + n - 1;
+  if (sceneName.isNullish())
+    for (const auto& [n, name] : labelsOf(d.timeline()))
+      if (name == label) return n - 1;
   double asNumber = vm.toNumber(f);
-  if (std::isfinite(asNumber)) return int(asNumber) - 1;
-  vm.throwError("ArgumentError", 2109, "Frame label " + label + " not found in scene Scene 1.");
+  if (std::isfinite(asNumber)) return sc.start + int(asNumber) - 1;
+  vm.throwError("ArgumentError", 2109, "Frame label " + label + " not found in scene " + sc.name + ".");
+}
+// nextScene and prevScene: the first frame of the scene after or before the current one;
+// past the last or before the first, the first frame of the current one.
+template <int Step>
+Value stepScene(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  std::vector<SceneRange> all = scenesOf(vm, d);
+  int at = 0;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].start <= currentOf(d)) at = int(i);
+  int to = std::clamp(at + Step, 0, int(all.size()) - 1);
+  gotoFrame(vm, s, all[size_t(to)].start);
+  return Value();
 }
 void setPlaying(Vm& vm, const Value& s, bool on) {
   DisplayData& d = dd(vm, s);
@@ -744,8 +827,8 @@ void installFlashDisplay(Vm& vm) {
   vm.method(clip, "gotoAndStop", gotoAndStop, 1);
   vm.method(clip, "nextFrame", nextFrame, 0);
   vm.method(clip, "prevFrame", prevFrame, 0);
-  vm.method(clip, "nextScene", noop, 0);
-  vm.method(clip, "prevScene", noop, 0);
+  vm.method(clip, "nextScene", stepScene<1>, 0);
+  vm.method(clip, "prevScene", stepScene<-1>, 0);
   vm.method(clip, "addFrameScript", addFrameScript, 2);
   vm.method(clip, "stopAllMovieClips", noop, 0);
   storedProperty(vm, clip, "enabled", Value::boolean(true));

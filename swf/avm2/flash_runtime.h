@@ -145,6 +145,7 @@ class FlashRuntime {
   // SymbolClass class, else of the kind's class), in depth order among script children.
   const MovieData* movie = nullptr;
   std::map<uint16_t, std::string> symbolClasses;
+  std::vector<std::pair<int, std::string>> scenes;  // the root's: 0-based start frame, name
   int instanceCount = 0;
   // additions false: only what the timelines dropped leaves (before enterFrame).
   void syncClip(Object* clip, int nesting = 0, bool additions = true);

@@ -19,6 +19,22 @@ MovieScripts::~MovieScripts() {
   vm_->player = nullptr;
 }
 
+// DefineSceneAndFrameLabelData: the scenes (start frame, name) and then the frame labels,
+// which the FrameLabel tags give already. A broken tag leaves the scenes it read whole.
+void MovieScripts::readScenes(const Bytes& data) {
+  constexpr uint32_t kMaxScenes = 16000;
+  Reader r(data.data(), data.size());
+  uint32_t count = r.encodedU32();
+  std::vector<std::pair<int, std::string>> scenes;
+  for (uint32_t i = 0; i < count && i < kMaxScenes && r.ok(); ++i) {
+    uint32_t start = r.encodedU32();
+    std::string name = r.string(10);
+    if (!r.ok() || start > uint32_t(INT32_MAX)) break;
+    scenes.push_back({int(start), name});
+  }
+  if (!scenes.empty()) runtime_->scenes = std::move(scenes);
+}
+
 void MovieScripts::runBlocks(const Frame& frame) {
   for (const auto& tag : frame.tags) {
     const auto* raw = std::get_if<RawTag>(&tag);
@@ -28,6 +44,8 @@ void MovieScripts::runBlocks(const Frame& frame) {
       if (!splitDoAbc(raw->code, raw->data.data(), raw->data.size(), block)) continue;
       std::string error;
       vm_->loadAbc(block.abc, block.size, (block.flags & 1) != 0, &error);
+    } else if (raw->code == kDefineSceneAndFrameLabelData) {
+      readScenes(raw->data);
     } else if (raw->code == kSymbolClass) {
       Reader r(raw->data.data(), raw->data.size());
       uint16_t count = r.u16();
