@@ -407,6 +407,60 @@ TEST_F(FlashClasses, ApplyFilterRunsColourMatrixAndBlur) {
   EXPECT_EQ(pixel(blurred, 0, 0), 0u);
 }
 
+// A root of three frames in scenes "One" (frame 1 and 2) and "Two" (frame 3, labelled
+// "b"): the constructor reads its scene, goes to frame 1 of "Two" and reads again; frames
+// are counted within the scene, totalFrames over all of them.
+TEST(MovieDocumentClass, ScenesDivideTheRootTimeline) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  auto name = [&](const char* n) { return abc.publicName(n); };
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code c;
+  c.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);  // super()
+  auto traceOf = [&](std::initializer_list<const char*> path) {
+    c.op(0x5D).u30(name("trace")).op(0xD0);
+    for (const char* p : path) c.op(0x66).u30(name(p));
+    c.op(0x4F).u30(name("trace")).u30(1);
+  };
+  traceOf({"currentScene", "name"});
+  traceOf({"scenes", "length"});
+  c.op(0xD0).op(0x24).u8(1).op(0x2C).u30(abc.string("Two")).op(0x4F).u30(name("gotoAndStop")).u30(2);
+  traceOf({"currentScene", "name"});
+  traceOf({"currentFrame"});
+  traceOf({"totalFrames"});
+  traceOf({"currentLabel"});
+  c.op(0xD0).op(0x4F).u30(name("prevScene")).u30(0);
+  traceOf({"currentScene", "numFrames"});
+  c.op(0x47);
+  abc.body(iinit, c, 4, 1, 2);
+  std::vector<uint8_t> code = swfwriter::finishedDocumentClass(abc, clip, iinit);
+
+  swfwriter::Header h;
+  h.version = 10;
+  swfwriter::MovieWriter m(h);
+  m.rawTag(69, {0x08, 0, 0, 0});
+  // DefineSceneAndFrameLabelData: two scenes (offset, name), one label (frame, name).
+  m.rawTag(86, {2, 0, 'O', 'n', 'e', 0, 2, 'T', 'w', 'o', 0, 1, 2, 'b', 0});
+  std::vector<uint8_t> doAbc(6 + code.size(), 0);
+  doAbc[4] = 't';
+  std::copy(code.begin(), code.end(), doAbc.begin() + 6);
+  m.rawTag(82, doAbc);
+  m.rawTag(76, {1, 0, 0, 0, 'T', 'e', 's', 't', 0});
+  m.showFrame();
+  m.showFrame();
+  m.frameLabel("b");
+  m.showFrame();
+  std::vector<uint8_t> movie = m.finish();
+  test::TraceLog log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  EXPECT_EQ(log.lines, (Lines{"One", "2", "Two", "1", "3", "b", "2"}));
+}
+
 TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   // class Test extends MovieClip { function Test() { super(); trace(this.stage != null) } }
   swfwriter::AbcWriter abc;

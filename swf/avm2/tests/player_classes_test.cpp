@@ -119,5 +119,17 @@ TEST(PlayerClasses, ArrayOddities) {
   EXPECT_EQ(vm.toString(vm.callPublic(nested, "toLocaleString", {})), "[object String],2,,[object Boolean]");
 }
 
+// An XMLList prints its items' text when none is an element; with elements among several
+// items it prints them as markup, one a line; a single element of simple content prints
+// its text.
+TEST(PlayerClasses, XmlListsPrintAsMarkupWhenTheyHoldElements) {
+  Vm vm;
+  Value xml = Value::string("<a><b>1</b><b>2</b><c>3</c></a>");
+  Value doc = vm.constructInstance(vm.findClass("XML"), &xml, 1);
+  EXPECT_EQ(vm.toString(vm.getPublic(doc, "b")), "<b>1</b>\n<b>2</b>");
+  EXPECT_EQ(vm.toString(vm.getPublic(doc, "c")), "3");
+  EXPECT_EQ(vm.toString(vm.callPublic(vm.getPublic(doc, "b"), "text", {})), "12");
+}
+
 }  // namespace
 }  // namespace swf::avm2
