@@ -467,9 +467,13 @@ Value getGraphics(Vm& vm, const Value& s, const Value*, int) {
 
 // ---- MovieClip ----
 
-std::vector<std::pair<int, std::string>> labelsOf(const Timeline* t) {
+// A clip's labels (1-based frame, name): the root's from DefineSceneAndFrameLabelData when
+// the movie has one (its FrameLabel tags are then not used), others' from FrameLabel tags.
+std::vector<std::pair<int, std::string>> labelsOf(Vm& vm, const Timeline* t) {
   std::vector<std::pair<int, std::string>> out;
   if (!t) return out;
+  FlashRuntime* rt = runtimeOf(vm);
+  if (rt && t == rt->rootTimeline && !rt->scenes.empty()) return rt->frameLabels;
   const auto& frames = t->frames();
   for (size_t i = 0; i < frames.size(); ++i)
     for (const auto& tag : frames[i].tags)
@@ -516,9 +520,9 @@ SceneRange sceneAt(Vm& vm, const DisplayData& d, int frame) {
 }
 
 // The labels in a scene, their frames counted from its start (1-based).
-std::vector<std::pair<int, std::string>> sceneLabels(const DisplayData& d, const SceneRange& sc) {
+std::vector<std::pair<int, std::string>> sceneLabels(Vm& vm, const DisplayData& d, const SceneRange& sc) {
   std::vector<std::pair<int, std::string>> out;
-  for (const auto& [f, name] : labelsOf(d.timeline()))
+  for (const auto& [f, name] : labelsOf(vm, d.timeline()))
     if (f - 1 >= sc.start && f - 1 < sc.start + std::max(sc.count, 1)) out.push_back({f - sc.start, name});
   return out;
 }
@@ -533,13 +537,13 @@ Value totalFrames(Vm& vm, const Value& s, const Value*, int) { return Value::int
 Value currentLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
   Value out = Value::null();
-  for (const auto& [f, name] : labelsOf(d.timeline()))
+  for (const auto& [f, name] : labelsOf(vm, d.timeline()))
     if (f <= currentOf(d) + 1) out = Value::string(name);
   return out;
 }
 Value currentFrameLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
-  for (const auto& [f, name] : labelsOf(d.timeline()))
+  for (const auto& [f, name] : labelsOf(vm, d.timeline()))
     if (f == currentOf(d) + 1) return Value::string(name);
   return Value::null();
 }
@@ -549,7 +553,7 @@ Value makeLabel(Vm& vm, const std::string& name, int frame) {
 }
 Value labelArray(Vm& vm, const DisplayData& d, const SceneRange& sc) {
   std::vector<Value> items;
-  for (const auto& [f, name] : sceneLabels(d, sc)) items.push_back(makeLabel(vm, name, f));
+  for (const auto& [f, name] : sceneLabels(vm, d, sc)) items.push_back(makeLabel(vm, name, f));
   return Value::object(vm.newArray(items));
 }
 Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
@@ -604,10 +608,10 @@ int frameArg(Vm& vm, const Value& s, const Value* a, int c) {
   Value f = arg(a, c, 0);
   if (f.isNumber()) return sc.start + int(vm.toNumber(f)) - 1;
   std::string label = vm.toString(f);
-  for (const auto& [n, name] : sceneLabels(d, sc))
+  for (const auto& [n, name] : sceneLabels(vm, d, sc))
     if (name == label) return sc.start + n - 1;
   if (sceneName.isNullish())
-    for (const auto& [n, name] : labelsOf(d.timeline()))
+    for (const auto& [n, name] : labelsOf(vm, d.timeline()))
       if (name == label) return n - 1;
   double asNumber = vm.toNumber(f);
   if (std::isfinite(asNumber)) return sc.start + int(asNumber) - 1;

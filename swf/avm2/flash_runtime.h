@@ -146,6 +146,7 @@ class FlashRuntime {
   const MovieData* movie = nullptr;
   std::map<uint16_t, std::string> symbolClasses;
   std::vector<std::pair<int, std::string>> scenes;  // the root's: 0-based start frame, name
+  std::vector<std::pair<int, std::string>> frameLabels;  // the root's with its scenes: 1-based frame, name
   int instanceCount = 0;
   // additions false: only what the timelines dropped leaves (before enterFrame).
   void syncClip(Object* clip, int nesting = 0, bool additions = true);

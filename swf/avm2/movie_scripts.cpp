@@ -20,9 +20,9 @@ MovieScripts::~MovieScripts() {
 }
 
 // DefineSceneAndFrameLabelData: the scenes (start frame, name) and then the frame labels,
-// which the FrameLabel tags give already. A broken tag leaves the scenes it read whole.
+// which scripts see in place of the FrameLabel tags'. A broken tag keeps what it read whole.
 void MovieScripts::readScenes(const Bytes& data) {
-  constexpr uint32_t kMaxScenes = 16000;
+  constexpr uint32_t kMaxScenes = 16000, kMaxLabels = 16000;
   Reader r(data.data(), data.size());
   uint32_t count = r.encodedU32();
   std::vector<std::pair<int, std::string>> scenes;
@@ -32,7 +32,16 @@ void MovieScripts::readScenes(const Bytes& data) {
     if (!r.ok() || start > uint32_t(INT32_MAX)) break;
     scenes.push_back({int(start), name});
   }
-  if (!scenes.empty()) runtime_->scenes = std::move(scenes);
+  if (scenes.empty()) return;
+  runtime_->scenes = std::move(scenes);
+  uint32_t labels = r.encodedU32();
+  runtime_->frameLabels.clear();
+  for (uint32_t i = 0; i < labels && i < kMaxLabels && r.ok(); ++i) {
+    uint32_t frame = r.encodedU32();
+    std::string name = r.string(10);
+    if (!r.ok() || frame >= uint32_t(INT32_MAX)) break;
+    runtime_->frameLabels.push_back({int(frame) + 1, name});
+  }
 }
 
 void MovieScripts::runBlocks(const Frame& frame) {
