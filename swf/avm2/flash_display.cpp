@@ -507,7 +507,9 @@ std::vector<SceneRange> scenesOf(Vm& vm, const DisplayData& d) {
     }
     return out;
   }
-  out.push_back({d.timeline() ? "Scene 1" : "", 0, total});
+  // A root without scene data has one unnamed scene; a symbol's is "Scene 1".
+  bool root = rt && d.timeline() && d.timeline() == rt->rootTimeline;
+  out.push_back({d.timeline() && !root ? "Scene 1" : "", 0, total});
   return out;
 }
 
