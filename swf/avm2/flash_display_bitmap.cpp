@@ -396,6 +396,51 @@ Value applyFilter(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
+// floodFill(x, y, colour): the 4-connected area of the start pixel's colour takes the new one.
+Value floodFill(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  int x0 = vm.toInt(arg(a, c, 0)), y0 = vm.toInt(arg(a, c, 1));
+  uint32_t v = vm.toUint(arg(a, c, 2));
+  if (!d.transparent) v |= 0xFF000000;
+  v = premultiply(v);
+  uint32_t* start = at(d, x0, y0);
+  if (!start || *start == v) return Value();
+  uint32_t from = *start;
+  // Each pixel is recoloured as it is queued, so the queue never outgrows the bitmap.
+  std::vector<uint32_t> todo = {uint32_t(y0) * uint32_t(d.width) + uint32_t(x0)};
+  *start = v;
+  auto visit = [&](int x, int y) {
+    uint32_t* p = at(d, x, y);
+    if (!p || *p != from) return;
+    *p = v;
+    todo.push_back(uint32_t(y) * uint32_t(d.width) + uint32_t(x));
+  };
+  while (!todo.empty()) {
+    uint32_t i = todo.back();
+    todo.pop_back();
+    int x = int(i % uint32_t(d.width)), y = int(i / uint32_t(d.width));
+    visit(x + 1, y);
+    visit(x - 1, y);
+    visit(x, y + 1);
+    visit(x, y - 1);
+  }
+  return Value();
+}
+
+// scroll(dx, dy): the pixels move by whole pixels; what is uncovered keeps its old pixels.
+Value scroll(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  int dx = vm.toInt(arg(a, c, 0)), dy = vm.toInt(arg(a, c, 1));
+  std::vector<uint32_t> copy = d.argb;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      int sx = x - dx, sy = y - dy;
+      if (sx < 0 || sy < 0 || sx >= d.width || sy >= d.height) continue;
+      d.argb[size_t(y) * d.width + x] = copy[size_t(sy) * d.width + sx];
+    }
+  return Value();
+}
+
 Value cloneFn(Vm& vm, const Value& s, const Value*, int) {
   PixelsData& d = pd(vm, s);
   Value args[4] = {Value::integer(d.width), Value::integer(d.height), Value::boolean(d.transparent), Value::integer(0)};
@@ -478,6 +523,8 @@ void installFlashBitmap(Vm& vm) {
   vm.method(bd, "clone", cloneFn, 0);
   vm.method(bd, "draw", draw, 1);
   vm.method(bd, "applyFilter", applyFilter, 4);
+  vm.method(bd, "floodFill", floodFill, 3);
+  vm.method(bd, "scroll", scroll, 2);
   vm.method(bd, "drawWithQuality", drawWithQuality, 1);
   vm.method(bd, "dispose", dispose, 0);
   vm.method(bd, "lock", noop, 0);

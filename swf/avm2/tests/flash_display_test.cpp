@@ -461,6 +461,30 @@ TEST(MovieDocumentClass, ScenesDivideTheRootTimeline) {
   EXPECT_EQ(log.lines, (Lines{"One", "2", "Two", "1", "3", "b", "2"}));
 }
 
+// floodFill recolours the 4-connected area of the start pixel's colour and stops at other
+// colours (a diagonal does not connect); scroll moves pixels and leaves the uncovered ones.
+TEST_F(FlashClasses, FloodFillAndScrollMovePixels) {
+  Value bd = make("flash.display.BitmapData",
+                  {Value::integer(4), Value::integer(4), Value::boolean(false), Value::number(0xFFFFFFFF)});
+  auto set = [&](int x, int y, uint32_t v) {
+    vm.callPublic(bd, "setPixel32", {Value::integer(x), Value::integer(y), Value::number(v)});
+  };
+  auto pixel = [&](int x, int y) {
+    return uint32_t(vm.toNumber(vm.callPublic(bd, "getPixel32", {Value::integer(x), Value::integer(y)})));
+  };
+  for (int i = 0; i < 4; ++i) set(i, 1, 0xFF000000);  // a black line across row 1
+  vm.callPublic(bd, "floodFill", {Value::integer(0), Value::integer(0), Value::number(0xFFFF0000)});
+  EXPECT_EQ(pixel(3, 0), 0xFFFF0000u);
+  EXPECT_EQ(pixel(0, 1), 0xFF000000u);
+  EXPECT_EQ(pixel(0, 2), 0xFFFFFFFFu);
+  vm.callPublic(bd, "floodFill", {Value::integer(-1), Value::integer(0), Value::number(0xFF00FF00)});
+  EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
+  vm.callPublic(bd, "scroll", {Value::integer(0), Value::integer(2)});
+  EXPECT_EQ(pixel(0, 2), 0xFFFF0000u);
+  EXPECT_EQ(pixel(0, 3), 0xFF000000u);
+  EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);  // uncovered: as it was
+}
+
 TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   // class Test extends MovieClip { function Test() { super(); trace(this.stage != null) } }
   swfwriter::AbcWriter abc;
