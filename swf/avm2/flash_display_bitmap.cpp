@@ -441,6 +441,58 @@ Value scroll(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
+// ---- hitTest ----
+
+bool isA(Vm& vm, const Value& v, const char* cls) {
+  ClassObject* c = vm.findClass(cls);
+  return v.isObject() && v.o->cls && c && v.o->cls->isSubclassOf(c);
+}
+
+// Whether the pixel at (x, y) counts for a threshold: inside, and of an alpha that reaches
+// it. Tested against a point, a transparent pixel never counts, even for a threshold of 0.
+bool hits(PixelsData& d, int x, int y, int threshold, bool point = false) {
+  uint32_t* p = at(d, x, y);
+  if (!p) return false;
+  int alpha = int(*p >> 24);
+  return alpha >= threshold && (!point || alpha > 0);
+}
+
+// hitTest(firstPoint, firstAlphaThreshold, secondObject, secondBitmapDataPoint,
+// secondAlphaThreshold): this bitmap placed at firstPoint against a point, a rectangle or
+// another bitmap (placed at its own point); a pixel counts when its alpha reaches the
+// threshold.
+Value hitTest(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  Value first = arg(a, c, 0);
+  if (first.isNullish()) vm.throwError("TypeError", 2007, "Parameter firstPoint must be non-null.");
+  auto coord = [&](const Value& v, const char* n) { return int(std::floor(vm.toNumber(vm.getPublic(v, n)))); };
+  int fx = coord(first, "x"), fy = coord(first, "y");
+  int t1 = int(vm.toUint(arg(a, c, 1)) & 0xFF);
+  Value second = arg(a, c, 2);
+  if (isA(vm, second, "flash.geom.Point"))
+    return Value::boolean(hits(d, coord(second, "x") - fx, coord(second, "y") - fy, t1, true));
+  if (isA(vm, second, "flash.geom.Rectangle")) {
+    IRect r = rectArg(vm, second);
+    for (int y = std::max(r.y - fy, 0); y < std::min(r.y + r.h - fy, d.height); ++y)
+      for (int x = std::max(r.x - fx, 0); x < std::min(r.x + r.w - fx, d.width); ++x)
+        if (hits(d, x, y, t1)) return Value::boolean(true);
+    return Value::boolean(false);
+  }
+  Value other = isA(vm, second, "flash.display.Bitmap") ? vm.getPublic(second, "bitmapData") : second;
+  auto* od = other.isObject() ? dynamic_cast<PixelsData*>(other.o->host.get()) : nullptr;
+  if (!od) vm.throwError("ArgumentError", 2005, "Parameter 0 is of the incorrect type. Should be type BitmapData.");
+  Value secondPoint = arg(a, c, 3);
+  if (secondPoint.isNullish()) vm.throwError("TypeError", 2007, "Parameter secondBitmapDataPoint must be non-null.");
+  PixelsData& o = pd(vm, other);
+  int sx = coord(secondPoint, "x"), sy = coord(secondPoint, "y");
+  int t2 = c > 4 ? int(vm.toUint(a[4]) & 0xFF) : 1;
+  for (int y = 0; y < o.height; ++y)
+    for (int x = 0; x < o.width; ++x) {
+      if (hits(o, x, y, t2) && hits(d, x + sx - fx, y + sy - fy, t1)) return Value::boolean(true);
+    }
+  return Value::boolean(false);
+}
+
 Value cloneFn(Vm& vm, const Value& s, const Value*, int) {
   PixelsData& d = pd(vm, s);
   Value args[4] = {Value::integer(d.width), Value::integer(d.height), Value::boolean(d.transparent), Value::integer(0)};
@@ -525,6 +577,7 @@ void installFlashBitmap(Vm& vm) {
   vm.method(bd, "applyFilter", applyFilter, 4);
   vm.method(bd, "floodFill", floodFill, 3);
   vm.method(bd, "scroll", scroll, 2);
+  vm.method(bd, "hitTest", hitTest, 3);
   vm.method(bd, "drawWithQuality", drawWithQuality, 1);
   vm.method(bd, "dispose", dispose, 0);
   vm.method(bd, "lock", noop, 0);

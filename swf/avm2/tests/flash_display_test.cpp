@@ -485,6 +485,45 @@ TEST_F(FlashClasses, FloodFillAndScrollMovePixels) {
   EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);  // uncovered: as it was
 }
 
+// BitmapData.hitTest of a 3 x 3 bitmap, transparent but for (1, 1) at alpha 0xA0, placed
+// at (1, 1): against points, rectangles and another bitmap, and its errors.
+TEST_F(FlashClasses, BitmapHitTestComparesAlphaWithThresholds) {
+  Value bd = make("flash.display.BitmapData",
+                  {Value::integer(3), Value::integer(3), Value::boolean(true), Value::integer(0)});
+  vm.callPublic(bd, "setPixel32", {Value::integer(1), Value::integer(1), Value::number(0xA0FFFFFF)});
+  Value solid = make("flash.display.BitmapData",
+                     {Value::integer(1), Value::integer(1), Value::boolean(true), Value::number(0xFFFFFFFF)});
+  auto point = [&](int x, int y) { return make("flash.geom.Point", {Value::integer(x), Value::integer(y)}); };
+  auto rect = [&](int x, int y, int w, int h) {
+    return make("flash.geom.Rectangle", {Value::integer(x), Value::integer(y), Value::integer(w), Value::integer(h)});
+  };
+  struct Case {
+    std::vector<Value> args;  // after firstPoint (1, 1)
+    bool hit;
+  } cases[] = {
+      {{Value::integer(0xA0), point(2, 2)}, true},
+      {{Value::integer(0xA1), point(2, 2)}, false},
+      {{Value::integer(0), point(1, 1)}, false},  // transparent, even for 0
+      {{Value::integer(0), point(9, 9)}, false},
+      {{Value::integer(0x10), rect(0, 0, 2, 2)}, false},
+      {{Value::integer(0x10), rect(0, 0, 3, 3)}, true},
+      {{Value::integer(0x10), solid, point(2, 2), Value::integer(1)}, true},
+      {{Value::integer(0x10), solid, point(3, 2), Value::integer(1)}, false},
+      {{Value::integer(0), solid, point(1, 1), Value::integer(1)}, true},  // against a bitmap, 0 takes all
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<Value> args = {point(1, 1)};
+    args.insert(args.end(), cases[i].args.begin(), cases[i].args.end());
+    Value hit = vm.callProperty(bd, vm.publicName("hitTest"), args.data(), int(args.size()));
+    EXPECT_EQ(vm.toBoolean(hit), cases[i].hit) << "case " << i;
+  }
+  EXPECT_EQ(errorOf([&] { vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), solid, Value::null()}); }),
+            "TypeError: Error #2007: Parameter secondBitmapDataPoint must be non-null.");
+  EXPECT_EQ(errorOf([&] { vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), Value::null()}); })
+                .rfind("ArgumentError: Error #2005", 0),
+            0u);
+}
+
 TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   // class Test extends MovieClip { function Test() { super(); trace(this.stage != null) } }
   swfwriter::AbcWriter abc;
