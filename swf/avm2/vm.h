@@ -250,6 +250,8 @@ void installStringClass(Vm& vm);
 void installArrayClass(Vm& vm);
 void installErrorClasses(Vm& vm);
 void installVectorClass(Vm& vm);
+// Array's and Vector's toLocaleString: each element's own toLocaleString, joined by commas.
+Value listToLocaleString(Vm& vm, const Value& self, const Value* a, int c);
 void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils
 void installFlashClasses(Vm& vm);  // the player's classes: flash.events, flash.display, flash.geom ...
 
