@@ -81,6 +81,19 @@ class Collector {
 
 }  // namespace
 
+bool scriptNodeOf(FlashRuntime& rt, Object* o, ScriptNode& out) {
+  DisplayData* d = displayOf(rt.vm, Value::object(o));
+  if (!d) return false;
+  out = ScriptNode();
+  if ((out.timeline = d->timeline())) return true;
+  if (d->fromTimeline) return false;
+  ScriptContent unused;
+  Collector c(rt.vm, unused, rt.root);
+  out.drawing = drawingOf(*d);
+  c.madeBy(*d, out.children, 1);
+  return true;
+}
+
 void collectScriptContent(FlashRuntime& rt, ScriptContent& out) {
   Collector c(rt.vm, out, rt.root);
   if (rt.root) c.clip(rt.root, 0);

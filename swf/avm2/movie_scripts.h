@@ -49,6 +49,7 @@ class MovieScripts {
 
  private:
   void runBlocks(const Frame& frame);
+  void readScenes(const Bytes& data);
   std::unique_ptr<Vm> vm_;
   std::unique_ptr<FlashRuntime> runtime_;
   std::vector<bool> ran_;
