@@ -311,23 +311,7 @@ Value setTextFormat(Vm& vm, const Value& s, const Value* a, int c) {
   if (begin == -1) begin = 0, end = end == -1 ? n : end;
   if (end == -1) end = begin + 1;
   if (begin < 0 || end < begin || end > n) outOfBounds(vm);
-  text::PartialFormat p = partialFormatOf(vm, fmt);
-  // Each span in the range keeps what the format leaves unset.
-  struct Piece {
-    size_t begin, end;
-    text::TextFormat format;
-  };
-  std::vector<Piece> pieces;
-  size_t from = 0;
-  for (const auto& span : f.content().spans) {
-    size_t b = std::max(from, size_t(begin)), e = std::min(span.end, size_t(end));
-    if (b < e) {
-      pieces.push_back({b, e, span.format});
-      p.applyTo(pieces.back().format);
-    }
-    from = span.end;
-  }
-  for (const Piece& piece : pieces) f.setFormat(piece.begin, piece.end, piece.format);
+  f.applyFormat(size_t(begin), size_t(end), partialFormatOf(vm, fmt));
   syncBounds(vm, s);
   return Value();
 }

@@ -129,6 +129,27 @@ void TextField::setFormat(size_t begin, size_t end, const TextFormat& format) {
   changed();
 }
 
+void TextField::applyFormat(size_t begin, size_t end, const PartialFormat& format) {
+  end = std::min(end, content_.text.size());
+  if (begin >= end) return;
+  StyledText next;
+  auto put = [&](size_t from, size_t to, const TextFormat& f) {
+    if (from < to) next.append(content_.text.substr(from, to - from), f);
+  };
+  size_t from = 0;
+  for (const auto& span : content_.spans) {
+    size_t b = std::clamp(begin, from, span.end), e = std::clamp(end, from, span.end);
+    TextFormat over = span.format;
+    format.applyTo(over);
+    put(from, b, span.format);
+    put(b, e, over);
+    put(e, span.end, span.format);
+    from = span.end;
+  }
+  content_ = std::move(next);
+  changed();
+}
+
 void TextField::setTextColor(Rgba color) {
   default_.color = color;
   StyledText next;  // spans that now agree merge

@@ -15,6 +15,7 @@
 #include "swf/format/movie_data.h"
 #include "swf/render/renderer.h"
 #include "swf/text/font_library.h"
+#include "swf/text/format_range.h"
 #include "swf/text/glyph_runs.h"
 #include "swf/text/html_text.h"
 #include "swf/text/text_format.h"
@@ -66,6 +67,9 @@ class TextField {
   const StyledText& content() const { return content_; }
   // Replaces the formats of [begin, end) with `format` (TextField.setTextFormat).
   void setFormat(size_t begin, size_t end, const TextFormat& format);
+  // Lays `format`'s properties over the formats of [begin, end), each span keeping what it
+  // leaves unset (ActionScript 3's setTextFormat); one pass, however many spans.
+  void applyFormat(size_t begin, size_t end, const PartialFormat& format);
   // TextField.textColor: the default format and every character take `color`.
   void setTextColor(Rgba color);
 
