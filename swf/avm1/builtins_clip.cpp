@@ -261,9 +261,6 @@ void installMovieClip(Machine& m) {
               {"curveTo", nothing},
               {"endFill", nothing},
               {"createTextField", nothing},
-              {"loadMovie", nothing},
-              {"unloadMovie", nothing},
-              {"loadVariables", nothing},
               {"getURL", nothing}})
     method(m, m.clipProto, f.name, f.fn);
 }

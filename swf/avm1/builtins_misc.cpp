@@ -95,31 +95,6 @@ Object* broadcaster(Machine& m, Object* bc, Object* on, const char* name) {
   return o;
 }
 
-// MovieClipLoader: a broadcaster that hears itself. Loading clips needs the display
-// layer's movie loading; until then loadClip fails as a load of a missing file does.
-Value loaderCtor(Machine& m, Object*, const Value& t, Args&) {
-  if (!t.isObject()) return Value();
-  m.defineOwn(t.o, "_listeners", Value(m.newArray({t})), DontEnum);
-  return Value();
-}
-Value loaderProgress(Machine& m, Object*, const Value&, Args& a) {
-  if (!m.timelineOf(arg(a, 0))) return Value();
-  Object* o = m.newObject();
-  m.set(o, "bytesLoaded", Value(0.0));
-  m.set(o, "bytesTotal", Value(0.0));
-  return Value(o);
-}
-
-void installMovieClipLoader(Machine& m, Object* bc) {
-  Object* proto = m.newObject();
-  defineClass(m, "MovieClipLoader", loaderCtor, nullptr, proto);
-  for (const char* n : {"addListener", "removeListener", "broadcastMessage"})
-    m.defineOwn(proto, n, m.getOf(bc, n), DontEnum);
-  method(m, proto, "loadClip", falseFn);
-  method(m, proto, "unloadClip", falseFn);
-  method(m, proto, "getProgress", loaderProgress);
-}
-
 Value keyGetCode(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastKeyCode)); }
 Value keyGetAscii(Machine& m, Object*, const Value&, Args&) { return Value(double(m.lastChar)); }
 Value keyIsDown(Machine& m, Object*, const Value&, Args& a) {
@@ -194,7 +169,6 @@ void installMisc(Machine& m) {
   m.defineOwn(security, "sandboxType", Value(network ? "localWithNetwork" : "localWithFile"), DontEnum);
   for (const char* n : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
     m.defineOwn(security, n, Value(m.newFunction(nothing)), DontEnum);
-  installMovieClipLoader(m, bc);
 }
 
 // SWF 5 movies see AsBroadcaster but none of its members, and Key, Mouse and Stage have no

@@ -210,6 +210,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installClipDrawing(m);
   installMisc(m);
+  installMovieLoading(m);
   installButton(m);
   installSelection(m);
   installClipInput(m);

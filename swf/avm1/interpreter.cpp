@@ -48,7 +48,11 @@ struct Interpreter {
     std::string k = m.key(name);
     if (k == "this") return a.thisv.isUndefined() && a.target ? Value(a.target) : a.thisv;
     if (k == "_global" && a.version >= 6) return Value(m.global());
-    if (k == "_root" || k == "_level0") return Value(m.clipObject(m.rootTimeline()));
+    if (k == "_root") return Value(m.clipObject(m.rootOf(m.timelineOf(Value(a.target)))));
+    if (int n = Machine::levelNamed(k); n >= 0) {
+      Object* level = m.clipObject(m.level(n));
+      return level ? Value(level) : Value();
+    }
     if (isPath(name)) {
       bool found = false;
       Value v = m.resolvePath(name, a, &found);
@@ -664,6 +668,8 @@ Completion Interpreter::run(size_t start, size_t end) {
         std::string url = pr.str(), target = pr.str();
         if (url.rfind("FSCommand:", 0) == 0 || url.rfind("fscommand:", 0) == 0) {
           if (m.ports().navigator) m.ports().navigator->fsCommand(url.substr(10), target);
+        } else if (m.loadAction(url, target, 0, m.timelineOf(Value(a.target)))) {
+          // a level's movie: loaded on a later tick
         } else if (m.ports().navigator) {
           m.ports().navigator->getUrl(url, target);
         }
@@ -672,8 +678,11 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x9A: {
         Value target = pop(a), url = pop(a);
         std::string u = m.toString(url);
+        uint8_t flags = r.length ? r.payload[0] : 0;
         if (u.rfind("FSCommand:", 0) == 0 || u.rfind("fscommand:", 0) == 0) {
           if (m.ports().navigator) m.ports().navigator->fsCommand(u.substr(10), m.toString(target));
+        } else if (m.loadAction(u, m.toString(target), flags, m.timelineOf(Value(a.target)))) {
+          // loadMovie, loadVariables and their level forms: loaded on a later tick
         } else if (m.ports().navigator) {
           m.ports().navigator->getUrl(u, m.toString(target));
         }

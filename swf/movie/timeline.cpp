@@ -240,19 +240,22 @@ void Timeline::swapDepths(Depth a, Depth b) {
 DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ctx) {
   static const std::vector<Frame> kNoFrames;
   if (ctx.liveObjects >= kMaxLiveObjects) return nullptr;
-  DisplayObject obj{p, ctx.library->kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects), nullptr, {}};
+  CharacterLibrary& lib = libraryIn(ctx);
+  DisplayObject obj{p, lib.kind(p.characterId), nullptr, ctx.tick, LiveToken(&ctx.liveObjects), nullptr, {}};
   if (obj.place.name.empty() && (obj.kind == CharacterKind::Sprite || obj.kind == CharacterKind::Button))
     obj.place.name = "instance" + std::to_string(++ctx.instances);
   bool emptySprite = p.placedFrame == kScriptPlaced && p.characterId == 0;
   // A button holds the children of the state it shows in a timeline that never plays.
   bool button = obj.kind == CharacterKind::Button;
   if ((obj.kind == CharacterKind::Sprite || emptySprite || button) && nesting_ + 1 < kMaxSpriteNesting) {
-    const SpriteDef* def = emptySprite || button ? nullptr : ctx.library->sprite(p.characterId);
+    const SpriteDef* def = emptySprite || button ? nullptr : lib.sprite(p.characterId);
     obj.timeline = def ? std::make_unique<Timeline>(def->frames, def->frameCount, nesting_ + 1)
                        : std::make_unique<Timeline>(kNoFrames, 1, nesting_ + 1);
+    obj.timeline->loaded = loaded;
+    obj.timeline->library = library;
     if (emptySprite) obj.kind = CharacterKind::Sprite;
   }
-  if (obj.kind == CharacterKind::EditText) obj.field = ctx.library->newEditText(p.characterId);
+  if (obj.kind == CharacterKind::EditText) obj.field = lib.newEditText(p.characterId);
   auto [it, added] = objects_.emplace(depth, std::move(obj));
   if (!added) return nullptr;
   DisplayObject& placed = it->second;

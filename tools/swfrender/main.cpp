@@ -334,6 +334,7 @@ int main(int argc, char** argv) {
   swfrender::FileStorage storage(o.storage);
   ports.storage = &storage;
   ports.clipboard = &clipboard();
+  ports.deviceFonts = swf::text::makeFreeTypeDeviceFonts();
   Navigator navigator;
   ports.navigator = &navigator;
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
@@ -342,7 +343,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
   Sound sound(*player);
   if (!o.wav.empty() && !sound.open(o.wav)) return 1;
   std::vector<swfrender::InputEvent> events;
