@@ -164,7 +164,12 @@ Value substr(Machine& m, Object*, const Value& t, Args& a) {
   if (b < 0) b = std::max(0.0, b + len);
   b = std::min(b, len);
   double n = a.size() > 1 && !a[1].isUndefined() ? toInteger(m.toNumber(a[1])) : len - b;
-  if (n < 0) n = std::max(0.0, n + len - b);
+  // A negative count counts back from the whole string's length, and the player answers
+  // nothing when that reaches its end.
+  if (n < 0) {
+    n += len;
+    if (n <= 0 || b + n >= len) return Value("");
+  }
   n = std::min(n, len - b);
   return Value(encode(s.substr(size_t(b), size_t(n))));
 }

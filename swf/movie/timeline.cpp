@@ -22,18 +22,21 @@ Placement newPlacement(const PlaceObject& p, int frame) {
   return n;
 }
 
-bool arrived(const PlayContext& ctx, uint16_t id) {
-  if (ctx.loadedTo == SIZE_MAX || !ctx.library) return true;
-  const Character* c = ctx.library->character(id);
+// Whether the root movie has arrived at the definition of `id` (a movie that a script
+// loaded, with its own library, is there whole).
+bool arrived(const PlayContext& ctx, const CharacterLibrary& lib, uint16_t id) {
+  if (ctx.loadedTo == SIZE_MAX || &lib != ctx.library) return true;
+  const Character* c = lib.character(id);
   return !c || c->offset <= ctx.loadedTo;
 }
 
-void applyPlace(Placements& state, const PlaceObject& p, int frame, const PlayContext& ctx) {
+void applyPlace(Placements& state, const PlaceObject& p, int frame, const PlayContext& ctx,
+                const CharacterLibrary& lib) {
   auto it = state.find(p.depth);
   bool modify = p.version >= 2 && p.move;
   if (it == state.end()) {
     // A new object. A move that finds nothing to modify places its character, if any.
-    if (p.characterId && arrived(ctx, *p.characterId)) state.emplace(p.depth, newPlacement(p, frame));
+    if (p.characterId && arrived(ctx, lib, *p.characterId)) state.emplace(p.depth, newPlacement(p, frame));
     return;
   }
   if (!modify) return;  // Flash Player refuses to place onto an occupied depth
@@ -141,7 +144,7 @@ void Timeline::applyFrames(Placements& state, int from, int to, PlayContext& ctx
     for (const auto& tag : frames_[size_t(f)].tags) {
       if (++ctx.tagsThisTick > kMaxTagsPerTick) return;
       if (auto* p = std::get_if<PlaceObject>(&tag))
-        applyPlace(state, *p, f, ctx);
+        applyPlace(state, *p, f, ctx, libraryIn(ctx));
       else if (auto* r = std::get_if<RemoveObject>(&tag))
         state.erase(r->depth);
     }

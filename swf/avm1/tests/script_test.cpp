@@ -217,6 +217,16 @@ TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
          a.op(Op::Pop).push("o").op(Op::GetVariable).push("_listeners").op(Op::GetMember);
        },
        "null"},
+      {"'hello world'.substr(3, -4)", 8,
+       [](ActionWriter& a) {
+         a.push({-4, 3, 2, "hello world", "substr"}).op(Op::CallMethod);
+       },
+       "lo worl"},
+      {"'hello world'.substr(3, -3) reaches the end: nothing", 8,
+       [](ActionWriter& a) {
+         a.push({-3, 3, 2, "hello world", "substr"}).op(Op::CallMethod).push("|").op(Op::Add2);
+       },
+       "|"},
       {"['a', 'b'].splice(0, -1)", 8,
        [](ActionWriter& a) {
          a.push({-1, 0, 2, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
