@@ -24,6 +24,7 @@ void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
 void installClipDrawing(Machine& m);  // after installMovieClip
 void installMisc(Machine& m);
+void installMovieLoading(Machine& m);  // after installMovieClip and installMisc
 void hideBroadcastersBeforeSwf6(Machine& m);  // last: the others take what they need first
 void installDate(Machine& m);
 void installGeom(Machine& m);
@@ -43,6 +44,7 @@ void installSharedObject(Machine& m);
 void writeSharedObjects(Machine& m);
 void installNet(Machine& m);         // after installMisc and installGeom: it uses AsBroadcaster and flash
 void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
+void installTransform(Machine& m);   // after installGeom and installMovieClip
 // Reads `url` through the host's loader and hands its text (undefined when it can't be
 // read) to target.onData on the next tick.
 void scheduleLoad(Machine& m, Object* target, const std::string& url);

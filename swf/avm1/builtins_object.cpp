@@ -210,6 +210,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installClipDrawing(m);
   installMisc(m);
+  installMovieLoading(m);
   installButton(m);
   installSelection(m);
   installClipInput(m);
@@ -220,6 +221,7 @@ void installBuiltins(Machine& m) {
   installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
+  if (m.version() >= 8) installTransform(m);
   installDevices(m);
   installSharedObject(m);
   installNet(m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/avm1/machine.h"
+#include "swf/movie/loaded_movies.h"
 
 namespace swf::avm1 {
 namespace {
@@ -121,7 +122,7 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
     if (code.flags & PreloadSuper) {
       preload(Value(makeSuper(holder, thisv)));
     }
-    if (code.flags & PreloadRoot) preload(Value(clipObject(root_)));
+    if (code.flags & PreloadRoot) preload(Value(clipObject(rootOf(timelineOf(Value(act.target))))));
     if (code.flags & PreloadParent) {
       Timeline* t = timelineOf(Value(f->targetClip));
       preload(t && t->parent ? Value(clipObject(t->parent)) : Value());
@@ -158,7 +159,7 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
   Activation act;
   act.data = data;
   act.size = size;
-  act.version = version_;
+  act.version = clip->loaded ? clip->loaded->version() : version_;  // a loaded movie's own
   Object* target = clipObject(clip);
   act.scope = {global_, target};
   act.target = target;

@@ -6,6 +6,7 @@
 #include "swf/avm1/machine.h"
 #include "swf/avm1/text_fields.h"
 #include "swf/display/hit_test.h"
+#include "swf/movie/loaded_movies.h"
 
 namespace swf::avm1 {
 namespace {
@@ -63,10 +64,14 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       return true;
     }
     if (k == "_root" || k == "_level0") {
-      out = Value(m.clipObject(m.rootTimeline()));
+      out = Value(m.clipObject(k == "_root" ? m.rootOf(t) : m.rootTimeline()));
       return true;
     }
     if (m.findOwn(clip, name)) return false;
+    if (k == "_lockroot") {  // false until set (a plain property, read by Machine::rootOf)
+      out = Value(false);
+      return true;
+    }
     if (Timeline* c = childNamed(m, t, name)) {
       out = Value(m.clipObject(c));
       return true;
@@ -124,7 +129,7 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(m.dropTarget(t));
       break;
     case 15:
-      out = Value("file:///test.swf");
+      out = Value(t->loaded ? "file:///" + t->loaded->url : std::string("file:///test.swf"));
       break;
     case 16:
       out = Value(1.0);

@@ -6,6 +6,7 @@
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/machine.h"
+#include "swf/movie/loaded_movies.h"
 
 namespace swf::avm1 {
 
@@ -16,7 +17,7 @@ Object* Machine::clipObject(Timeline* t) {
   if (t->self && t->self->kind == CharacterKind::Button && buttonProto) proto = buttonProto;
   // A sprite exported under a name registered with Object.registerClass takes its class.
   if (t->characterId) {
-    for (const auto& e : movie_.exports)
+    for (const auto& e : t->loaded ? t->loaded->data.exports : movie_.exports)
       if (e.characterId == t->characterId) {
         Value reg = getOf(global_, "__registeredClasses");
         if (reg.isObject()) {
@@ -56,7 +57,8 @@ std::string Machine::targetPath(Timeline* t, bool slashes) {
     for (auto it = names.rbegin(); it != names.rend(); ++it) s += "/" + *it;
     return s;
   }
-  std::string s = "_level0";
+  int level = levelNumber(rootOf(t));
+  std::string s = "_level" + std::to_string(level < 0 ? 0 : level);
   for (auto it = names.rbegin(); it != names.rend(); ++it) s += "." + *it;
   return s;
 }
@@ -67,7 +69,7 @@ Timeline* Machine::resolveTarget(const std::string& path, Timeline* from) {
   Timeline* t = from;
   size_t i = 0;
   if (path[0] == '/') {
-    t = root_;
+    t = rootOf(from);
     i = 1;
   }
   while (i < path.size() && t) {
@@ -86,8 +88,8 @@ Timeline* Machine::resolveTarget(const std::string& path, Timeline* from) {
     if (part.empty() && j < path.size() && path[j] == '/') return nullptr;
     if (part.empty()) continue;
     std::string k = propertyKey(part, 0);
-    if (k == "_root" || k == "_level0") {
-      t = root_;
+    if (k == "_root") {
+      t = rootOf(t);
       continue;
     }
     if (k == "_parent") {
@@ -96,7 +98,8 @@ Timeline* Machine::resolveTarget(const std::string& path, Timeline* from) {
     }
     if (k == "this") continue;
     if (k.rfind("_level", 0) == 0) {
-      t = root_;
+      int n = levelNamed(k);
+      t = n < 0 ? root_ : level(n);
       continue;
     }
     Value v = getOf(clipObject(t), part);
@@ -127,8 +130,10 @@ Value Machine::resolvePath(const std::string& path, Activation& act, bool* found
   std::string first = path.substr(0, dot);
   Value v;
   std::string k = key(first);
-  if (k == "_root" || k == "_level0")
-    v = Value(clipObject(root_));
+  if (k == "_root")
+    v = Value(clipObject(rootOf(base)));
+  else if (levelNamed(k) >= 0)
+    v = Value(clipObject(level(levelNamed(k))));
   else if (k == "_global")
     v = Value(global_);
   else if (k == "this")

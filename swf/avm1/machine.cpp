@@ -6,9 +6,16 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
+#include "swf/avm1/load_requests.h"
 #include "swf/avm1/text_fields.h"
+#include "swf/movie/loaded_movies.h"
 
 namespace swf::avm1 {
+
+namespace {
+// The SWF version of the code running: a loaded movie's own when its actions run.
+int versionNow(const Machine& m) { return m.running ? m.running->version : m.version(); }
+}  // namespace
 
 Machine::Machine(const MovieData& movie, PlayContext& ctx, HostPorts ports)
     : movie_(movie), ctx_(ctx), ports_(ports), version_(movie.header.version) {
@@ -191,7 +198,7 @@ Value Machine::getFrom(Object* o, Object* self, const std::string& name) {
       if (fieldGet(*this, o, name, v)) return v;
     }
     auto it = o->props.find(k);
-    if (it != o->props.end() && !hiddenFor(it->second.flags, version_)) {
+    if (it != o->props.end() && !hiddenFor(it->second.flags, versionNow(*this))) {
       const Property& p = it->second;
       if (p.getter) return call(Value(p.getter), Value(self), {}, o);
       return p.value;
@@ -278,7 +285,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     value = call(Value(fn), Value(o), {Value(name), old, v, data});
   }
   auto it = o->props.find(k);
-  if (it != o->props.end() && hiddenFor(it->second.flags, version_)) {
+  if (it != o->props.end() && hiddenFor(it->second.flags, versionNow(*this))) {
     // A property hidden from this version is replaced by a plain one.
     it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
     return;
@@ -297,7 +304,7 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   // A setter further up the prototype chain applies to this object.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
-    if (pit != q->props.end() && !hiddenFor(pit->second.flags, version_)) {
+    if (pit != q->props.end() && !hiddenFor(pit->second.flags, versionNow(*this))) {
       if (pit->second.setter) {
         call(Value(pit->second.setter), Value(o), {value}, q);
         return;
@@ -422,7 +429,8 @@ double Machine::toNumber(const Value& v) {
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return NAN;
       Value p = callMethod(v, "valueOf", {});
-      if (p.isObject()) return NAN;
+      // SWF 4 arithmetic knows no objects: one without a primitive value counts as 0.
+      if (p.isObject()) return version_ < 5 ? 0 : NAN;
       if (p.isUndefined() && !hasProperty(v.o, "valueOf")) return NAN;
       return toNumber(p);
     }
@@ -522,9 +530,15 @@ void Machine::queueActions(Timeline* t, const Bytes* actions) {
 }
 
 void Machine::frameEntered(Timeline& t, int frame) {
+  if (t.loaded && t.loaded->actionScript3()) return;  // an ActionScript 3 movie's actions never run here
   if (frame < 0 || size_t(frame) >= t.frames().size()) return;
   for (const auto& tag : t.frames()[size_t(frame)].tags) {
     if (auto* init = std::get_if<DoInitAction>(&tag)) {
+      if (t.loaded) {  // a loaded movie's sprites are its own: they run in its root
+        if (Timeline* root = firstInitOfLoaded(*this, t, init->spriteId))
+          runActions(init->actions.data(), init->actions.size(), root);
+        continue;
+      }
       if (std::find(initDone_.begin(), initDone_.end(), init->spriteId) != initDone_.end()) continue;
       initDone_.push_back(init->spriteId);
       // Init actions run before the frame's own actions.
@@ -536,6 +550,10 @@ void Machine::frameEntered(Timeline& t, int frame) {
 }
 
 void Machine::spritePlaced(Timeline& sprite) {
+  if (!sprite.self) {  // a level: a loaded movie's root, which has no placement
+    executionList_.push_front(sprite.ref);
+    return;
+  }
   const Placement& p = sprite.self->place;
   // A sprite exported with a class (Object.registerClass) takes that prototype: done in
   // clipObject. Clip events "initialize"/"construct" run now, "load" once it is placed.
@@ -555,9 +573,9 @@ void Machine::spritePlaced(Timeline& sprite) {
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {
-  const Placement& p = sprite.self->place;
-  if (p.clipActions)
-    for (const auto& ca : *p.clipActions)
+  const Placement* p = sprite.self ? &sprite.self->place : nullptr;  // none: a level
+  if (p && p->clipActions)
+    for (const auto& ca : *p->clipActions)
       if (ca.events & ClipAction::Unload) runActions(ca.actions.data(), ca.actions.size(), &sprite);
   if (auto* o = static_cast<Object*>(sprite.ref->scriptObject)) {
     Value fn = getOf(o, "onUnload");
@@ -622,6 +640,9 @@ void Machine::beforeAdvance() {
   ++ticks_;
   std::vector<std::shared_ptr<TimelineRef>> sprites;
   collectSprites(root_, sprites);
+  if (ctx_.loads)
+    for (const auto& [n, level] : ctx_.loads->levels())
+      if (level.get() != root_) collectSprites(level.get(), sprites);  // a level 0 loaded is root_
   for (auto& r : sprites) {
     if (aborted_) break;
     if (r->timeline) fireClipEvent(r->timeline, ClipAction::EnterFrame, "onEnterFrame");
@@ -634,6 +655,7 @@ void Machine::afterAdvance() {
   runIntervals();
   soundEvents(*this);
   runQueue();
+  completeLoads();
   syncAllVariables(*this);
   collectGarbage();
 }

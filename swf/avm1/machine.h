@@ -242,6 +242,28 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // Actions one tick may run (the stand-in for the player's script time limit).
   uint64_t instructionBudget = kInstructionBudget;
 
+  // Loading other movies (builtins_movie_loader.cpp): loadMovie, loadVariables and their
+  // level forms, MovieClipLoader. Requests wait until the running frame's scripts are done
+  // and complete together (completeLoads, at the end of a tick), as Flash Player's do.
+  struct LoadRequests;
+  std::unique_ptr<LoadRequests> loadRequests;
+  enum class LoadKind : uint8_t { Movie, Unload, Variables };
+  // A load into the clip `target` or, with no clip, into level `level`; `listener` (a
+  // MovieClipLoader, or null) hears its events. False when the limits refuse it.
+  bool requestLoad(LoadKind kind, const std::string& url, Timeline* target, int level, Object* listener);
+  // What GetURL and GetURL2 ask for when their target is a clip or a level, or their flags
+  // say load; false when it is an ordinary getURL for the host.
+  bool loadAction(const std::string& url, const std::string& target, uint8_t flags, Timeline* from);
+  void completeLoads();
+  // Levels: 0 is the root; null when level n holds no movie.
+  Timeline* level(int n) const;
+  // The level that holds `t` (its _root without _lockroot; no clip: _level0), and that
+  // level's number (-1: none).
+  Timeline* rootOf(Timeline* t) const;
+  int levelNumber(const Timeline* root) const;
+  // N of a property key "_levelN", or -1.
+  static int levelNamed(const std::string& name);
+
   // Event hooks of clips, run now (the queue adds the right order).
   void fireClipEvent(Timeline* t, uint32_t clipEvent, const char* method);
   void queueActions(Timeline* t, const Bytes* actions);

@@ -74,6 +74,7 @@ Object* FlashRuntime::instantiate(Object* parent, const swf::DisplayObject& eo, 
   d->depth = depth;
   d->fromTimeline = true;
   if (eo.timeline) d->ref = eo.timeline->ref;
+  if (eo.field) d->field = eo.field;
   if (movie && eo.kind == CharacterKind::Shape)
     if (const Character* c = movie->find(eo.place.characterId))
       if (const auto* s = std::get_if<ShapeDef>(&c->def)) {

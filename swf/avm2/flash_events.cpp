@@ -102,7 +102,7 @@ const std::vector<EventClass>& eventClasses() {
       {"flash.events",
        "HTTPStatusEvent",
        "Event",
-       {{"status", Field::Int}},
+       {{"status", Field::Int}, {"redirected", Field::Bool}, {"responseURL", Field::Obj}},
        {{"HTTP_STATUS", "httpStatus"}, {"HTTP_RESPONSE_STATUS", "httpResponseStatus"}}},
       {"flash.events", "NetStatusEvent", "Event", {{"info", Field::Obj}}, {{"NET_STATUS", "netStatus"}}},
       {"flash.events", "StatusEvent", "Event", {{"code", Field::Str}, {"level", Field::Str}}, {{"STATUS", "status"}}},

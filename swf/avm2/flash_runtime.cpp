@@ -194,6 +194,7 @@ void installFlashClasses(Vm& vm) {
   installFlashProxy(vm);
   installFlashText(vm);
   installFlashTimer(vm);
+  installFlashUrlLoader(vm);
   installFlashStage3D(vm);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "swf/avm2/vm.h"
+#include "swf/host.h"
 #include "swf/movie/timeline.h"
 #include "swf/render/renderer.h"
 
@@ -26,6 +27,9 @@ struct ScriptNode;
 }
 namespace swf::display {
 class Drawing;
+}
+namespace swf::text {
+class TextField;
 }
 
 namespace swf::avm2 {
@@ -70,8 +74,9 @@ struct DisplayData : DispatcherData {
   bool visible = true;
   Object* mask = nullptr;
   Object* graphics = nullptr;
-  Bounds drawn;  // what the Graphics drew, in local coordinates
+  Bounds drawn;                               // what the Graphics drew, in local coordinates
   std::shared_ptr<display::Drawing> drawing;  // the same, as the player draws it
+  std::shared_ptr<text::TextField> field;     // TextField instances: the text layer's field
   // MovieClip frames: the engine timeline (through its ref, which empties when the engine
   // drops it), frame scripts by frame (0-based)
   std::shared_ptr<TimelineRef> ref;
@@ -157,6 +162,14 @@ class FlashRuntime {
   void mouseDown(double x, double y);
   void mouseUp(double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
+  // A character or text control typed into the focused TextField (flash_focus.cpp).
+  void textInput(int keyCode, uint32_t charCode);
+  // A press on a TextField gives it the focus.
+  void focusByPress(Object* pressed);
+  // Tab: the focus moves along the tab order (backwards with Shift).
+  void tabFocus(bool backwards);
+  bool shiftDown = false, ctrlDown = false;
+  ClipboardPort* clipboard = nullptr;
   // Whether a press at (x, y) reaches a script that listens for it.
   bool pressableAt(double x, double y);
   Object* pickAt(double x, double y);
@@ -215,11 +228,14 @@ void installFlashProxy(Vm& vm);
 Value proxyCall(Vm& vm, const Value& obj, const Name& name, const Value* args, int argc);
 void installFlashText(Vm& vm);
 void installFlashTimer(Vm& vm);
+void installFlashUrlLoader(Vm& vm);  // after installFlashEvents
+// A new ByteArray holding `bytes`, at position 0.
+Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes);
 void installFlashStage3D(Vm& vm);  // after the display classes
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
-void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject's geometry and flash.geom.Transform
+void installGraphicsMethods(Vm& vm, ClassObject* graphics);  // DisplayObject's geometry and flash.geom.Transform
 // A timeline object's x, y, scale, rotation, visible and alpha as its placement has them.
 void takePlacement(DisplayData& d, const Placement& p);
 // What scripts drew and made, for the renderer (flash_display_scene.cpp).

@@ -397,4 +397,12 @@ void installFlashByteArray(Vm& vm) {
   vm.constant(algo, "LZMA", Value::string("lzma"));
 }
 
+Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes) {
+  ClassObject* cls = vm.findClass("flash.utils.ByteArray");
+  if (!cls || bytes.size() > kMaxBytes) return Value::null();
+  Value v = byteArrayCtor(vm, cls, nullptr, 0);
+  static_cast<BytesData*>(v.o->host.get())->bytes = bytes;
+  return v;
+}
+
 }  // namespace swf::avm2

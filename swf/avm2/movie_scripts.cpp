@@ -119,6 +119,14 @@ void MovieScripts::key(bool down, int keyCode, uint32_t charCode) {
   runtime_->syncTransforms();
 }
 
+void MovieScripts::textInput(int keyCode, uint32_t charCode) {
+  if (!root_) return;
+  runtime_->textInput(keyCode, charCode);
+  runtime_->syncTransforms();
+}
+
+void MovieScripts::setClipboard(ClipboardPort* clipboard) { runtime_->clipboard = clipboard; }
+
 bool MovieScripts::pressableAt(double x, double y) const { return root_ && runtime_->pressableAt(x, y); }
 
 void MovieScripts::tick(const MovieData&, double frameMs) {

@@ -272,6 +272,13 @@ bool usesRegister(uint8_t op) {
   return op == 0x08 || op == 0x62 || op == 0x63 || op == 0x92 || op == 0x94 || op == 0xC2 || op == 0xC3;
 }
 
+// getlocal_0..3 and setlocal_0..3 name their register in the opcode; -1 for other opcodes.
+int registerInOpcode(uint8_t op) {
+  if (op >= 0xD0 && op <= 0xD3) return op - 0xD0;
+  if (op >= 0xD4 && op <= 0xD7) return op - 0xD4;
+  return -1;
+}
+
 }  // namespace
 
 bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code, std::string* text) {
@@ -334,6 +341,9 @@ bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code
     if (!operandInRange(f, in.op, in.a))
       return fail(code, text, 1032, "Cpool index " + std::to_string(in.a) + " is out of range.");
     if (in.op == 0x44 && in.a >= f.methods.size()) return fail(code, text, 1032, "Cpool index out of range.");
+    const int implicit = registerInOpcode(in.op);
+    if (implicit >= 0 && uint32_t(implicit) >= body.localCount)
+      return fail(code, text, 1025, "An invalid register " + std::to_string(implicit) + " was accessed.");
     if ((usesRegister(in.op) && in.a >= body.localCount) ||
         (in.op == 0x32 && (in.a >= body.localCount || in.b >= body.localCount)))
       return fail(code, text, 1025, "An invalid register " + std::to_string(in.a) + " was accessed.");
@@ -380,6 +390,10 @@ bool prepareBody(const AbcFile& f, const AbcBody& body, Prepared& out, int* code
     h.varName = e.varName;
     out.handlers.push_back(h);
   }
+  // newcatch names a handler of this body.
+  for (const Insn& in : out.code)
+    if (in.op == 0x5A && in.a >= out.handlers.size())
+      return fail(code, text, 1107, "The ABC data is corrupt, attempt to read out of bounds.");
   return true;
 }
 

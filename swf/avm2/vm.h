@@ -113,6 +113,7 @@ class Vm {
   Value coerceTo(const Value& v, const std::string& typeName);
   Value coerceToClass(const Value& v, ClassObject* cls);
   Value coerceSlot(const Value& v, const std::string& typeName);
+  Value coerceReturn(const Prepared& p, const Value& v);
   void setArrayLength(ArrayObject* a, const Value& v);
   std::string typeOf(const Value& v);
   std::string describeForError(const Value& v);  // "Foo", "null", class name for 1034

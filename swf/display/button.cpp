@@ -6,7 +6,7 @@ namespace swf::display {
 
 void showButtonState(DisplayObject& obj, ShownState state, PlayContext& ctx) {
   if (!obj.timeline || !ctx.library) return;
-  const ButtonDef* def = ctx.library->button(obj.place.characterId);
+  const ButtonDef* def = obj.timeline->libraryIn(ctx).button(obj.place.characterId);
   if (!def) return;
   Timeline& t = *obj.timeline;
   obj.buttonShown = uint8_t(state);

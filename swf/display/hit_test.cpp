@@ -221,9 +221,10 @@ bool maskedOut(CharacterLibrary& lib, const Timeline& t, Depth depth, const Matr
   return false;
 }
 
-bool hitChildren(CharacterLibrary& lib, const Timeline& t, const Matrix& m, double x, double y, bool shown,
+bool hitChildren(CharacterLibrary& outer, const Timeline& t, const Matrix& m, double x, double y, bool shown,
                  int nesting) {
   if (nesting > kMaxSpriteNesting) return false;
+  CharacterLibrary& lib = t.library ? *t.library : outer;  // a loaded movie's own
   for (auto it = t.objects().rbegin(); it != t.objects().rend(); ++it) {
     const DisplayObject& obj = it->second;
     if (obj.place.clipDepth || !obj.place.visible) continue;
@@ -246,7 +247,8 @@ bool hitObject(CharacterLibrary& lib, const DisplayObject& obj, const Matrix& m,
   return hitCharacter(lib, obj.place.characterId, m, x, y, nesting);
 }
 
-Box boundsOfChildren(CharacterLibrary& lib, const Timeline& t, const Matrix& m, int nesting) {
+Box boundsOfChildren(CharacterLibrary& outer, const Timeline& t, const Matrix& m, int nesting) {
+  CharacterLibrary& lib = t.library ? *t.library : outer;  // a loaded movie's own
   Box b;
   if (nesting > kMaxSpriteNesting) return b;
   for (const auto& [depth, obj] : t.objects())

@@ -12,6 +12,13 @@ namespace swf {
 void DisplayRenderer::drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask,
                                    int nesting) {
   if (nesting >= kMaxSpriteNesting) return;
+  // A loaded movie's timeline draws from its own library, and its parent's again after it.
+  struct LibraryScope {
+    CharacterLibrary*& at;
+    CharacterLibrary* saved;
+    ~LibraryScope() { at = saved; }
+  } scope{library_, library_};
+  if (t.library) library_ = t.library;
   const ScriptClip* scripted = nullptr;
   if (script_) {
     auto it = script_->clips.find(&t);
@@ -53,6 +60,7 @@ void DisplayRenderer::drawScriptNodes(const std::vector<ScriptNode>& nodes, cons
       continue;
     }
     if (n.drawing) renderer_.drawShape(*n.drawing, toCanvas_ * m, cx);
+    if (n.field) n.field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx);
     drawScriptNodes(n.children, m, cx, nesting + 1);
   }
 }
@@ -68,21 +76,21 @@ void DisplayRenderer::drawObject(const DisplayObject& obj, const Matrix& parent,
   switch (obj.kind) {
     case CharacterKind::Shape:
     case CharacterKind::Bitmap:
-      shape = library_.shape(obj.place.characterId);
+      shape = library_->shape(obj.place.characterId);
       break;
     case CharacterKind::Morph:
-      shape = library_.morph(obj.place.characterId, obj.place.ratio);
+      shape = library_->morph(obj.place.characterId, obj.place.ratio);
       break;
     case CharacterKind::Sprite:
     case CharacterKind::Button:
       if (obj.timeline) drawTimeline(*obj.timeline, m, cx, asMask, nesting + 1);
       return;
     case CharacterKind::Text:
-      if (auto runs = library_.staticText(obj.place.characterId))
-        text::drawStaticText(renderer_, *library_.textDef(obj.place.characterId), *runs, {m, toCanvas_}, cx);
+      if (auto runs = library_->staticText(obj.place.characterId))
+        text::drawStaticText(renderer_, *library_->textDef(obj.place.characterId), *runs, {m, toCanvas_}, cx);
       return;
     case CharacterKind::EditText:
-      if (obj.field) obj.field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx, !asMask);
+      if (obj.field) obj.field->draw(renderer_, library_->fonts(), {m, toCanvas_}, cx, !asMask);
       return;
     default:
       return;  // video and others are not drawn yet

@@ -27,7 +27,7 @@ class DisplayRenderer {
  public:
   // toCanvas maps the stage's twips to canvas pixels.
   DisplayRenderer(Renderer& renderer, CharacterLibrary& library, const Matrix& toCanvas)
-      : renderer_(renderer), library_(library), toCanvas_(toCanvas) {}
+      : renderer_(renderer), library_(&library), toCanvas_(toCanvas) {}
   // m: the timeline's matrix to stage twips.
   void drawTimeline(const Timeline& t, const Matrix& m, const ColorTransform& cx, bool asMask = false,
                     int nesting = 0);
@@ -41,7 +41,7 @@ class DisplayRenderer {
                   int nesting);
 
   Renderer& renderer_;
-  CharacterLibrary& library_;
+  CharacterLibrary* library_;  // the library of the timeline being drawn (a loaded movie has its own)
   Matrix toCanvas_;
   std::vector<uint16_t> masks_;  // clip depths of the active masks, innermost last
   const ScriptContent* script_ = nullptr;

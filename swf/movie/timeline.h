@@ -60,6 +60,8 @@ using Depth = int32_t;
 
 class Timeline;
 struct DisplayObject;
+struct LoadedMovie;  // swf/movie/loaded_movies.h
+class MovieLoads;
 
 // What a timeline tells the script machine (the display layer's side of it): frames entered,
 // sprites placed and removed. The machine queues the scripts these bring and runs them
@@ -105,6 +107,13 @@ struct PlayContext {
   size_t tagsThisTick = 0;
   audio::TimelineSound* sound = nullptr;  // told which frames are shown; none: silent
   uint32_t instances = 0;  // unnamed clips and buttons so far: they are called "instanceN"
+  // Movies that scripts load, and the levels above 0.
+  MovieLoads* loads = nullptr;
+  // The movie arrives frame by frame: a character whose definition lies past the end of the
+  // furthest frame the root has reached cannot be placed yet (a PlaceObject of it places
+  // nothing). The root named here moves the mark; without one everything is there.
+  const Timeline* loadingRoot = nullptr;
+  size_t loadedTo = SIZE_MAX;
 };
 
 class Timeline;
@@ -134,8 +143,10 @@ struct DisplayObject {
   std::unique_ptr<Timeline> timeline;  // sprites only
   uint64_t bornTick = 0;
   LiveToken token;
-  std::unique_ptr<text::TextField> field;  // edit text: this instance's own field
-  ObjectHandle handle;                     // edit text: what scripts hold
+  // edit text: this instance's own field (shared with an ActionScript 3 TextField object,
+  // which keeps it when the timeline lets it go)
+  std::shared_ptr<text::TextField> field;
+  ObjectHandle handle;      // edit text: what scripts hold
   uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 
@@ -181,6 +192,12 @@ class Timeline {
   std::shared_ptr<TimelineRef> ref;
   // What scripts drew into this clip (ActionScript 1/2's drawing methods), under its objects.
   std::shared_ptr<display::Drawing> drawing;
+  // A timeline of a movie that a script loaded, and the sprites inside it: that movie's
+  // characters, kept alive while the timeline is (null: the player's own movie).
+  std::shared_ptr<const LoadedMovie> loaded;
+  CharacterLibrary* library = nullptr;
+  CharacterLibrary& libraryIn(const PlayContext& ctx) const { return library ? *library : *ctx.library; }
+  int nesting() const { return nesting_; }
 
  private:
   Placements currentPlacements() const;

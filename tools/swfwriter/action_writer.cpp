@@ -120,6 +120,11 @@ ActionWriter& ActionWriter::getUrl(const std::string& url, const std::string& ta
   return *this;
 }
 
+ActionWriter& ActionWriter::getUrl2(uint8_t flags) {
+  record(0x9A, {flags});
+  return *this;
+}
+
 ActionWriter& ActionWriter::with(const ActionWriter& body) {
   std::vector<uint8_t> b = body.body();
   record(0x94, {uint8_t(b.size()), uint8_t(b.size() >> 8)});

@@ -117,6 +117,8 @@ class ActionWriter {
   ActionWriter& callFrame();            // runs the actions of the frame named on the stack
   ActionWriter& setTarget(const std::string& path);
   ActionWriter& getUrl(const std::string& url, const std::string& target);
+  // GetURL2: url and target from the stack; flags 0x40 load into a clip, 0x80 load variables.
+  ActionWriter& getUrl2(uint8_t flags);
   ActionWriter& with(const ActionWriter& body);
   // try { body } catch (name) { handler } finally { final }; an empty writer leaves a part out.
   ActionWriter& tryCatch(const ActionWriter& body, const std::string& catchName, const ActionWriter* handler,
