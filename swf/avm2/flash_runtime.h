@@ -150,8 +150,9 @@ class FlashRuntime {
   // SymbolClass class, else of the kind's class), in depth order among script children.
   const MovieData* movie = nullptr;
   std::map<uint16_t, std::string> symbolClasses;
-  std::vector<std::pair<int, std::string>> scenes;  // the root's: 0-based start frame, name
-  std::vector<std::pair<int, std::string>> frameLabels;  // the root's with its scenes: 1-based frame, name
+  // The root's scenes (0-based start frame, name) and, with them, its labels (1-based frame).
+  std::vector<std::pair<int, std::string>> scenes;
+  std::vector<std::pair<int, std::string>> frameLabels;
   int instanceCount = 0;
   // additions false: only what the timelines dropped leaves (before enterFrame).
   void syncClip(Object* clip, int nesting = 0, bool additions = true);

@@ -488,8 +488,8 @@ TEST_F(FlashClasses, FloodFillAndScrollMovePixels) {
 // BitmapData.hitTest of a 3 x 3 bitmap, transparent but for (1, 1) at alpha 0xA0, placed
 // at (1, 1): against points, rectangles and another bitmap, and its errors.
 TEST_F(FlashClasses, BitmapHitTestComparesAlphaWithThresholds) {
-  Value bd = make("flash.display.BitmapData",
-                  {Value::integer(3), Value::integer(3), Value::boolean(true), Value::integer(0)});
+  Value bd =
+      make("flash.display.BitmapData", {Value::integer(3), Value::integer(3), Value::boolean(true), Value::integer(0)});
   vm.callPublic(bd, "setPixel32", {Value::integer(1), Value::integer(1), Value::number(0xA0FFFFFF)});
   Value solid = make("flash.display.BitmapData",
                      {Value::integer(1), Value::integer(1), Value::boolean(true), Value::number(0xFFFFFFFF)});
@@ -517,10 +517,13 @@ TEST_F(FlashClasses, BitmapHitTestComparesAlphaWithThresholds) {
     Value hit = vm.callProperty(bd, vm.publicName("hitTest"), args.data(), int(args.size()));
     EXPECT_EQ(vm.toBoolean(hit), cases[i].hit) << "case " << i;
   }
-  EXPECT_EQ(errorOf([&] { vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), solid, Value::null()}); }),
+  EXPECT_EQ(errorOf([&] {
+              vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), solid, Value::null()});
+            }),
             "TypeError: Error #2007: Parameter secondBitmapDataPoint must be non-null.");
-  EXPECT_EQ(errorOf([&] { vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), Value::null()}); })
-                .rfind("ArgumentError: Error #2005", 0),
+  EXPECT_EQ(errorOf([&] {
+              vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), Value::null()});
+            }).rfind("ArgumentError: Error #2005", 0),
             0u);
 }
 
