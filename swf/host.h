@@ -7,11 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace swf {
 
+namespace text {
+class DeviceFonts;
+}
 namespace audio {
 class Mp3Port;
 }  // namespace audio
@@ -78,6 +82,10 @@ struct HostPorts {
   NavigatorPort* navigator = nullptr;
   ClipboardPort* clipboard = nullptr;
   StoragePort* storage = nullptr;
+  // Glyph outlines by face name, in place from the start: an ActionScript 3 movie lays
+  // text out while it loads (its document class runs then). Player::setDeviceFonts may
+  // change them later.
+  std::shared_ptr<text::DeviceFonts> deviceFonts;
   // Script instructions per tick before scripts stop as runaway; 0: the player's own.
   uint64_t scriptBudget = 0;
 };

@@ -44,6 +44,7 @@ void installSharedObject(Machine& m);
 void writeSharedObjects(Machine& m);
 void installNet(Machine& m);         // after installMisc and installGeom: it uses AsBroadcaster and flash
 void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
+void installTransform(Machine& m);   // after installGeom and installMovieClip
 // Reads `url` through the host's loader and hands its text (undefined when it can't be
 // read) to target.onData on the next tick.
 void scheduleLoad(Machine& m, Object* target, const std::string& url);

@@ -48,11 +48,19 @@ Value pop(Machine&, Object*, const Value& t, Args&) {
   return v;
 }
 
+// Moving the elements down sets every index that stays: holes become undefined elements.
+void fillHoles(Object* arr) {
+  for (auto& v : arr->elems)
+    if (v.isHole()) v = Value();
+  arr->elemOrder.clear();
+}
+
 Value shift(Machine&, Object*, const Value& t, Args&) {
   auto* e = elems(t);
   if (!e || e->empty()) return Value();
-  Value v = e->front();
+  Value v = e->front().isHole() ? Value() : e->front();
   e->erase(e->begin());
+  fillHoles(t.o);
   return v;
 }
 
@@ -126,10 +134,13 @@ Value slice(Machine& m, Object*, const Value& t, Args& a) {
 
 Value splice(Machine& m, Object*, const Value& t, Args& a) {
   auto* e = elems(t);
-  if (!e || a.empty()) return Value();
+  // No start, or a count that is not a number of at least zero: nothing changes.
+  if (!e || a.empty() || a[0].isUndefined()) return Value();
   long len = long(e->size());
   long s = clampIndex(m, a[0], len, 0);
-  long count = a.size() > 1 ? long(std::max(0.0, std::min(double(len - s), toInteger(m.toNumber(a[1]))))) : len - s;
+  double want = a.size() > 1 ? m.toNumber(a[1]) : double(len - s);
+  if (!(want >= 0)) return Value();
+  long count = long(std::min(double(len - s), toInteger(want)));
   std::vector<Value> removed(e->begin() + s, e->begin() + s + count);
   e->erase(e->begin() + s, e->begin() + s + count);
   if (a.size() > 2) e->insert(e->begin() + s, a.begin() + 2, a.end());

@@ -117,8 +117,9 @@ Value attachMovie(Machine& m, Object*, const Value& t, Args& a) {
   if (!tl || a.size() < 3 || !scriptDepth(m, a[2], depth)) return Value();
   std::string id = m.toString(a[0]);
   uint16_t character = 0;
+  // Any case; only names the movie has arrived at (a later frame's exports are not there yet).
   for (const auto& e : m.movie().exports)
-    if (propertyKey(e.name, 0) == propertyKey(id, 0)) character = e.characterId;  // any case
+    if (propertyKey(e.name, 0) == propertyKey(id, 0) && e.offset <= m.context().loadedTo) character = e.characterId;
   if (!character || m.context().library->kind(character) != CharacterKind::Sprite) return Value();
   return newChild(m, tl, depth, character, m.toString(a[1]), arg(a, 3));
 }

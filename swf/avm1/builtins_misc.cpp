@@ -14,14 +14,26 @@ Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 
 Value listenersOf(Machine& m, const Value& t) { return m.get(t, "_listeners"); }
 
+// Listeners match as the player's list compares them: the same object, an equal primitive
+// of the same type, and undefined and null as one.
+bool sameListener(Machine& m, const Value& e, const Value& x) {
+  if (e.isNullish() && x.isNullish()) return true;
+  if (e.type != x.type) return false;
+  return e.isObject() ? e.o == x.o : m.toString(e) == m.toString(x);
+}
+
+// Adding a listener already there moves it to the end (the new value takes its place).
 Value addListener(Machine& m, Object*, const Value& t, Args& a) {
   Value l = listenersOf(m, t);
   if (!l.isObject() || l.o->kind != Kind::Array) return Value(false);
   Value x = arg(a, 0);
-  for (auto& e : l.o->elems)
-    if (e.type == x.type && ((e.isObject() && e.o == x.o) || (!e.isObject() && m.toString(e) == m.toString(x))))
-      return Value(true);
-  l.o->elems.push_back(x);
+  auto& elems = l.o->elems;
+  for (size_t i = 0; i < elems.size(); ++i)
+    if (sameListener(m, elems[i], x)) {
+      elems.erase(elems.begin() + long(i));
+      break;
+    }
+  if (elems.size() < kMaxArrayLength) elems.push_back(x);
   return Value(true);
 }
 
@@ -30,8 +42,7 @@ Value removeListener(Machine& m, Object*, const Value& t, Args& a) {
   if (!l.isObject() || l.o->kind != Kind::Array) return Value(false);
   Value x = arg(a, 0);
   for (size_t i = 0; i < l.o->elems.size(); ++i) {
-    const Value& e = l.o->elems[i];
-    if (e.type == x.type && ((e.isObject() && e.o == x.o) || (!e.isObject() && m.toString(e) == m.toString(x)))) {
+    if (sameListener(m, l.o->elems[i], x)) {
       l.o->elems.erase(l.o->elems.begin() + long(i));
       return Value(true);
     }
@@ -51,7 +62,11 @@ Value broadcastMessage(Machine& m, Object*, const Value& t, Args& a) {
     Value e = list->elems[i];
     // A clip removed from the stage no longer answers (its reference finds nothing).
     if (e.isObject() && e.o->kind == Kind::Clip && !m.timelineOf(e)) continue;
-    m.callMethod(e, name, rest);
+    // An empty name calls the listener itself, as the CallMethod action does.
+    if (name.empty())
+      m.call(e, Value(), rest);
+    else
+      m.callMethod(e, name, rest);
   }
   return Value(any);
 }

@@ -42,34 +42,61 @@ Value booleanToString(Machine&, Object*, const Value& t, Args&) {
 
 double num(Machine& m, const Args& a, size_t i) { return m.toNumber(arg(a, i)); }
 
-Value mathAbs(Machine& m, Object*, const Value&, Args& a) { return Value(std::fabs(num(m, a, 0))); }
-Value mathFloor(Machine& m, Object*, const Value&, Args& a) { return Value(std::floor(num(m, a, 0))); }
-Value mathCeil(Machine& m, Object*, const Value&, Args& a) { return Value(std::ceil(num(m, a, 0))); }
-Value mathRound(Machine& m, Object*, const Value&, Args& a) { return Value(std::floor(num(m, a, 0) + 0.5)); }
-Value mathSqrt(Machine& m, Object*, const Value&, Args& a) { return Value(std::sqrt(num(m, a, 0))); }
-Value mathSin(Machine& m, Object*, const Value&, Args& a) { return Value(std::sin(num(m, a, 0))); }
-Value mathCos(Machine& m, Object*, const Value&, Args& a) { return Value(std::cos(num(m, a, 0))); }
-Value mathTan(Machine& m, Object*, const Value&, Args& a) { return Value(std::tan(num(m, a, 0))); }
-Value mathAsin(Machine& m, Object*, const Value&, Args& a) { return Value(std::asin(num(m, a, 0))); }
-Value mathAcos(Machine& m, Object*, const Value&, Args& a) { return Value(std::acos(num(m, a, 0))); }
-Value mathAtan(Machine& m, Object*, const Value&, Args& a) { return Value(std::atan(num(m, a, 0))); }
-Value mathAtan2(Machine& m, Object*, const Value&, Args& a) { return Value(std::atan2(num(m, a, 0), num(m, a, 1))); }
-Value mathExp(Machine& m, Object*, const Value&, Args& a) { return Value(std::exp(num(m, a, 0))); }
-Value mathLog(Machine& m, Object*, const Value&, Args& a) { return Value(std::log(num(m, a, 0))); }
-Value mathPow(Machine& m, Object*, const Value&, Args& a) { return Value(std::pow(num(m, a, 0), num(m, a, 1))); }
+// Math's functions read their first two arguments as numbers (valueOf runs for each, the
+// second too when only one is used); a missing one is NaN, whatever the movie's version
+// makes of undefined.
+struct MathArgs {
+  double x, y;
+};
+MathArgs mathArgs(Machine& m, const Args& a) {
+  double x = a.empty() ? NAN : m.toNumber(a[0]);
+  double y = a.size() < 2 ? NAN : m.toNumber(a[1]);
+  return {x, y};
+}
+
+template <double (*F)(double)>
+Value unary(Machine& m, Object*, const Value&, Args& a) {
+  return Value(F(mathArgs(m, a).x));
+}
+// The library's own functions, by name (their addresses are not to be taken).
+double absolute(double x) { return std::fabs(x); }
+double floorOf(double x) { return std::floor(x); }
+double ceilOf(double x) { return std::ceil(x); }
+double roundHalfUp(double x) { return std::floor(x + 0.5); }
+double sqrtOf(double x) { return std::sqrt(x); }
+double sinOf(double x) { return std::sin(x); }
+double cosOf(double x) { return std::cos(x); }
+double tanOf(double x) { return std::tan(x); }
+double asinOf(double x) { return std::asin(x); }
+double acosOf(double x) { return std::acos(x); }
+double atanOf(double x) { return std::atan(x); }
+double expOf(double x) { return std::exp(x); }
+double logOf(double x) { return std::log(x); }
+
+Value mathAtan2(Machine& m, Object*, const Value&, Args& a) {
+  MathArgs v = mathArgs(m, a);
+  return Value(std::atan2(v.x, v.y));
+}
+Value mathPow(Machine& m, Object*, const Value&, Args& a) {
+  MathArgs v = mathArgs(m, a);
+  return Value(std::pow(v.x, v.y));
+}
 Value mathMin(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(INFINITY);
-  double x = num(m, a, 0), y = num(m, a, 1);
-  if (std::isnan(x) || std::isnan(y)) return Value(NAN);
-  return Value(x < y ? x : y);
+  MathArgs v = mathArgs(m, a);
+  if (std::isnan(v.x) || std::isnan(v.y)) return Value(NAN);
+  return Value(v.x < v.y ? v.x : v.y);
 }
 Value mathMax(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(-INFINITY);
-  double x = num(m, a, 0), y = num(m, a, 1);
-  if (std::isnan(x) || std::isnan(y)) return Value(NAN);
-  return Value(x > y ? x : y);
+  MathArgs v = mathArgs(m, a);
+  if (std::isnan(v.x) || std::isnan(v.y)) return Value(NAN);
+  return Value(v.x > v.y ? v.x : v.y);
 }
-Value mathRandom(Machine& m, Object*, const Value&, Args&) { return Value(double(m.random() % 1000000) / 1000000.0); }
+Value mathRandom(Machine& m, Object*, const Value&, Args& a) {
+  mathArgs(m, a);
+  return Value(double(m.random() % 1000000) / 1000000.0);
+}
 
 // With no argument both see NaN, whatever undefined converts to in the movie's version.
 Value isNaNFn(Machine& m, Object*, const Value&, Args& a) { return Value(a.empty() || std::isnan(num(m, a, 0))); }
@@ -257,20 +284,20 @@ void installNumberBooleanMath(Machine& m) {
     const char* name;
     NativeFn fn;
   };
-  for (F f : {F{"abs", mathAbs},
-              {"floor", mathFloor},
-              {"ceil", mathCeil},
-              {"round", mathRound},
-              {"sqrt", mathSqrt},
-              {"sin", mathSin},
-              {"cos", mathCos},
-              {"tan", mathTan},
-              {"asin", mathAsin},
-              {"acos", mathAcos},
-              {"atan", mathAtan},
+  for (F f : {F{"abs", unary<absolute>},
+              {"floor", unary<floorOf>},
+              {"ceil", unary<ceilOf>},
+              {"round", unary<roundHalfUp>},
+              {"sqrt", unary<sqrtOf>},
+              {"sin", unary<sinOf>},
+              {"cos", unary<cosOf>},
+              {"tan", unary<tanOf>},
+              {"asin", unary<asinOf>},
+              {"acos", unary<acosOf>},
+              {"atan", unary<atanOf>},
               {"atan2", mathAtan2},
-              {"exp", mathExp},
-              {"log", mathLog},
+              {"exp", unary<expOf>},
+              {"log", unary<logOf>},
               {"pow", mathPow},
               {"min", mathMin},
               {"max", mathMax},

@@ -221,6 +221,7 @@ void installBuiltins(Machine& m) {
   installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
+  if (m.version() >= 8) installTransform(m);
   installDevices(m);
   installSharedObject(m);
   installNet(m);

@@ -7,6 +7,7 @@
 #include "swf/avm1/clip_properties.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/text_fields.h"
+#include "swf/text/format_range.h"
 
 namespace swf::avm1 {
 namespace {
@@ -25,17 +26,6 @@ Object* extras(Machine& m, Object* o) {
   return o->data;
 }
 
-std::string paragraphs(const std::string& s) {
-  // Line ends become the field's own paragraph ends.
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out.push_back(s[i] == '\n' ? '\r' : s[i]);
-  }
-  return out;
-}
-
 struct Ctx {
   Machine& m;
   Object* o;
@@ -47,7 +37,7 @@ using Getter = Value (*)(Ctx&);
 using Setter = void (*)(Ctx&, const Value&);
 
 void setText(Ctx& c, const Value& v) {
-  c.f.setText(paragraphs(c.m.toString(v)));
+  c.f.setText(text::fieldLineEnds(c.m.toString(v)));
   textChanged(c.m, c.d);
 }
 
@@ -68,24 +58,9 @@ void setAutoSize(Ctx& c, const Value& v) {
                                  : AutoSize::None;
 }
 
-void setTextColor(Ctx& c, const Value& v) {
-  Rgba color = toColor(c.m, v);
-  text::TextFormat f = c.f.defaultFormat();
-  f.color = color;
-  c.f.setDefaultFormat(f);
-  for (size_t i = 0; i < c.f.content().spans.size(); ++i) {
-    size_t begin = i ? c.f.content().spans[i - 1].end : 0, end = c.f.content().spans[i].end;
-    text::TextFormat g = c.f.content().spans[i].format;
-    g.color = color;
-    c.f.setFormat(begin, end, g);
-  }
-}
+void setTextColor(Ctx& c, const Value& v) { c.f.setTextColor(toColor(c.m, v)); }
 
-int maxHScroll(Ctx& c) {
-  const text::TextLayout& l = c.f.layout(fontsOf(c.m));
-  double room = c.f.shownBounds(fontsOf(c.m)).width() - 2 * text::kGutter;
-  return std::max(0, int(std::lround((l.textWidth - room) / 20)));
-}
+int maxHScroll(Ctx& c) { return c.f.maxHScroll(fontsOf(c.m)); }
 
 void setScroll(Ctx& c, const Value& v) {
   double n = c.m.toNumber(v);
@@ -326,7 +301,7 @@ Value replaceText(Machine& m, Object*, const Value& t, Args& a) {
   size_t n = d->field->length();
   double b = m.toNumber(a[0]), e = m.toNumber(a[1]);
   if (!(b >= 0) || !(e >= b)) return Value();
-  d->field->replaceText(indexArg(m, a[0], n), indexArg(m, a[1], n), paragraphs(m.toString(a[2])));
+  d->field->replaceText(indexArg(m, a[0], n), indexArg(m, a[1], n), text::fieldLineEnds(m.toString(a[2])));
   textChanged(m, *d);
   return Value();
 }
@@ -336,7 +311,7 @@ Value replaceSel(Machine& m, Object*, const Value& t, Args& a) {
   if (!d || a.empty()) return Value();
   text::TextField& f = *d->field;
   size_t begin = f.selectionBegin();
-  std::string s = paragraphs(m.toString(a[0]));
+  std::string s = text::fieldLineEnds(m.toString(a[0]));
   f.replaceText(begin, f.selectionEnd(), s);
   size_t at = begin + text::fromUtf8(s).size();
   f.setSelection(at, at);

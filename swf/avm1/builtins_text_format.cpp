@@ -10,6 +10,7 @@
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/text_fields.h"
+#include "swf/text/format_range.h"
 #include "swf/text/text_layout.h"
 
 namespace swf::avm1 {
@@ -214,12 +215,6 @@ std::vector<Value> valuesOf(Machine& m, const text::TextFormat& f) {
           Value("block")};
 }
 
-bool same(const Value& a, const Value& b) {
-  if (a.type != b.type) return false;
-  if (a.isObject()) return true;  // tab stops: all empty
-  return a.s == b.s && a.n == b.n && a.b == b.b;
-}
-
 }  // namespace
 
 Object* newTextFormat(Machine& m, const text::TextFormat* format) {
@@ -231,21 +226,34 @@ Object* newTextFormat(Machine& m, const text::TextFormat* format) {
 }
 
 Object* textFormatOf(Machine& m, const text::TextField& field, size_t begin, size_t end) {
-  const text::StyledText& s = field.content();
+  text::PartialFormat common = text::commonFormat(field.content(), begin, end, field.defaultFormat());
   // No characters in the range: nothing is known, every property null.
-  if (s.spans.empty() || begin >= s.text.size() || begin >= end) return newTextFormat(m, nullptr);
-  std::vector<Value> values = valuesOf(m, s.formatAt(begin, field.defaultFormat()));
-  size_t from = 0;
-  for (const auto& span : s.spans) {
-    if (span.end > begin && from < end && from > begin) {
-      std::vector<Value> other = valuesOf(m, span.format);
-      for (size_t i = 0; i < values.size(); ++i)
-        if (!same(values[i], other[i])) values[i] = Value::null();
-    }
-    from = span.end;
-  }
+  if (!common.font) return newTextFormat(m, nullptr);
+  text::TextFormat whole;
+  common.applyTo(whole);
+  std::vector<Value> values = valuesOf(m, whole);
+  const bool known[] = {bool(common.font),
+                        bool(common.size),
+                        bool(common.color),
+                        bool(common.bold),
+                        bool(common.italic),
+                        bool(common.underline),
+                        bool(common.url),
+                        bool(common.target),
+                        bool(common.align),
+                        bool(common.leftMargin),
+                        bool(common.rightMargin),
+                        bool(common.indent),
+                        bool(common.leading),
+                        bool(common.blockIndent),
+                        true,
+                        bool(common.bullet),
+                        bool(common.kerning),
+                        bool(common.letterSpacing),
+                        true};
   Object* tf = makeFormat(m);
-  for (int i = 0; i < kFormatCount; ++i) put(m, tf, kFormatProperties[i].name, values[size_t(i)]);
+  for (int i = 0; i < kFormatCount; ++i)
+    put(m, tf, kFormatProperties[i].name, known[i] ? values[size_t(i)] : Value::null());
   return tf;
 }
 

@@ -93,7 +93,11 @@ double stringToNumber(const std::string& str, int version) {
     bool neg = s[0] == '-';
     if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
       uint32_t v = 0;
-      for (size_t k = i + 2; k < s.size(); ++k) {
+      size_t k = i + 2;
+      // The player also takes a sign after the prefix ("0x-10" is -16).
+      if (s[k] == '-' || s[k] == '+') neg = (s[k++] == '-') != neg;
+      if (k == s.size()) return NAN;
+      for (; k < s.size(); ++k) {
         int c = std::tolower(static_cast<unsigned char>(s[k]));
         int d = std::isdigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
         if (d < 0) return NAN;
@@ -153,6 +157,40 @@ bool toBooleanPrimitive(const Value& v, int version) {
       return true;
   }
   return false;
+}
+
+namespace {
+
+// The code point at s[i] (advancing i); bytes that start no sequence stand for themselves.
+uint32_t nextCodePoint(const std::string& s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  uint32_t c = byte(i);
+  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (n == 1 || i + n > s.size()) {
+    ++i;
+    return c;
+  }
+  uint32_t cp = c & (0xFFu >> (n + 1));
+  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+  i += n;
+  if (cp >= 0xD800 && cp < 0xDC00 && i + 3 <= s.size() && byte(i) == 0xED && byte(i + 1) >= 0xB0) {
+    uint32_t low = 0xD000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+    i += 3;
+    return 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
+  return cp;
+}
+
+}  // namespace
+
+int compareStrings(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    uint32_t x = nextCodePoint(a, i), y = nextCodePoint(b, j);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
 }
 
 double toInteger(double n) {

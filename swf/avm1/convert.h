@@ -27,5 +27,8 @@ inline int clampToInt(double n) {
 uint32_t toUint32(double n);
 double toInteger(double n);
 const char* typeOf(const Value& v);
+// Orders two strings by code point, as the player's < does: a surrogate pair written as two
+// three-byte sequences (as SWF strings may hold them) counts as the one character it stands for.
+int compareStrings(const std::string& a, const std::string& b);
 
 }  // namespace swf::avm1

@@ -90,14 +90,19 @@ struct Interpreter {
   }
 
   Value add2(const Value& x, const Value& y) {
-    Value pa = m.toPrimitive(x), pb = m.toPrimitive(y);
+    // The right operand is converted first; one that stays an object is asked again for
+    // its number.
+    Value pb = m.toPrimitive(y);
+    Value pa = m.toPrimitive(x);
     if (pa.isString() || pb.isString()) {
       std::string s = m.toString(pa) + m.toString(pb);
       if (s.size() > kMaxStringBytes) s.resize(kMaxStringBytes);
       m.charge(s.size() / 64);
       return Value(std::move(s));
     }
-    return Value(m.toNumber(pa) + m.toNumber(pb));
+    double na = m.toNumber(pa.isObject() ? x : pa);
+    double nb = m.toNumber(pb.isObject() ? y : pb);
+    return Value(na + nb);
   }
 
   // x < y by the abstract comparison; undefined when a side is NaN.
@@ -109,7 +114,7 @@ struct Interpreter {
     if (stuck(pa)) return Value(false);
     Value pb = m.toPrimitive(y);
     if (stuck(pb)) return Value(false);
-    if (pa.isString() && pb.isString()) return Value(pa.s < pb.s);
+    if (pa.isString() && pb.isString()) return Value(compareStrings(pa.s, pb.s) < 0);
     double na = m.toNumber(pa), nb = m.toNumber(pb);
     if (std::isnan(na) || std::isnan(nb)) return Value();
     return Value(na < nb);
@@ -174,6 +179,12 @@ struct Interpreter {
   }
 
   Timeline* targetTimeline() { return a.target ? m.timelineOf(Value(a.target)) : nullptr; }
+  // A tellTarget that named no clip leaves the playhead actions addressing the root (while
+  // the clip the actions belong to is still on the stage).
+  Timeline* playheadTimeline() {
+    if (a.target) return m.timelineOf(Value(a.target));
+    return a.originalTarget && m.timelineOf(Value(a.originalTarget)) ? m.rootTimeline() : nullptr;
+  }
 
   void gotoFrame(Timeline* t, int frame, bool play) {
     if (!t) return;
@@ -183,7 +194,7 @@ struct Interpreter {
   }
 
   void gotoValue(const Value& f, bool play, int bias) {
-    Timeline* t = targetTimeline();
+    Timeline* t = playheadTimeline();
     if (f.isString()) {
       std::string s = f.s;
       size_t colon = s.find_last_of(':');
@@ -365,28 +376,28 @@ Completion Interpreter::run(size_t start, size_t end) {
     switch (r.code) {
       // ---- timeline control ----
       case 0x04:
-        if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() + 1, false);
+        if (Timeline* t = playheadTimeline()) gotoFrame(t, t->current() + 1, false);
         break;
       case 0x05:
-        if (Timeline* t = targetTimeline()) gotoFrame(t, t->current() - 1, false);
+        if (Timeline* t = playheadTimeline()) gotoFrame(t, t->current() - 1, false);
         break;
       case 0x06:
-        if (Timeline* t = targetTimeline()) t->playing = true;
+        if (Timeline* t = playheadTimeline()) t->playing = true;
         break;
       case 0x07:
-        if (Timeline* t = targetTimeline()) t->playing = false;
+        if (Timeline* t = playheadTimeline()) t->playing = false;
         break;
       case 0x08:
       case 0x09:
         break;
       case 0x81: {
         PayloadReader pr{r.payload, r.length};
-        if (Timeline* t = targetTimeline()) gotoFrame(t, pr.u16(), false);
+        if (Timeline* t = playheadTimeline()) gotoFrame(t, pr.u16(), false);
         break;
       }
       case 0x8C: {
         PayloadReader pr{r.payload, r.length};
-        Timeline* t = targetTimeline();
+        Timeline* t = playheadTimeline();
         if (t) {
           int f = t->findLabel(pr.str());
           if (f >= 0) gotoFrame(t, f, false);
@@ -455,8 +466,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x0B: {
+        // Subtract and Divide read the right operand first, as the player does.
         Value vy = pop(a), vx = pop(a);
-        double x = m.toNumber(vx), y = m.toNumber(vy);
+        double y = m.toNumber(vy), x = m.toNumber(vx);
         avm1::push(a, Value(x - y));
         break;
       }
@@ -468,7 +480,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x0D: {
         Value vy = pop(a), vx = pop(a);
-        double x = m.toNumber(vx), y = m.toNumber(vy);
+        double y = m.toNumber(vy), x = m.toNumber(vx);
         if (y == 0 && a.version < 5)
           avm1::push(a, Value("#ERROR#"));
         else
@@ -504,7 +516,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       case 0x13: {
         Value vy = pop(a), vx = pop(a);
-        std::string x = m.toString(vx), y = m.toString(vy);
+        std::string y = m.toString(vy), x = m.toString(vx);
         avm1::push(a, boolResult(x == y));
         break;
       }
@@ -543,7 +555,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x21: {
         Value vy = pop(a), vx = pop(a);
-        std::string x = m.toString(vx), y = m.toString(vy);
+        std::string y = m.toString(vy), x = m.toString(vx);
         avm1::push(a, Value(x + y));
         break;
       }
@@ -606,14 +618,14 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       case 0x29: {
         Value vy = pop(a), vx = pop(a);
-        std::string x = m.toString(vx), y = m.toString(vy);
-        avm1::push(a, boolResult(x < y));
+        std::string y = m.toString(vy), x = m.toString(vx);
+        avm1::push(a, boolResult(compareStrings(x, y) < 0));
         break;
       }
       case 0x68: {
         Value vy = pop(a), vx = pop(a);
         std::string x = m.toString(vx), y = m.toString(vy);
-        avm1::push(a, boolResult(x > y));
+        avm1::push(a, boolResult(compareStrings(x, y) > 0));
         break;
       }
       case 0x30: {

@@ -429,7 +429,8 @@ double Machine::toNumber(const Value& v) {
     case Type::Object: {
       if (v.o->kind == Kind::Clip) return NAN;
       Value p = callMethod(v, "valueOf", {});
-      if (p.isObject()) return NAN;
+      // SWF 4 arithmetic knows no objects: one without a primitive value counts as 0.
+      if (p.isObject()) return version_ < 5 ? 0 : NAN;
       if (p.isUndefined() && !hasProperty(v.o, "valueOf")) return NAN;
       return toNumber(p);
     }

@@ -72,7 +72,7 @@ Value lengthSet(Vm& vm, const Value& self, const Value* args, int argc) {
   return Value();
 }
 
-std::string joinWith(Vm& vm, const Value& self, const std::string& sep) {
+std::string joinWith(Vm& vm, const Value& self, const std::string& sep, bool locale = false) {
   static thread_local std::unordered_set<Object*> active;  // cycles print as empty
   if (self.isObject() && !active.insert(self.o).second) return "";
   struct Leave {
@@ -85,7 +85,9 @@ std::string joinWith(Vm& vm, const Value& self, const std::string& sep) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
     if (i) out += sep;
-    if (!items[i].isNullish()) out += vm.toString(items[i]);
+    if (items[i].isNullish()) continue;
+    // toLocaleString asks each element for its own (Object's gives "[object String]").
+    out += vm.toString(locale ? vm.callPublic(items[i], "toLocaleString", {}) : items[i]);
     if (out.size() > (64u << 20)) vm.throwError("Error", 1000, "The system is out of memory.");
   }
   return out;
@@ -97,6 +99,9 @@ Value join(Vm& vm, const Value& self, const Value* a, int c) {
 }
 
 Value toStringFn(Vm& vm, const Value& self, const Value*, int) { return Value::string(joinWith(vm, self, ",")); }
+Value toLocaleStringFn(Vm& vm, const Value& self, const Value*, int) {
+  return Value::string(joinWith(vm, self, ",", true));
+}
 
 Value push(Vm& vm, const Value& self, const Value* a, int c) {
   if (ArrayObject* arr = asArray(self)) {
@@ -160,7 +165,7 @@ Value slice(Vm& vm, const Value& self, const Value* a, int c) {
 }
 
 Value splice(Vm& vm, const Value& self, const Value* a, int c) {
-  if (c == 0) return Value::object(vm.newArray());
+  if (c == 0) return Value();  // splice() with nothing to say returns undefined, not an empty array
   std::vector<Value> items = elementsOf(vm, self);
   size_t start = relIndex(vm, a[0], items.size(), 0);
   size_t count = items.size() - start;
@@ -375,6 +380,8 @@ Value sortOn(Vm& vm, const Value& self, const Value* a, int c) {
 
 }  // namespace
 
+Value listToLocaleString(Vm& vm, const Value& self, const Value* a, int c) { return toLocaleStringFn(vm, self, a, c); }
+
 void installArrayClass(Vm& vm) {
   ClassObject* a = vm.defineClass("", "Array", vm.objectClass, arrayCtor, ObjKind::Array, false);
   vm.arrayClass = a;
@@ -389,7 +396,7 @@ void installArrayClass(Vm& vm) {
   } fns[] = {
       {"join", join, 1},
       {"toString", toStringFn, 0},
-      {"toLocaleString", toStringFn, 0},
+      {"toLocaleString", toLocaleStringFn, 0},
       {"push", push, 1},
       {"pop", pop, 0},
       {"shift", shift, 0},

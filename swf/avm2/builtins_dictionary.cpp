@@ -6,6 +6,7 @@
 
 namespace swf::avm2 {
 void installDictionaryClass(Vm& vm);
+Value dynamicKeyValue(const std::string& key);  // as for..in gives a dynamic name
 
 namespace {
 
@@ -76,7 +77,7 @@ Value dictName(Vm&, Object* o, uint32_t i) {
   size_t n = d->entries.size();
   if (i >= 1 && i <= n) return Value::object(d->entries[i - 1].first);
   size_t k = i - n - 1;
-  return k < o->dyn.positions() ? Value::string(o->dyn.keyAt(k)) : Value();
+  return k < o->dyn.positions() ? dynamicKeyValue(o->dyn.keyAt(k)) : Value();
 }
 
 Value dictValue(Vm&, Object* o, uint32_t i) {

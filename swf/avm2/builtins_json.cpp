@@ -1,5 +1,6 @@
 // JSON: parse with an optional reviver, stringify with a replacer (function or list of
 // names) and indentation, and the player's errors for bad input and cycles.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
@@ -187,8 +188,14 @@ class JsonParser {
   size_t pos_ = 0;
 };
 
+// The public name `key`, an array index when it reads as one.
+Name keyName(Vm& vm, const std::string& key) {
+  Name pub = vm.publicName(key);
+  return vm.nameFromValue(Value::string(key), &pub);
+}
+
 Value revive(Vm& vm, const Value& holder, const std::string& key, const Value& reviver) {
-  Value v = vm.getPublic(holder, key);
+  Value v = vm.getProperty(holder, keyName(vm, key));
   if (v.isObject() && (v.o->kind == ObjKind::Array || v.o->kind == ObjKind::Plain)) {
     std::vector<std::string> keys;
     if (v.o->kind == ObjKind::Array)
@@ -199,9 +206,9 @@ Value revive(Vm& vm, const Value& holder, const std::string& key, const Value& r
     for (const auto& k : keys) {
       Value r = revive(vm, v, k, reviver);
       if (r.isUndefined())
-        vm.deleteProperty(v, vm.publicName(k));
+        vm.deleteProperty(v, keyName(vm, k));
       else
-        vm.setPublic(v, k, r);
+        vm.setProperty(v, keyName(vm, k), r);
     }
   }
   Value args[2] = {Value::string(key), v};
@@ -336,14 +343,30 @@ class Stringifier {
     if (v.o->traits && v.o->kind != ObjKind::Plain)
       ;
     else if (v.o->traits)
-      for (const auto& kv : v.o->traits->byName)
-        for (const auto& b : kv.second)
-          if (b.ns == kPublicNs &&
-              (b.kind == Binding::Slot || b.kind == Binding::Const || (b.kind == Binding::Accessor && b.getter)))
-            keys.push_back(kv.first);
+      keys = traitKeys(*v.o->traits);
     v.o->dyn.each([&](const std::string& k, const Value&, bool dontEnum) {
       if (!dontEnum) keys.push_back(k);
     });
+    return keys;
+  }
+
+  // A class instance's public fields as the player lists them: slots and constants in
+  // declaration order, then getters in declaration order.
+  static std::vector<std::string> traitKeys(const Traits& traits) {
+    std::vector<std::pair<uint32_t, std::string>> slots, getters;
+    for (const auto& kv : traits.byName)
+      for (const auto& b : kv.second) {
+        if (b.ns != kPublicNs) continue;
+        if (b.kind == Binding::Slot || b.kind == Binding::Const)
+          slots.emplace_back(b.slot, kv.first);
+        else if (b.kind == Binding::Accessor && b.getter)
+          getters.emplace_back(b.getter->index, kv.first);
+      }
+    std::sort(slots.begin(), slots.end());
+    std::sort(getters.begin(), getters.end());
+    std::vector<std::string> keys;
+    for (auto* list : {&slots, &getters})
+      for (auto& entry : *list) keys.push_back(std::move(entry.second));
     return keys;
   }
 

@@ -72,26 +72,38 @@ std::string fixed(double d, int frac) {
   return buf;
 }
 
+// The digits argument of toFixed, toExponential and toPrecision: false when it is undefined
+// or null (each method's default); out of [lo, hi] is the player's one range error for all
+// three, thrown before NaN and the infinities are looked at.
+bool digitsArg(Vm& vm, const Value* args, int argc, int lo, int hi, int* out) {
+  const Value v = arg(args, argc, 0);
+  if (v.isNullish()) return false;
+  double d = vm.toNumber(v);
+  if (!(d >= lo && d < hi + 1))
+    vm.throwError("RangeError", 1002,
+                  "Number.toPrecision has a range of 1 to 21. Number.toFixed and Number.toExponential have a range of "
+                  "0 to 20. Specified value is not within expected range.");
+  *out = int(d);
+  return true;
+}
+
 Value toFixedFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toFixed");
-  int digits = vm.toInt(arg(args, argc, 0));
-  if (digits < 0 || digits > 20)
-    vm.throwError("RangeError", 1002,
-                  "Number.prototype.toFixed has a range of 0 to 20. " + std::to_string(digits) + " is out of range.");
+  int digits = 0;
+  digitsArg(vm, args, argc, 0, 20, &digits);
   if (std::isnan(d) || std::isinf(d) || std::fabs(d) >= 1e21) return Value::string(numberToString(d));
   std::string s = fixed(d, digits);
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  if (d == 0 && s[0] == '-') s.erase(0, 1);  // -0 prints unsigned; -0.1 rounds to "-0"
   return Value::string(s);
 }
 
 Value toExponentialFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toExponential");
-  int digits = vm.toInt(arg(args, argc, 0));
-  if (digits < 0 || digits > 20)
-    vm.throwError(
-        "RangeError", 1002,
-        "Number.prototype.toExponential has a range of 0 to 20. " + std::to_string(digits) + " is out of range.");
+  int digits = 0;
+  digitsArg(vm, args, argc, 0, 20, &digits);
   if (std::isnan(d) || std::isinf(d)) return Value::string(numberToString(d));
+  // The player writes zero as 1e-15 with no fraction digits, else as 0.000...e-16.
+  if (d == 0) return Value::string(digits == 0 ? "1e-15" : "0." + std::string(size_t(digits), '0') + "e-16");
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", digits, d);
   std::string s = buf;
@@ -103,17 +115,14 @@ Value toExponentialFn(Vm& vm, const Value& self, const Value* args, int argc) {
 
 Value toPrecisionFn(Vm& vm, const Value& self, const Value* args, int argc) {
   double d = thisNumber(vm, self, "toPrecision");
-  if (argc == 0 || args[0].isUndefined()) return Value::string(numberToString(d));
-  int p = vm.toInt(args[0]);
-  if (p < 1 || p > 21)
-    vm.throwError("RangeError", 1002,
-                  "Number.prototype.toPrecision has a range of 1 to 21. " + std::to_string(p) + " is out of range.");
+  int p = 0;
+  if (!digitsArg(vm, args, argc, 1, 21, &p)) return Value::string(numberToString(d));
   if (std::isnan(d) || std::isinf(d)) return Value::string(numberToString(d));
-  if (d == 0) return Value::string(p == 1 ? "0" : "0." + std::string(size_t(p - 1), '0'));
-  int e = int(std::floor(std::log10(std::fabs(d))));
+  // The player gives zero one fraction digit per digit of precision.
+  if (d == 0) return Value::string("0." + std::string(size_t(p), '0'));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", p - 1, d);
-  e = std::atoi(std::string(buf).substr(std::string(buf).find('e') + 1).c_str());
+  int e = std::atoi(std::string(buf).substr(std::string(buf).find('e') + 1).c_str());
   if (e < -6 || e >= p) {
     std::string s = buf;
     size_t k = s.find('e');

@@ -56,6 +56,7 @@ std::string thisString(Vm& vm, const Value& self) {
 // A relative position argument: negative counts from the end; clamped to [0, len].
 size_t clampIndex(double d, size_t len, bool relative) {
   if (std::isnan(d)) return 0;
+  d = std::trunc(d);  // an index is an integer first: -0.5 is the start, not one from the end
   if (relative && d < 0) d += double(len);
   if (d < 0) return 0;
   if (d > double(len)) return len;
@@ -117,14 +118,14 @@ Value lastIndexOf(Vm& vm, const Value& self, const Value* a, int c) {
 Value slice(Vm& vm, const Value& self, const Value* a, int c) {
   std::u16string s = toUtf16(thisString(vm, self));
   size_t start = clampIndex(c > 0 ? vm.toNumber(a[0]) : 0, s.size(), true);
-  size_t end = clampIndex(c > 1 && !a[1].isUndefined() ? vm.toNumber(a[1]) : HUGE_VAL, s.size(), true);
+  size_t end = clampIndex(c > 1 ? vm.toNumber(a[1]) : HUGE_VAL, s.size(), true);
   return Value::string(end > start ? fromUtf16(s.substr(start, end - start)) : "");
 }
 
 Value substring(Vm& vm, const Value& self, const Value* a, int c) {
   std::u16string s = toUtf16(thisString(vm, self));
   size_t start = clampIndex(c > 0 ? vm.toNumber(a[0]) : 0, s.size(), false);
-  size_t end = clampIndex(c > 1 && !a[1].isUndefined() ? vm.toNumber(a[1]) : HUGE_VAL, s.size(), false);
+  size_t end = clampIndex(c > 1 ? vm.toNumber(a[1]) : HUGE_VAL, s.size(), false);
   if (start > end) std::swap(start, end);
   return Value::string(fromUtf16(s.substr(start, end - start)));
 }
@@ -132,8 +133,16 @@ Value substring(Vm& vm, const Value& self, const Value* a, int c) {
 Value substr(Vm& vm, const Value& self, const Value* a, int c) {
   std::u16string s = toUtf16(thisString(vm, self));
   size_t start = clampIndex(c > 0 ? vm.toNumber(a[0]) : 0, s.size(), true);
-  double len = c > 1 && !a[1].isUndefined() ? vm.toNumber(a[1]) : HUGE_VAL;
-  if (std::isnan(len) || len <= 0) return Value::string("");
+  double len = c > 1 ? vm.toNumber(a[1]) : HUGE_VAL;
+  if (std::isnan(len)) return Value::string("");
+  len = std::trunc(len);
+  // A negative length counts back from the end, and the player gives nothing when the
+  // part so measured would reach the end.
+  if (len < 0) {
+    len += double(s.size());
+    if (double(start) + len >= double(s.size())) return Value::string("");
+  }
+  if (len <= 0) return Value::string("");
   size_t n = std::min<double>(len, double(s.size() - start));
   return Value::string(fromUtf16(s.substr(start, n)));
 }

@@ -425,7 +425,7 @@ void installVectorClass(Vm& vm) {
       {"concat", concat, 1},
       {"join", join, 1},
       {"toString", toStringFn, 0},
-      {"toLocaleString", toStringFn, 0},
+      {"toLocaleString", listToLocaleString, 0},
       {"reverse", reverse, 0},
       {"indexOf", indexOf, 1},
       {"lastIndexOf", lastIndexOf, 1},

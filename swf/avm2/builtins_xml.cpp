@@ -101,14 +101,18 @@ XmlNode* toXml(Vm& vm, const Value& v) {
 std::string listString(const XmlList* l);
 
 std::string nodeString(const XmlNode* n) {
+  // Comments and processing instructions have no simple content: they print as markup.
+  if (n->nodeKind == Kind::Comment || n->nodeKind == Kind::Instruction) return toXmlString(n, settings, 0, {});
   if (n->nodeKind == Kind::Element && !hasSimpleContent(n)) return toXmlString(n, settings, 0, {});
   return stringValue(n);
 }
 
 std::string listString(const XmlList* l) {
+  // One item is as simple as it is; more are simple only when none is an element.
+  if (l->items.size() == 1) return nodeString(l->items[0]);
   bool simple = true;
   for (const XmlNode* n : l->items)
-    if (n->nodeKind == Kind::Element && !hasSimpleContent(n)) simple = false;
+    if (n->nodeKind == Kind::Element) simple = false;
   std::string s;
   if (simple) {
     for (const XmlNode* n : l->items)

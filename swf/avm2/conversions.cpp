@@ -231,11 +231,28 @@ std::string Vm::className(const Value& v) {
   return c ? c->qualifiedName() : "Object";
 }
 
+// As the player's coercion errors show a value: primitives by their text (strings quoted),
+// classes and functions by name, other objects by class with a (blanked) address.
 std::string Vm::describeForError(const Value& v) {
-  if (v.isObject() && v.o->kind == ObjKind::Class) return static_cast<ClassObject*>(v.o)->qualifiedName() + "$";
-  if (v.isObject() && v.o->kind == ObjKind::Function) return "Function";
-  return className(v);
+  if (v.isString()) return "\"" + toString(v) + "\"";
+  if (!v.isObject()) return toString(v);
+  if (v.o->kind == ObjKind::Class) return static_cast<ClassObject*>(v.o)->qualifiedName() + "$";
+  if (v.o->kind == ObjKind::Function) return "Function";
+  if (v.o->kind == ObjKind::Namespace) return toString(v);
+  return className(v) + "@00000000000";
 }
+
+namespace {
+
+// A class named the way coercion errors name their target: package parts joined by dots.
+std::string dottedName(const ClassObject* cls) {
+  std::string n = cls->qualifiedName();
+  size_t at = n.find("::");
+  if (at != std::string::npos) n.replace(at, 2, ".");
+  return n;
+}
+
+}  // namespace
 
 Value Vm::coerceTo(const Value& v, const std::string& t) {
   if (t.empty() || t == "*") return v;
@@ -263,8 +280,7 @@ Value Vm::coerceToClass(const Value& v, ClassObject* cls) {
   // Vector.<*> accepts a vector of any element type, as the player's signatures do.
   if (c && c->instanceKind == ObjKind::Vector && cls->instanceKind == ObjKind::Vector && !cls->vectorOf) return v;
   throwError("TypeError", 1034,
-             "Type Coercion failed: cannot convert " + describeForError(v) + "@" + "00000000" + " to " +
-                 cls->qualifiedName() + ".");
+             "Type Coercion failed: cannot convert " + describeForError(v) + " to " + dottedName(cls) + ".");
 }
 
 }  // namespace swf::avm2

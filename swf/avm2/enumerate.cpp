@@ -3,6 +3,8 @@
 // Positions run from 1: first an array's elements, then the dynamic properties in the
 // order they were made. A property deleted during the loop is skipped; one added is
 // visited if its position is still ahead.
+#include <cstdint>
+
 #include "swf/avm2/vm.h"
 
 namespace swf::avm2 {
@@ -16,6 +18,18 @@ size_t denseCount(Object* o) {
 }
 
 }  // namespace
+
+// A dynamic property's name as for..in gives it: names that read as integers (from 0 up to
+// the largest int) come back as numbers, as the player stores them.
+Value dynamicKeyValue(const std::string& key) {
+  if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0')) return Value::string(key);
+  int64_t v = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return Value::string(key);
+    v = v * 10 + (c - '0');
+  }
+  return v <= INT32_MAX ? Value::integer(int32_t(v)) : Value::string(key);
+}
 
 uint32_t nextEnumIndex(Vm& vm, Object* o, uint32_t i) {
   if (auto next = vm.hooks(o).enumNext) return next(vm, o, i);
@@ -35,7 +49,7 @@ Value enumName(Vm& vm, Object* o, uint32_t i) {
   if (i <= dense)
     return o->kind == ObjKind::Vector ? Value::integer(int32_t(i - 1)) : Value::string(std::to_string(i - 1));
   size_t k = i - dense - 1;
-  return k < o->dyn.positions() ? Value::string(o->dyn.keyAt(k)) : Value();
+  return k < o->dyn.positions() ? dynamicKeyValue(o->dyn.keyAt(k)) : Value();
 }
 
 Value enumValue(Vm& vm, Object* o, uint32_t i) {

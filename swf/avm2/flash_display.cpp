@@ -306,6 +306,45 @@ Value insertChild(Vm& vm, const Value& self, Object* child, int index) {
   return Value::object(child);
 }
 
+// ---- SimpleButton ----
+
+// A script-made button's four states: each is taken from wherever it was; the up state is
+// the one shown, so it hears that it was added (and reached the stage, with the button).
+// A state's parent stays null for scripts.
+const char* const kButtonStates[] = {"upState", "overState", "downState", "hitTestState"};
+
+std::string stateKey(const std::string& state) { return "\x01" + state; }
+
+void setButtonState(Vm& vm, const Value& button, const std::string& state, const Value& v) {
+  Value value = v.isUndefined() ? Value::null() : v;
+  if (!value.isNull() && !displayOf(vm, value))
+    vm.throwError(
+        "TypeError", 1034,
+        "Type Coercion failed: cannot convert " + vm.describeForError(value) + " to flash.display.DisplayObject.");
+  if (value.isObject()) detach(vm, value.o);
+  button.o->dyn.set(stateKey(state), value);
+  button.o->dyn.setDontEnum(stateKey(state), true);
+  if (state != "upState" || !value.isObject()) return;
+  dispatchEvent(vm, value, newEvent(vm, "flash.events.Event", "added", true));
+  if (stageOf(vm, button.o)) sendAddedToStage(vm, value.o);
+}
+
+Value buttonStateGet(Vm& vm, const Value& s, const Value*, int) {
+  const Value* v = s.isObject() ? s.o->dyn.find(stateKey(vm.nativeMethod->name)) : nullptr;
+  return v ? *v : Value::null();
+}
+Value buttonStateSet(Vm& vm, const Value& s, const Value* a, int c) {
+  setButtonState(vm, s, vm.nativeMethod->name, arg(a, c, 0));
+  return Value();
+}
+
+Value buttonInit(Vm& vm, const Value& s, const Value* a, int c) {
+  displayInit(vm, s, a, c);
+  for (int i = 0; i < 4 && i < c; ++i)
+    if (!a[i].isNullish()) setButtonState(vm, s, kButtonStates[i], a[i]);
+  return Value();
+}
+
 int indexArg(Vm& vm, const Value* a, int c, int i) { return vm.toInt(arg(a, c, i)); }
 [[noreturn]] void outOfRange(Vm& vm) { vm.throwError("RangeError", 2006, "The supplied index is out of bounds."); }
 
@@ -347,8 +386,12 @@ Value removeChildren(Vm& vm, const Value& s, const Value* a, int c) {
   int n = int(dd(vm, s).children.size());
   int from = c > 0 ? vm.toInt(a[0]) : 0;
   int to = c > 1 ? vm.toInt(a[1]) : 0x7fffffff;
-  if (to == 0x7fffffff) to = n - 1;
-  if (n == 0 && from == 0 && c < 2) return Value();
+  if (to == 0x7fffffff) {
+    // Up to the end: a start at or past the end removes nothing.
+    if (from < 0) outOfRange(vm);
+    if (from >= n) return Value();
+    to = n - 1;
+  }
   if (from < 0 || from >= n || to < 0 || to >= n || from > to) outOfRange(vm);
   for (int i = to; i >= from; --i) {
     auto& kids = dd(vm, s).children;
@@ -424,9 +467,13 @@ Value getGraphics(Vm& vm, const Value& s, const Value*, int) {
 
 // ---- MovieClip ----
 
-std::vector<std::pair<int, std::string>> labelsOf(const Timeline* t) {
+// A clip's labels (1-based frame, name): the root's from DefineSceneAndFrameLabelData when
+// the movie has one (its FrameLabel tags are then not used), others' from FrameLabel tags.
+std::vector<std::pair<int, std::string>> labelsOf(Vm& vm, const Timeline* t) {
   std::vector<std::pair<int, std::string>> out;
   if (!t) return out;
+  FlashRuntime* rt = runtimeOf(vm);
+  if (rt && t == rt->rootTimeline && !rt->scenes.empty()) return rt->frameLabels;
   const auto& frames = t->frames();
   for (size_t i = 0; i < frames.size(); ++i)
     for (const auto& tag : frames[i].tags)
@@ -435,24 +482,70 @@ std::vector<std::pair<int, std::string>> labelsOf(const Timeline* t) {
 }
 
 int frameCountOf(const DisplayData& d) { return d.timeline() ? d.timeline()->frameCount() : d.frames; }
-int currentOf(const DisplayData& d) { return d.timeline() ? d.timeline()->current() : d.frame; }
+int currentOf(const DisplayData& d) {
+  if (d.frameBefore >= 0) return d.frameBefore;
+  return d.timeline() ? d.timeline()->current() : d.frame;
+}
+
+// Scenes: the root's come from DefineSceneAndFrameLabelData (start frame and name); any
+// other clip is one scene. Frame numbers and labels that scripts see count from the start
+// of the scene they are in; totalFrames counts them all.
+struct SceneRange {
+  std::string name;
+  int start = 0, count = 0;  // 0-based first frame, frames
+};
+
+std::vector<SceneRange> scenesOf(Vm& vm, const DisplayData& d) {
+  int total = frameCountOf(d);
+  FlashRuntime* rt = runtimeOf(vm);
+  std::vector<SceneRange> out;
+  if (rt && d.timeline() && d.timeline() == rt->rootTimeline && !rt->scenes.empty()) {
+    for (size_t i = 0; i < rt->scenes.size(); ++i) {
+      int start = rt->scenes[i].first;
+      int end = i + 1 < rt->scenes.size() ? rt->scenes[i + 1].first : total;
+      out.push_back({rt->scenes[i].second, start, std::max(0, end - start)});
+    }
+    return out;
+  }
+  // A root without scene data has one unnamed scene; a symbol's is "Scene 1".
+  bool root = rt && d.timeline() && d.timeline() == rt->rootTimeline;
+  out.push_back({d.timeline() && !root ? "Scene 1" : "", 0, total});
+  return out;
+}
+
+SceneRange sceneAt(Vm& vm, const DisplayData& d, int frame) {
+  std::vector<SceneRange> all = scenesOf(vm, d);
+  SceneRange out = all.front();
+  for (const auto& sc : all)
+    if (sc.start <= frame) out = sc;
+  return out;
+}
+
+// The labels in a scene, their frames counted from its start (1-based).
+std::vector<std::pair<int, std::string>> sceneLabels(Vm& vm, const DisplayData& d, const SceneRange& sc) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const auto& [f, name] : labelsOf(vm, d.timeline()))
+    if (f - 1 >= sc.start && f - 1 < sc.start + std::max(sc.count, 1)) out.push_back({f - sc.start, name});
+  return out;
+}
 
 // A clip made by a script has no timeline: it reports frame 0 of its one frame.
 Value currentFrame(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
-  return Value::integer(d.timeline() ? currentOf(d) + 1 : 0);
+  if (!d.timeline()) return Value::integer(0);
+  return Value::integer(currentOf(d) - sceneAt(vm, d, currentOf(d)).start + 1);
 }
 Value totalFrames(Vm& vm, const Value& s, const Value*, int) { return Value::integer(frameCountOf(dd(vm, s))); }
 Value currentLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
   Value out = Value::null();
-  for (const auto& [f, name] : labelsOf(d.timeline()))
+  for (const auto& [f, name] : labelsOf(vm, d.timeline()))
     if (f <= currentOf(d) + 1) out = Value::string(name);
   return out;
 }
 Value currentFrameLabel(Vm& vm, const Value& s, const Value*, int) {
   DisplayData& d = dd(vm, s);
-  for (const auto& [f, name] : labelsOf(d.timeline()))
+  for (const auto& [f, name] : labelsOf(vm, d.timeline()))
     if (f == currentOf(d) + 1) return Value::string(name);
   return Value::null();
 }
@@ -460,19 +553,29 @@ Value makeLabel(Vm& vm, const std::string& name, int frame) {
   Value a[2] = {Value::string(name), Value::integer(frame)};
   return vm.constructInstance(vm.findClass("flash.display.FrameLabel"), a, 2);
 }
-Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
+Value labelArray(Vm& vm, const DisplayData& d, const SceneRange& sc) {
   std::vector<Value> items;
-  for (const auto& [f, name] : labelsOf(dd(vm, s).timeline())) items.push_back(makeLabel(vm, name, f));
+  for (const auto& [f, name] : sceneLabels(vm, d, sc)) items.push_back(makeLabel(vm, name, f));
   return Value::object(vm.newArray(items));
 }
-Value makeScene(Vm& vm, const Value& clip) {
-  DisplayData& d = dd(vm, clip);
-  Value labels = currentLabels(vm, clip, nullptr, 0);
-  Value a[3] = {Value::string(d.timeline() ? "Scene 1" : ""), labels, Value::integer(frameCountOf(d))};
+Value currentLabels(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  return labelArray(vm, d, sceneAt(vm, d, currentOf(d)));
+}
+Value makeScene(Vm& vm, const DisplayData& d, const SceneRange& sc) {
+  Value a[3] = {Value::string(sc.name), labelArray(vm, d, sc), Value::integer(sc.count)};
   return vm.constructInstance(vm.findClass("flash.display.Scene"), a, 3);
 }
-Value currentScene(Vm& vm, const Value& s, const Value*, int) { return makeScene(vm, s); }
-Value scenes(Vm& vm, const Value& s, const Value*, int) { return Value::object(vm.newArray({makeScene(vm, s)})); }
+Value currentScene(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  return makeScene(vm, d, sceneAt(vm, d, currentOf(d)));
+}
+Value scenes(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  std::vector<Value> items;
+  for (const auto& sc : scenesOf(vm, d)) items.push_back(makeScene(vm, d, sc));
+  return Value::object(vm.newArray(items));
+}
 
 void gotoFrame(Vm& vm, const Value& s, int frame) {
   DisplayData& d = dd(vm, s);
@@ -487,15 +590,47 @@ void gotoFrame(Vm& vm, const Value& s, int frame) {
   if (rt) rt->syncClip(s.o);
 }
 
+// A goto's frame (a number within the scene, or a label) and optional scene, as a 0-based
+// frame of the whole timeline.
 int frameArg(Vm& vm, const Value& s, const Value* a, int c) {
+  DisplayData& d = dd(vm, s);
+  SceneRange sc = sceneAt(vm, d, currentOf(d));
+  Value sceneName = arg(a, c, 1);
+  if (!sceneName.isNullish()) {
+    std::string name = vm.toString(sceneName);
+    bool found = false;
+    for (const auto& x : scenesOf(vm, d))
+      if (x.name == name) {
+        sc = x;
+        found = true;
+        break;
+      }
+    if (!found) vm.throwError("ArgumentError", 2108, "Scene " + name + " was not found.");
+  }
   Value f = arg(a, c, 0);
-  if (f.isNumber()) return int(vm.toNumber(f)) - 1;
+  if (f.isNumber()) return sc.start + int(vm.toNumber(f)) - 1;
   std::string label = vm.toString(f);
-  for (const auto& [n, name] : labelsOf(dd(vm, s).timeline()))
-    if (name == label) return n - 1;
+  for (const auto& [n, name] : sceneLabels(vm, d, sc))
+    if (name == label) return sc.start + n - 1;
+  if (sceneName.isNullish())
+    for (const auto& [n, name] : labelsOf(vm, d.timeline()))
+      if (name == label) return n - 1;
   double asNumber = vm.toNumber(f);
-  if (std::isfinite(asNumber)) return int(asNumber) - 1;
-  vm.throwError("ArgumentError", 2109, "Frame label " + label + " not found in scene Scene 1.");
+  if (std::isfinite(asNumber)) return sc.start + int(asNumber) - 1;
+  vm.throwError("ArgumentError", 2109, "Frame label " + label + " not found in scene " + sc.name + ".");
+}
+// nextScene and prevScene: the first frame of the scene after or before the current one;
+// past the last or before the first, the first frame of the current one.
+template <int Step>
+Value stepScene(Vm& vm, const Value& s, const Value*, int) {
+  DisplayData& d = dd(vm, s);
+  std::vector<SceneRange> all = scenesOf(vm, d);
+  int at = 0;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].start <= currentOf(d)) at = int(i);
+  int to = std::clamp(at + Step, 0, int(all.size()) - 1);
+  gotoFrame(vm, s, all[size_t(to)].start);
+  return Value();
 }
 void setPlaying(Vm& vm, const Value& s, bool on) {
   DisplayData& d = dd(vm, s);
@@ -594,7 +729,8 @@ Value frameRate(Vm& vm, const Value&, const Value*, int) {
 Value setFrameRate(Vm& vm, const Value&, const Value* a, int c) {
   FlashRuntime* rt = runtimeOf(vm);
   double v = vm.toNumber(arg(a, c, 0));
-  if (rt && std::isfinite(v)) rt->frameRate = std::clamp(v, 0.01, 1000.0);
+  // NaN is kept as given (the player reads it back); numbers are held to 0.01..1000.
+  if (rt) rt->frameRate = std::isnan(v) ? v : std::clamp(v, 0.01, 1000.0);
   return Value();
 }
 
@@ -697,8 +833,8 @@ void installFlashDisplay(Vm& vm) {
   vm.method(clip, "gotoAndStop", gotoAndStop, 1);
   vm.method(clip, "nextFrame", nextFrame, 0);
   vm.method(clip, "prevFrame", prevFrame, 0);
-  vm.method(clip, "nextScene", noop, 0);
-  vm.method(clip, "prevScene", noop, 0);
+  vm.method(clip, "nextScene", stepScene<1>, 0);
+  vm.method(clip, "prevScene", stepScene<-1>, 0);
   vm.method(clip, "addFrameScript", addFrameScript, 2);
   vm.method(clip, "stopAllMovieClips", noop, 0);
   storedProperty(vm, clip, "enabled", Value::boolean(true));
@@ -706,7 +842,15 @@ void installFlashDisplay(Vm& vm) {
   for (ClassObject* c : {interactive, container, sprite, clip, shape}) c->nativeInit = displayInit;
 
   vm.defineClass("flash.display", "MorphShape", display, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
-  vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
+  ClassObject* button = vm.defineClass("flash.display", "SimpleButton", interactive, nullptr, ObjKind::Plain, true);
+  button->nativeInit = buttonInit;
+  for (const char* state : kButtonStates) {
+    vm.getter(button, state, buttonStateGet);
+    vm.setter(button, state, buttonStateSet);
+  }
+  storedProperty(vm, button, "enabled", Value::boolean(true));
+  storedProperty(vm, button, "useHandCursor", Value::boolean(true));
+  storedProperty(vm, button, "trackAsMenu", Value::boolean(false));
   vm.defineClass("flash.text", "StaticText", display, nullptr, ObjKind::Plain, true)->nativeInit = displayInit;
   vm.defineClass("flash.display", "AVM1Movie", display, nullptr, ObjKind::Plain, true);
 

@@ -95,6 +95,14 @@ Value curveTo(Vm& vm, const Value& g, const Value* a, int c) {
   return Value();
 }
 
+Value cubicCurveTo(Vm& vm, const Value& g, const Value* a, int c) {
+  double n[6];
+  for (int i = 0; i < 6; ++i) n[i] = vm.toNumber(arg(a, c, i));
+  grow(vm, g, n[4], n[5]);
+  if (display::Drawing* d = drawingOf(vm, g)) d->cubicCurveTo(n[0], n[1], n[2], n[3], n[4], n[5]);
+  return Value();
+}
+
 // Figures: x, y, width, height, then their own arguments.
 struct Box {
   double x, y, w, h;
@@ -156,6 +164,7 @@ void installGraphicsMethods(Vm& vm, ClassObject* graphics) {
   vm.method(graphics, "moveTo", moveTo, 2);
   vm.method(graphics, "lineTo", lineTo, 2);
   vm.method(graphics, "curveTo", curveTo, 4);
+  vm.method(graphics, "cubicCurveTo", cubicCurveTo, 6);
   vm.method(graphics, "drawRect", drawRect, 4);
   vm.method(graphics, "drawRoundRect", drawRoundRect, 5);
   vm.method(graphics, "drawRoundRectComplex", drawRect, 8);

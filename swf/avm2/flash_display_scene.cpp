@@ -17,8 +17,8 @@ constexpr int kMaxNesting = 64;
 
 Matrix matrixOf(const DisplayData& d) {
   double r = d.rotation * kPi / 180, cs = std::cos(r), sn = std::sin(r);
-  return {float(d.scaleX * cs), float(d.scaleX * sn), float(-d.scaleY * sn), float(d.scaleY * cs),
-          float(std::round(d.x * 20)), float(std::round(d.y * 20))};
+  return {float(d.scaleX * cs), float(d.scaleX * sn),        float(-d.scaleY * sn),
+          float(d.scaleY * cs), float(std::round(d.x * 20)), float(std::round(d.y * 20))};
 }
 
 ColorTransform alphaOf(const DisplayData& d) {
@@ -67,8 +67,9 @@ class Collector {
         continue;
       }
       n.drawing = drawingOf(*cd);
+      n.field = cd->field;
       if (nesting < kMaxNesting) madeBy(*cd, n.children, nesting + 1);
-      if (n.drawing || !n.children.empty()) out.push_back(std::move(n));
+      if (n.drawing || n.field || !n.children.empty()) out.push_back(std::move(n));
     }
   }
 
@@ -79,6 +80,19 @@ class Collector {
 };
 
 }  // namespace
+
+bool scriptNodeOf(FlashRuntime& rt, Object* o, ScriptNode& out) {
+  DisplayData* d = displayOf(rt.vm, Value::object(o));
+  if (!d) return false;
+  out = ScriptNode();
+  if ((out.timeline = d->timeline())) return true;
+  if (d->fromTimeline) return false;
+  ScriptContent unused;
+  Collector c(rt.vm, unused, rt.root);
+  out.drawing = drawingOf(*d);
+  c.madeBy(*d, out.children, 1);
+  return true;
+}
 
 void collectScriptContent(FlashRuntime& rt, ScriptContent& out) {
   Collector c(rt.vm, out, rt.root);

@@ -74,6 +74,7 @@ Object* FlashRuntime::instantiate(Object* parent, const swf::DisplayObject& eo, 
   d->depth = depth;
   d->fromTimeline = true;
   if (eo.timeline) d->ref = eo.timeline->ref;
+  if (eo.field) d->field = eo.field;
   if (movie && eo.kind == CharacterKind::Shape)
     if (const Character* c = movie->find(eo.place.characterId))
       if (const auto* s = std::get_if<ShapeDef>(&c->def)) {
@@ -99,16 +100,41 @@ Object* FlashRuntime::instantiate(Object* parent, const swf::DisplayObject& eo, 
       else if (parent->dynamic)
         parent->dyn.set(eo.place.name, Value::object(o));
     });
+  if (d->parent == parent) announceAdded(o);
   return o;
 }
 
-void FlashRuntime::syncClip(Object* clip, int nesting) {
+bool FlashRuntime::onStage(Object* o) {
+  for (int guard = 0; o && guard < 100000; ++guard) {
+    if (o == stage) return true;
+    DisplayData* d = displayOf(vm, Value::object(o));
+    o = d ? d->parent : nullptr;
+  }
+  return false;
+}
+
+void FlashRuntime::announceAdded(Object* o) {
+  reported(vm, [&] { dispatchEvent(vm, Value::object(o), newEvent(vm, "flash.events.Event", "added", true)); });
+  if (onStage(o))
+    reported(vm, [&] { dispatchEvent(vm, Value::object(o), newEvent(vm, "flash.events.Event", "addedToStage")); });
+}
+
+void FlashRuntime::announceRemoved(Object* o) {
+  reported(vm, [&] { dispatchEvent(vm, Value::object(o), newEvent(vm, "flash.events.Event", "removed", true)); });
+  if (!onStage(o)) return;
+  std::vector<Object*> all;
+  collectTree(o, all);
+  for (Object* x : all)
+    reported(vm, [&] { dispatchEvent(vm, Value::object(x), newEvent(vm, "flash.events.Event", "removedFromStage")); });
+}
+
+void FlashRuntime::syncClip(Object* clip, int nesting, bool additions) {
   if (nesting > kMaxNesting) return;
   DisplayData* d = displayOf(vm, Value::object(clip));
   Timeline* t = d ? d->timeline() : nullptr;
   if (!t) {
     if (d)
-      for (Object* c : std::vector<Object*>(d->children)) syncClip(c, nesting + 1);
+      for (Object* c : std::vector<Object*>(d->children)) syncClip(c, nesting + 1, additions);
     return;
   }
   auto& objects = t->objects();
@@ -121,11 +147,14 @@ void FlashRuntime::syncClip(Object* clip, int nesting) {
     auto& list = d->placed;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
     if (!cd || cd->parent != clip) continue;
+    announceRemoved(c);
+    if (cd->parent != clip) continue;  // a listener moved it
     auto& kids = d->children;
     kids.erase(std::remove(kids.begin(), kids.end(), c), kids.end());
     cd->parent = nullptr;
   }
   for (auto& [depth, eo] : objects) {
+    if (!additions) break;
     bool known = false;
     for (Object* c : d->placed) {
       DisplayData* cd = displayOf(vm, Value::object(c));
@@ -137,7 +166,7 @@ void FlashRuntime::syncClip(Object* clip, int nesting) {
     if (!known)
       if (Object* o = instantiate(clip, eo, depth, nesting)) d->placed.push_back(o);
   }
-  for (Object* c : std::vector<Object*>(d->children)) syncClip(c, nesting + 1);
+  for (Object* c : std::vector<Object*>(d->children)) syncClip(c, nesting + 1, additions);
 }
 
 }  // namespace swf::avm2

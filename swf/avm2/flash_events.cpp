@@ -54,7 +54,7 @@ EventData& ev(Vm& vm, const Value& self) {
 // The events' own fields after (type, bubbles, cancelable), per class.
 struct Field {
   const char* name;
-  enum Kind { Num, Int, Bool, Str, Obj } kind;
+  enum Kind { Num, NumNaN, Int, Bool, Str, Obj } kind;  // NumNaN: a Number whose default is NaN
 };
 struct EventClass {
   const char* package;
@@ -115,8 +115,8 @@ const std::vector<EventClass>& eventClasses() {
       {"flash.events",
        "MouseEvent",
        "Event",
-       {{"localX", Field::Num},
-        {"localY", Field::Num},
+       {{"localX", Field::NumNaN},
+        {"localY", Field::NumNaN},
         {"relatedObject", Field::Obj},
         {"ctrlKey", Field::Bool},
         {"altKey", Field::Bool},
@@ -194,6 +194,8 @@ Value defaultFor(Field::Kind k) {
     case Field::Num:
     case Field::Int:
       return Value::integer(0);
+    case Field::NumNaN:
+      return Value::number(std::nan(""));
     case Field::Bool:
       return Value::boolean(false);
     case Field::Str:
@@ -207,6 +209,7 @@ Value defaultFor(Field::Kind k) {
 Value convertField(Vm& vm, Field::Kind k, const Value& v) {
   switch (k) {
     case Field::Num:
+    case Field::NumNaN:
       return Value::number(vm.toNumber(v));
     case Field::Int:
       return Value::integer(vm.toInt(v));
@@ -297,13 +300,45 @@ Value formatToString(Vm& vm, const Value& self, const Value* args, int argc) {
   return Value::string(out + "]");
 }
 
+// A mouse event's local position seen from the stage, through its target's transform:
+// NaN for an unset position, 0 for an event that has no display object for its target.
+void stagePosition(Vm& vm, EventData& e, double& x, double& y) {
+  x = vm.toNumber(e.extra.size() > 1 ? e.extra[0] : Value());
+  y = vm.toNumber(e.extra.size() > 1 ? e.extra[1] : Value());
+  if (std::isnan(x) || std::isnan(y)) {
+    x = y = std::nan("");
+    return;
+  }
+  if (!displayOf(vm, e.target)) {
+    x = y = 0;
+    return;
+  }
+  Value a[2] = {Value::number(x), Value::number(y)};
+  Value p = vm.callPublic(e.target, "localToGlobal", {vm.constructInstance(vm.findClass("flash.geom.Point"), a, 2)});
+  x = vm.toNumber(vm.getPublic(p, "x"));
+  y = vm.toNumber(vm.getPublic(p, "y"));
+}
+
+template <bool Y>
+Value stageCoordinate(Vm& vm, const Value& self, const Value*, int) {
+  double x, y;
+  stagePosition(vm, ev(vm, self), x, y);
+  return Value::number(Y ? y : x);
+}
+
 std::string eventText(Vm& vm, const Value& self, const std::string& cls, const EventClass* ec) {
   EventData& e = ev(vm, self);
   std::string out = "[" + cls + " type=\"" + e.type + "\" bubbles=" + (e.bubbles ? "true" : "false") +
                     " cancelable=" + (e.cancelable ? "true" : "false") + " eventPhase=" + std::to_string(e.phase);
   if (ec)
-    for (size_t i = 0; i < ec->fields.size() && i < e.extra.size(); ++i)
+    for (size_t i = 0; i < ec->fields.size() && i < e.extra.size(); ++i) {
       out += std::string(" ") + ec->fields[i].name + "=" + formatValue(vm, e.extra[i]);
+      if (std::string(ec->fields[i].name) == "localY") {
+        double x, y;
+        stagePosition(vm, e, x, y);
+        out += " stageX=" + vm.toString(Value::number(x)) + " stageY=" + vm.toString(Value::number(y));
+      }
+    }
   return out + "]";
 }
 
@@ -445,6 +480,10 @@ void installEventClasses(Vm& vm, ClassObject* event) {
     for (size_t i = 0; i < ec.fields.size() && i < 8; ++i) {
       vm.getter(c, ec.fields[i].name, kGetters[i]);
       vm.setter(c, ec.fields[i].name, kSetters[i]);
+    }
+    if (std::string(ec.name) == "MouseEvent") {
+      vm.getter(c, "stageX", stageCoordinate<false>);
+      vm.getter(c, "stageY", stageCoordinate<true>);
     }
     vm.method(c, "toString", subToString, 0);
     vm.method(c, "clone", eventClone, 0);

@@ -123,10 +123,11 @@ void FlashRuntime::sendMouse(Object* target, const std::string& type, bool bubbl
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
       if (*it != stage)
         if (DisplayData* d = displayOf(vm, Value::object(*it))) toLocal(*d, lx, ly);
-    Value args[] = {Value::string(type),   Value::boolean(bubbles), Value::boolean(false),
-                    Value::number(lx),     Value::number(ly),       related ? Value::object(related) : Value::null(),
-                    Value::boolean(false), Value::boolean(false),   Value::boolean(false),
-                    Value::boolean(buttonDown)};
+    Value args[] = {Value::string(type),   Value::boolean(bubbles),
+                    Value::boolean(false), Value::number(lx),
+                    Value::number(ly),     related ? Value::object(related) : Value::null(),
+                    Value::boolean(false), Value::boolean(false),
+                    Value::boolean(false), Value::boolean(buttonDown)};
     Value e = vm.constructInstance(vm.findClass("flash.events.MouseEvent"), args, 10);
     dispatchEvent(vm, Value::object(target), e);
   });
@@ -157,6 +158,7 @@ void FlashRuntime::mouseDown(double x, double y) {
   buttonDown = true;
   pressed = hovered;
   sendMouse(pressed, "mouseDown", true);
+  focusByPress(pressed);
 }
 
 void FlashRuntime::mouseUp(double x, double y) {
@@ -169,6 +171,8 @@ void FlashRuntime::mouseUp(double x, double y) {
 }
 
 void FlashRuntime::keyEvent(bool down, int keyCode, uint32_t charCode) {
+  if (keyCode == 16) shiftDown = down;
+  if (keyCode == 17) ctrlDown = down;
   if (!stage) return;
   vm.guard([&] {
     Value focus = vm.getPublic(Value::object(stage), "focus");
@@ -178,6 +182,7 @@ void FlashRuntime::keyEvent(bool down, int keyCode, uint32_t charCode) {
     Value e = vm.constructInstance(vm.findClass("flash.events.KeyboardEvent"), args, 5);
     dispatchEvent(vm, Value::object(target), e);
   });
+  if (down && keyCode == 9) tabFocus(shiftDown);
 }
 
 bool FlashRuntime::pressableAt(double x, double y) {

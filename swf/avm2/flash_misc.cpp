@@ -12,7 +12,6 @@ Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
 Value falseFn(Vm&, const Value&, const Value*, int) { return Value::boolean(false); }
 Value zeroFn(Vm&, const Value&, const Value*, int) { return Value::integer(0); }
 Value nullFn(Vm&, const Value&, const Value*, int) { return Value::null(); }
-Value emptyArray(Vm& vm, const Value&, const Value*, int) { return Value::object(vm.newArray()); }
 Value memory(Vm& vm, const Value&, const Value*, int) { return Value::number(double(vm.heap.count()) * 64); }
 
 // The one instance of a class that has one (ApplicationDomain.currentDomain ...), kept on the class.
@@ -167,13 +166,6 @@ void installFlashMisc(Vm& vm) {
                         "language", "os", "version", "manufacturer", "isDebugger", "hasAudio", "hasMP3",
                         "localFileReadDisable", "avHardwareDisable", "hasIME", "isEmbeddedInAcrobat"})
     vm.getter(caps, m, capability, true);
-
-  ClassObject* font = vm.defineClass("flash.text", "Font", vm.objectClass, nullptr, ObjKind::Plain, true);
-  font->nativeInit = noop;
-  vm.method(font, "enumerateFonts", emptyArray, 0, true);
-  vm.method(font, "registerFont", noop, 1, true);
-  for (const char* m : {"fontName", "fontStyle", "fontType"}) vm.getter(font, m, nullFn);
-  vm.method(font, "hasGlyphs", falseFn, 1);
 
   ClassObject* dispatcher = vm.findClass("flash.events.EventDispatcher");
   ClassObject* sound = vm.defineClass("flash.media", "Sound", dispatcher, nullptr, ObjKind::Plain, true);

@@ -57,16 +57,33 @@ void FlashRuntime::start(const std::string& documentClass) {
     syncClip(root);
     vm.runInitializer(cls, Value::object(root), nullptr, 0);
   });
+  // The root hears of its place on the stage once it is constructed (its timeline's
+  // children heard of theirs as each was constructed).
+  if (root) announceAdded(root);
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
 }
 
 void FlashRuntime::tick() {
-  broadcast("enterFrame");
+  // The timelines move first: what they drop leaves before enterFrame, what they bring is
+  // constructed after it.
+  std::vector<Object*> before;
+  collectTree(stage, before);
+  for (Object* o : before)
+    if (DisplayData* d = displayOf(vm, Value::object(o)); d && d->timeline()) d->frameBefore = d->timeline()->current();
   if (root && rootTimeline && ctx) rootTimeline->advance(*ctx, true);
-  if (afterAdvance) afterAdvance();
   playOwnTimelines();
+  // Looping back to the first frame is a jump: its leavers see the frame jumped to.
+  for (Object* o : before)
+    if (DisplayData* d = displayOf(vm, Value::object(o));
+        d && d->timeline() && d->timeline()->current() < d->frameBefore)
+      d->frameBefore = -1;
+  if (root) syncClip(root, 0, false);
+  for (Object* o : before)
+    if (DisplayData* d = displayOf(vm, Value::object(o))) d->frameBefore = -1;
+  broadcast("enterFrame");
+  if (afterAdvance) afterAdvance();
   if (root) syncClip(root);
   syncTransforms();
   broadcast("frameConstructed");
@@ -178,6 +195,7 @@ void installFlashClasses(Vm& vm) {
   installFlashText(vm);
   installFlashTimer(vm);
   installFlashUrlLoader(vm);
+  installFlashStage3D(vm);
 }
 
 }  // namespace swf::avm2

@@ -17,13 +17,19 @@
 #include <vector>
 
 #include "swf/avm2/vm.h"
+#include "swf/host.h"
 #include "swf/movie/timeline.h"
+#include "swf/render/renderer.h"
 
 namespace swf {
 struct ScriptContent;
+struct ScriptNode;
 }
 namespace swf::display {
 class Drawing;
+}
+namespace swf::text {
+class TextField;
 }
 
 namespace swf::avm2 {
@@ -68,14 +74,18 @@ struct DisplayData : DispatcherData {
   bool visible = true;
   Object* mask = nullptr;
   Object* graphics = nullptr;
-  Bounds drawn;  // what the Graphics drew, in local coordinates
+  Bounds drawn;                               // what the Graphics drew, in local coordinates
   std::shared_ptr<display::Drawing> drawing;  // the same, as the player draws it
+  std::shared_ptr<text::TextField> field;     // TextField instances: the text layer's field
   // MovieClip frames: the engine timeline (through its ref, which empties when the engine
   // drops it), frame scripts by frame (0-based)
   std::shared_ptr<TimelineRef> ref;
   Timeline* timeline() const { return ref ? ref->timeline : nullptr; }
   std::shared_ptr<Timeline> ownTimeline;  // a linked symbol a script made (no timeline placed it)
   int lastFrame = -1;  // the frame whose scripts were last queued
+  // The frame shown before this tick's advance: what scripts read while the objects the
+  // advance dropped leave (-1 at other times).
+  int frameBefore = -1;
   // Placed by a timeline: the engine object (compared, never followed once gone) and depth
   const swf::DisplayObject* engine = nullptr;
   // What the placement and the script last agreed on (flash_display_sync.cpp); a script
@@ -140,14 +150,25 @@ class FlashRuntime {
   // SymbolClass class, else of the kind's class), in depth order among script children.
   const MovieData* movie = nullptr;
   std::map<uint16_t, std::string> symbolClasses;
+  std::vector<std::pair<int, std::string>> scenes;  // the root's: 0-based start frame, name
+  std::vector<std::pair<int, std::string>> frameLabels;  // the root's with its scenes: 1-based frame, name
   int instanceCount = 0;
-  void syncClip(Object* clip, int nesting = 0);
+  // additions false: only what the timelines dropped leaves (before enterFrame).
+  void syncClip(Object* clip, int nesting = 0, bool additions = true);
 
   // The mouse and the keys (flash_input.cpp); positions in stage pixels.
   void mouseMove(double x, double y);
   void mouseDown(double x, double y);
   void mouseUp(double x, double y);
   void keyEvent(bool down, int keyCode, uint32_t charCode);
+  // A character or text control typed into the focused TextField (flash_focus.cpp).
+  void textInput(int keyCode, uint32_t charCode);
+  // A press on a TextField gives it the focus.
+  void focusByPress(Object* pressed);
+  // Tab: the focus moves along the tab order (backwards with Shift).
+  void tabFocus(bool backwards);
+  bool shiftDown = false, ctrlDown = false;
+  ClipboardPort* clipboard = nullptr;
   // Whether a press at (x, y) reaches a script that listens for it.
   bool pressableAt(double x, double y);
   Object* pickAt(double x, double y);
@@ -160,6 +181,11 @@ class FlashRuntime {
   void sendMouse(Object* target, const std::string& type, bool bubbles, Object* related = nullptr);
 
  public:
+  // A timeline's object arrives: added (bubbling), then addedToStage when it is on the stage.
+  void announceAdded(Object* o);
+  // One leaves: removed (bubbling), then removedFromStage for it and all within it.
+  void announceRemoved(Object* o);
+  bool onStage(Object* o);
   Object* instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting);
   // A script-made instance of a class linked to a sprite gets that sprite's timeline
   // (flash_display_symbols.cpp); those on the stage play each tick.
@@ -204,14 +230,22 @@ void installFlashTimer(Vm& vm);
 void installFlashUrlLoader(Vm& vm);  // after installFlashEvents
 // A new ByteArray holding `bytes`, at position 0.
 Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes);
+void installFlashStage3D(Vm& vm);  // after the display classes
 void installFlashBitmap(Vm& vm);
 void installFlashValueClasses(Vm& vm);  // filters, TextFormat, URLRequest ...
 void installFlashTransform(Vm& vm);
-void installGraphicsMethods(Vm& vm, ClassObject* graphics);     // DisplayObject's geometry and flash.geom.Transform
+void installGraphicsMethods(Vm& vm, ClassObject* graphics);  // DisplayObject's geometry and flash.geom.Transform
 // A timeline object's x, y, scale, rotation, visible and alpha as its placement has them.
 void takePlacement(DisplayData& d, const Placement& p);
 // What scripts drew and made, for the renderer (flash_display_scene.cpp).
 void collectScriptContent(FlashRuntime& rt, ScriptContent& out);
+// One display object as a node drawn at its origin (its own transform left out); false when
+// it is not one the renderer can draw on its own (a timeline's shape or text).
+bool scriptNodeOf(FlashRuntime& rt, Object* o, ScriptNode& out);
+// BitmapData.draw's rendering: `source` (a display object or the stage) drawn through
+// `toBitmap` (pixels) and `cx` onto a transparent premultiplied ARGB canvas of w by h.
+void renderSource(FlashRuntime& rt, Object* source, const Matrix& toBitmap, const ColorTransform& cx, Quality quality,
+                  uint32_t* pixels, int w, int h);
 // Fires the timers and the setTimeout/setInterval calls that are due.
 void runTimers(Vm& vm);
 

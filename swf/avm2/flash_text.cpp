@@ -1,194 +1,214 @@
-// flash.text: TextField and TextFormat as classes whose objects hold their properties.
-// Layout and drawing stay with the text layer; here a field keeps what scripts set.
+// flash.text beyond TextField (flash_text_field.cpp): TextFormat objects read into and
+// made from the text layer's formats, Font (the movie's embedded fonts by name, class and
+// glyphs) and the option classes (TextFieldAutoSize, TextFieldType, FontStyle ...).
+#include "swf/avm2/flash_text.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "swf/avm2/flash_runtime.h"
+#include "swf/movie/character_library.h"
 
 namespace swf::avm2 {
 
 namespace {
 
-Value noop(Vm&, const Value&, const Value*, int) { return Value(); }
+constexpr double kMaxDistance = 1 << 20;  // pixels: margins, indents and sizes beyond are cut
 
-// A property kept in a hidden dynamic slot, with the player's default.
-struct TextProp {
-  const char* name;
-  enum Kind { Str, Num, Bool, Any } kind;
-  double number;
-  const char* text;
-};
+float twips(double px) { return float(std::clamp(px, -kMaxDistance, kMaxDistance) * 20); }
+double pixels(float twips) { return double(twips) / 20; }
 
-constexpr TextProp kFieldProps[] = {
-    {"text", TextProp::Str, 0, ""},
-    {"htmlText", TextProp::Str, 0, ""},
-    {"textColor", TextProp::Num, 0, nullptr},
-    {"type", TextProp::Str, 0, "dynamic"},
-    {"autoSize", TextProp::Str, 0, "none"},
-    {"antiAliasType", TextProp::Str, 0, "normal"},
-    {"gridFitType", TextProp::Str, 0, "pixel"},
-    {"background", TextProp::Bool, 0, nullptr},
-    {"backgroundColor", TextProp::Num, 0xFFFFFF, nullptr},
-    {"border", TextProp::Bool, 0, nullptr},
-    {"borderColor", TextProp::Num, 0, nullptr},
-    {"multiline", TextProp::Bool, 0, nullptr},
-    {"wordWrap", TextProp::Bool, 0, nullptr},
-    {"selectable", TextProp::Bool, 1, nullptr},
-    {"embedFonts", TextProp::Bool, 0, nullptr},
-    {"displayAsPassword", TextProp::Bool, 0, nullptr},
-    {"maxChars", TextProp::Num, 0, nullptr},
-    {"restrict", TextProp::Any, 0, nullptr},
-    {"condenseWhite", TextProp::Bool, 0, nullptr},
-    {"mouseWheelEnabled", TextProp::Bool, 1, nullptr},
-    {"alwaysShowSelection", TextProp::Bool, 0, nullptr},
-    {"sharpness", TextProp::Num, 0, nullptr},
-    {"thickness", TextProp::Num, 0, nullptr},
-    {"styleSheet", TextProp::Any, 0, nullptr},
-    {"useRichTextClipboard", TextProp::Bool, 0, nullptr},
-};
-constexpr int kFieldCount = int(sizeof(kFieldProps) / sizeof(kFieldProps[0]));
-
-Value initial(const TextProp& p) {
-  switch (p.kind) {
-    case TextProp::Str:
-      return Value::string(p.text);
-    case TextProp::Num:
-      return Value::number(p.number);
-    case TextProp::Bool:
-      return Value::boolean(p.number != 0);
-    case TextProp::Any:
-      return Value::null();
+const char* alignName(text::Align a) {
+  switch (a) {
+    case text::Align::Right:
+      return "right";
+    case text::Align::Center:
+      return "center";
+    case text::Align::Justify:
+      return "justify";
+    default:
+      return "left";
   }
-  return Value();
 }
 
-template <int I>
-Value propGet(Vm&, const Value& s, const Value*, int) {
-  std::string key = std::string("\x01") + kFieldProps[I].name;
-  if (const Value* v = s.o->dyn.find(key)) return *v;
-  return initial(kFieldProps[I]);
+// ---- Font ----------------------------------------------------------------------------------
+
+const FontDef* fontDef(Vm& vm, uint16_t id) {
+  FlashRuntime* rt = runtimeOf(vm);
+  const Character* c = rt && rt->movie ? rt->movie->find(id) : nullptr;
+  return c ? std::get_if<FontDef>(&c->def) : nullptr;
 }
-template <int I>
-Value propSet(Vm& vm, const Value& s, const Value* a, int c) {
-  const TextProp& p = kFieldProps[I];
-  Value v = arg(a, c, 0);
-  switch (p.kind) {
-    case TextProp::Str:
-      if (v.isNullish()) vm.throwError("TypeError", 2007, std::string("Parameter ") + p.name + " must be non-null.");
-      v = Value::string(vm.toString(v));
-      break;
-    case TextProp::Num:
-      v = Value::number(p.name == std::string("textColor") || p.name == std::string("backgroundColor") ||
-                                p.name == std::string("borderColor")
-                            ? double(vm.toUint(v) & 0xFFFFFF)
-                            : vm.toNumber(v));
-      break;
-    case TextProp::Bool:
-      v = Value::boolean(vm.toBoolean(v));
-      break;
-    case TextProp::Any:
-      break;
+
+constexpr const char* kFontKey =
+    "\x01"
+    "fontId";
+
+// The font character a Font object stands for: set when made from the movie's list, else
+// the one its class is linked to.
+uint16_t fontIdOf(Vm& vm, const Value& self) {
+  if (const Value* v = self.o->dyn.find(kFontKey)) return uint16_t(vm.toUint(*v));
+  FlashRuntime* rt = runtimeOf(vm);
+  if (!rt) return 0;
+  for (ClassObject* c = self.o->cls; c; c = c->base) {
+    std::string name = c->package.empty() ? c->name : c->package + "." + c->name;
+    for (const auto& [id, linked] : rt->symbolClasses)
+      if (linked == name && fontDef(vm, id)) return id;
   }
-  std::string key = std::string("\x01") + p.name;
-  s.o->dyn.set(key, v);
-  s.o->dyn.setDontEnum(key, true);
-  if (p.name == std::string("text") || p.name == std::string("htmlText")) {
-    std::string other = p.name == std::string("text") ? "\x01htmlText" : "\x01text";
-    s.o->dyn.set(other, v);
-    s.o->dyn.setDontEnum(other, true);
-  }
-  return Value();
-}
-template <int... I>
-void installProps(Vm& vm, ClassObject* cls, std::integer_sequence<int, I...>) {
-  ((vm.getter(cls, kFieldProps[I].name, propGet<I>), vm.setter(cls, kFieldProps[I].name, propSet<I>)), ...);
+  return 0;
 }
 
-Value textLength(Vm& vm, const Value& s, const Value*, int) {
-  return Value::integer(int(vm.toString(vm.getPublic(s, "text")).size()));
-}
-Value appendText(Vm& vm, const Value& s, const Value* a, int c) {
-  std::string t = vm.toString(vm.getPublic(s, "text")) + vm.toString(arg(a, c, 0));
-  vm.setPublic(s, "text", Value::string(t));
-  return Value();
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == '\0') s.pop_back();
+  return s;
 }
 
-// The format a new field starts with.
-Value defaultFormat(Vm& vm) {
-  Value a[] = {Value::string("Times New Roman"),
-               Value::integer(12),
-               Value::integer(0),
-               Value::boolean(false),
-               Value::boolean(false),
-               Value::boolean(false),
-               Value::string(""),
-               Value::string(""),
-               Value::string("left"),
-               Value::integer(0),
-               Value::integer(0),
-               Value::integer(0),
-               Value::integer(0)};
-  Value f = vm.constructInstance(vm.findClass("flash.text.TextFormat"), a, 13);
-  for (const char* k : {"blockIndent", "letterSpacing"}) vm.setPublic(f, k, Value::integer(0));
-  vm.setPublic(f, "bullet", Value::boolean(false));
-  vm.setPublic(f, "kerning", Value::boolean(false));
-  vm.setPublic(f, "tabStops", Value::object(vm.newArray()));
-  return f;
+Value fontName(Vm& vm, const Value& s, const Value*, int) {
+  const FontDef* f = fontDef(vm, fontIdOf(vm, s));
+  return f ? Value::string(trimmed(f->name)) : Value::null();
+}
+Value fontStyle(Vm& vm, const Value& s, const Value*, int) {
+  const FontDef* f = fontDef(vm, fontIdOf(vm, s));
+  if (!f) return Value::null();
+  return Value::string(f->bold && f->italic ? "boldItalic" : f->bold ? "bold" : f->italic ? "italic" : "regular");
+}
+Value fontType(Vm& vm, const Value& s, const Value*, int) {
+  const FontDef* f = fontDef(vm, fontIdOf(vm, s));
+  return f ? Value::string(f->glyphs.empty() ? "device" : "embedded") : Value::null();
+}
+Value hasGlyphs(Vm& vm, const Value& s, const Value* a, int c) {
+  auto font = fontsOf(vm).byId(fontIdOf(vm, s));
+  if (!font) return Value::boolean(false);
+  for (char32_t ch : text::fromUtf8(vm.toString(arg(a, c, 0))))
+    if (font->glyphIndex(ch) < 0) return Value::boolean(false);
+  return Value::boolean(true);
 }
 
-Value copyFormat(Vm& vm, const Value& from) {
-  Value f = vm.constructInstance(vm.findClass("flash.text.TextFormat"), nullptr, 0);
-  for (const char* k :
-       {"font", "size", "color", "bold", "italic", "underline", "url", "target", "align", "leftMargin", "rightMargin",
-        "indent", "leading", "blockIndent", "bullet", "kerning", "letterSpacing", "tabStops"})
-    vm.setPublic(f, k, vm.getPublic(from, k));
-  return f;
+Value enumerateFonts(Vm& vm, const Value&, const Value*, int) {
+  FlashRuntime* rt = runtimeOf(vm);
+  std::vector<Value> out;
+  ClassObject* cls = vm.findClass("flash.text.Font");
+  // Fonts with layout (those text can be set in), by name.
+  std::vector<std::pair<std::string, uint16_t>> fonts;
+  if (rt && rt->movie)
+    for (const auto& [id, ch] : rt->movie->characters) {
+      const auto* f = std::get_if<FontDef>(&ch.def);
+      if (f && f->version >= 2 && f->hasLayout && !trimmed(f->name).empty()) fonts.push_back({trimmed(f->name), id});
+    }
+  std::stable_sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (cls)
+    for (const auto& [name, id] : fonts) {
+      Object* o = vm.newInstanceShell(cls);
+      o->dyn.set(kFontKey, Value::integer(id));
+      o->dyn.setDontEnum(kFontKey, true);
+      out.push_back(Value::object(o));
+    }
+  return Value::object(vm.newArray(std::move(out)));
 }
 
-Value getDefaultFormat(Vm& vm, const Value& s, const Value*, int) {
-  const Value* v = s.o->dyn.find(
-      "\x01"
-      "defaultTextFormat");
-  return copyFormat(vm, v ? *v : defaultFormat(vm));
+void installFont(Vm& vm) {
+  ClassObject* font = vm.defineClass("flash.text", "Font", vm.objectClass, nullptr, ObjKind::Plain, true);
+  vm.getter(font, "fontName", fontName);
+  vm.getter(font, "fontStyle", fontStyle);
+  vm.getter(font, "fontType", fontType);
+  vm.method(font, "hasGlyphs", hasGlyphs, 1);
+  vm.method(font, "enumerateFonts", enumerateFonts, 0, true);
+  vm.method(
+      font, "registerFont", [](Vm&, const Value&, const Value*, int) { return Value(); }, 1, true);
 }
-Value setDefaultFormat(Vm& vm, const Value& s, const Value* a, int c) {
-  Value v = arg(a, c, 0);
-  if (v.isNullish()) vm.throwError("TypeError", 2007, "Parameter format must be non-null.");
-  Value merged = getDefaultFormat(vm, s, nullptr, 0);
-  for (const char* k :
-       {"font", "size", "color", "bold", "italic", "underline", "url", "target", "align", "leftMargin", "rightMargin",
-        "indent", "leading", "blockIndent", "bullet", "kerning", "letterSpacing", "tabStops"}) {
-    Value x = vm.getPublic(v, k);
-    if (!x.isNull()) vm.setPublic(merged, k, x);
-  }
-  s.o->dyn.set(
-      "\x01"
-      "defaultTextFormat",
-      merged);
-  s.o->dyn.setDontEnum(
-      "\x01"
-      "defaultTextFormat",
-      true);
-  return Value();
+
+void constants(Vm& vm, const char* name, std::initializer_list<std::pair<const char*, const char*>> values) {
+  ClassObject* cls = vm.defineClass("flash.text", name, vm.objectClass, nullptr);
+  for (const auto& [k, v] : values) vm.constant(cls, k, Value::string(v));
 }
 
 }  // namespace
 
+text::FontLibrary& fontsOf(Vm& vm) {
+  FlashRuntime* rt = runtimeOf(vm);
+  if (rt && rt->ctx && rt->ctx->library) return rt->ctx->library->fonts();
+  static MovieData none;
+  static text::FontLibrary empty(none);
+  return empty;
+}
+
+text::PartialFormat partialFormatOf(Vm& vm, const Value& tf) {
+  text::PartialFormat p;
+  auto get = [&](const char* name) { return vm.getPublic(tf, name); };
+  auto number = [&](const char* name, std::optional<float>& out, bool positive) {
+    Value v = get(name);
+    if (v.isNullish()) return;
+    double n = vm.toNumber(v);
+    if (std::isfinite(n)) out = twips(positive ? std::max(0.0, n) : n);
+  };
+  auto flag = [&](const char* name, std::optional<bool>& out) {
+    Value v = get(name);
+    if (!v.isNullish()) out = vm.toBoolean(v);
+  };
+  auto str = [&](const char* name, std::optional<std::string>& out) {
+    Value v = get(name);
+    if (!v.isNullish()) out = vm.toString(v);
+  };
+  str("font", p.font);
+  number("size", p.size, true);
+  if (Value v = get("color"); !v.isNullish()) {
+    uint32_t c = vm.toUint(v);
+    p.color = Rgba{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
+  }
+  flag("bold", p.bold), flag("italic", p.italic), flag("underline", p.underline);
+  flag("kerning", p.kerning), flag("bullet", p.bullet);
+  number("letterSpacing", p.letterSpacing, false);
+  str("url", p.url), str("target", p.target);
+  if (Value v = get("align"); !v.isNullish()) {
+    std::string s = vm.toString(v);
+    p.align = s == "right" || s == "end" ? text::Align::Right
+              : s == "center"            ? text::Align::Center
+              : s == "justify"           ? text::Align::Justify
+                                         : text::Align::Left;
+  }
+  number("leftMargin", p.leftMargin, true), number("rightMargin", p.rightMargin, true);
+  number("indent", p.indent, false), number("blockIndent", p.blockIndent, true);
+  number("leading", p.leading, false);
+  return p;
+}
+
+Value textFormatObject(Vm& vm, const text::PartialFormat& p) {
+  Value tf = vm.constructInstance(vm.findClass("flash.text.TextFormat"), nullptr, 0);
+  auto set = [&](const char* name, const Value& v) { vm.setPublic(tf, name, v); };
+  // Sizes and distances read back in whole pixels; letter spacing keeps its fraction.
+  auto px = [&](const char* name, const std::optional<float>& v) {
+    if (v) set(name, Value::number(std::round(pixels(*v))));
+  };
+  auto flag = [&](const char* name, const std::optional<bool>& v) {
+    if (v) set(name, Value::boolean(*v));
+  };
+  if (p.font) set("font", Value::string(*p.font));
+  px("size", p.size);
+  if (p.color)
+    set("color", Value::number(double((uint32_t(p.color->r) << 16) | (uint32_t(p.color->g) << 8) | p.color->b)));
+  flag("bold", p.bold), flag("italic", p.italic), flag("underline", p.underline);
+  flag("kerning", p.kerning), flag("bullet", p.bullet);
+  if (p.letterSpacing) set("letterSpacing", Value::number(pixels(*p.letterSpacing)));
+  if (p.url) set("url", Value::string(*p.url));
+  if (p.target) set("target", Value::string(*p.target));
+  if (p.align) set("align", Value::string(alignName(*p.align)));
+  px("leftMargin", p.leftMargin), px("rightMargin", p.rightMargin), px("indent", p.indent);
+  px("blockIndent", p.blockIndent), px("leading", p.leading);
+  if (p.font) set("tabStops", Value::object(vm.newArray()));
+  return tf;
+}
+
 void installFlashText(Vm& vm) {
-  ClassObject* interactive = vm.findClass("flash.display.InteractiveObject");
-  ClassObject* field = vm.defineClass("flash.text", "TextField", interactive, nullptr, ObjKind::Plain, true);
-  field->nativeInit = noop;
-  installProps(vm, field, std::make_integer_sequence<int, kFieldCount>());
-  vm.getter(field, "length", textLength);
-  vm.method(field, "appendText", appendText, 1);
-  vm.getter(field, "defaultTextFormat", getDefaultFormat);
-  vm.setter(field, "defaultTextFormat", setDefaultFormat);
-  vm.method(field, "getTextFormat", getDefaultFormat, 2);
-  for (const char* m : {"setTextFormat", "setSelection", "replaceText", "replaceSelectedText"})
-    vm.method(field, m, noop, 1);
-  static const char* const kAuto[][2] = {{"CENTER", "center"}, {"LEFT", "left"}, {"NONE", "none"}, {"RIGHT", "right"}};
-  ClassObject* autoSize = vm.defineClass("flash.text", "TextFieldAutoSize", vm.objectClass, nullptr);
-  for (const auto& k : kAuto) vm.constant(autoSize, k[0], Value::string(k[1]));
-  ClassObject* type = vm.defineClass("flash.text", "TextFieldType", vm.objectClass, nullptr);
-  vm.constant(type, "DYNAMIC", Value::string("dynamic"));
-  vm.constant(type, "INPUT", Value::string("input"));
+  installTextField(vm);
+  installFont(vm);
+  installFocus(vm);
+  constants(vm, "TextFieldAutoSize", {{"CENTER", "center"}, {"LEFT", "left"}, {"NONE", "none"}, {"RIGHT", "right"}});
+  constants(vm, "TextFieldType", {{"DYNAMIC", "dynamic"}, {"INPUT", "input"}});
+  constants(vm, "AntiAliasType", {{"ADVANCED", "advanced"}, {"NORMAL", "normal"}});
+  constants(vm, "GridFitType", {{"NONE", "none"}, {"PIXEL", "pixel"}, {"SUBPIXEL", "subpixel"}});
+  constants(vm, "FontStyle",
+            {{"BOLD", "bold"}, {"BOLD_ITALIC", "boldItalic"}, {"ITALIC", "italic"}, {"REGULAR", "regular"}});
+  constants(vm, "FontType", {{"DEVICE", "device"}, {"EMBEDDED", "embedded"}, {"EMBEDDED_CFF", "embeddedCFF"}});
+  constants(vm, "TextDisplayMode", {{"CRT", "crt"}, {"DEFAULT", "default"}, {"LCD", "lcd"}});
 }
 
 }  // namespace swf::avm2

@@ -176,6 +176,8 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
     for (int i = 0; i < params; ++i)
       if (!isPrimitiveType(p.paramTypes[size_t(i)]) && info.paramTypes[size_t(i)])
         p.paramClasses[size_t(i)] = vm.findClassByMultiname(f.mod, info.paramTypes[size_t(i)]);
+    if (!isPrimitiveType(p.returnType) && info.returnType)
+      p.returnClass = vm.findClassByMultiname(f.mod, info.returnType);
     p.typesResolved = true;
   }
   for (int i = 0; i < params; ++i) {
@@ -205,6 +207,15 @@ static void bindArguments(Vm& vm, Frame& f, const Value& self, const Value* args
 uint32_t nextEnumIndex(Vm& vm, Object* o, uint32_t i);
 Value enumName(Vm& vm, Object* o, uint32_t i);
 Value enumValue(Vm& vm, Object* o, uint32_t i);
+
+// A return value as the method's declared type takes it; a value of another class is the
+// player's coercion error.
+Value Vm::coerceReturn(const Prepared& p, const Value& v) {
+  if (p.returnType.empty() || p.returnType == "*") return v;
+  if (p.returnType == "void") return Value();
+  if (p.returnClass) return coerceToClass(v, p.returnClass);
+  return coerceSlot(v, p.returnType);
+}
 
 Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* args, int argc) {
   Prepared& p = *prepare(m);
@@ -511,13 +522,10 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             if (in.op != 0x4F) f.push(r);
             break;
           }
-          case 0x47:
-            return Value();
-          case 0x48: {
-            Value r = f.pop();
-            if (!p.returnType.empty() && p.returnType != "*") r = coerceSlot(r, p.returnType);
-            return r;
-          }
+          case 0x47:  // returnvoid: undefined as the declared type takes it (0 for int, false, null)
+            return coerceReturn(p, Value());
+          case 0x48:
+            return coerceReturn(p, f.pop());
           case 0x49: {  // constructsuper
             auto args = f.popArgs(in.a);
             Value self = f.pop();
@@ -589,8 +597,8 @@ Value Vm::interpret(Method* m, Scope* outer, const Value& self, const Value* arg
             f.push(callPublic(obj, "descendants", {Value::string(n.local)}));
             break;
           }
-          case 0x5A: {  // newcatch
-            const Handler& h = p.handlers[in.a];  // checked when the body was prepared
+          case 0x5A: {  // newcatch (its handler checked when the body was prepared)
+            const Handler& h = p.handlers[in.a];
             Object* c = heap.make<Object>();
             c->kind = ObjKind::Activation;
             auto* t = new Traits();

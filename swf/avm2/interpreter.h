@@ -30,6 +30,7 @@ struct Prepared {
   std::vector<ClassObject*> paramClasses;  // resolved on first call; null = no check
   std::vector<std::string> paramTypes;
   std::string returnType;
+  ClassObject* returnClass = nullptr;  // resolved with paramClasses; null = no class check
   bool typesResolved = false;
 };
 

@@ -19,6 +19,31 @@ MovieScripts::~MovieScripts() {
   vm_->player = nullptr;
 }
 
+// DefineSceneAndFrameLabelData: the scenes (start frame, name) and then the frame labels,
+// which scripts see in place of the FrameLabel tags'. A broken tag keeps what it read whole.
+void MovieScripts::readScenes(const Bytes& data) {
+  constexpr uint32_t kMaxScenes = 16000, kMaxLabels = 16000;
+  Reader r(data.data(), data.size());
+  uint32_t count = r.encodedU32();
+  std::vector<std::pair<int, std::string>> scenes;
+  for (uint32_t i = 0; i < count && i < kMaxScenes && r.ok(); ++i) {
+    uint32_t start = r.encodedU32();
+    std::string name = r.string(10);
+    if (!r.ok() || start > uint32_t(INT32_MAX)) break;
+    scenes.push_back({int(start), name});
+  }
+  if (scenes.empty()) return;
+  runtime_->scenes = std::move(scenes);
+  uint32_t labels = r.encodedU32();
+  runtime_->frameLabels.clear();
+  for (uint32_t i = 0; i < labels && i < kMaxLabels && r.ok(); ++i) {
+    uint32_t frame = r.encodedU32();
+    std::string name = r.string(10);
+    if (!r.ok() || frame >= uint32_t(INT32_MAX)) break;
+    runtime_->frameLabels.push_back({int(frame) + 1, name});
+  }
+}
+
 void MovieScripts::runBlocks(const Frame& frame) {
   for (const auto& tag : frame.tags) {
     const auto* raw = std::get_if<RawTag>(&tag);
@@ -28,6 +53,8 @@ void MovieScripts::runBlocks(const Frame& frame) {
       if (!splitDoAbc(raw->code, raw->data.data(), raw->data.size(), block)) continue;
       std::string error;
       vm_->loadAbc(block.abc, block.size, (block.flags & 1) != 0, &error);
+    } else if (raw->code == kDefineSceneAndFrameLabelData) {
+      readScenes(raw->data);
     } else if (raw->code == kSymbolClass) {
       Reader r(raw->data.data(), raw->data.size());
       uint16_t count = r.u16();
@@ -51,7 +78,7 @@ void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ct
   runtime_->movie = &movie;
   runtime_->stageWidth = movie.header.stage.width() / 20.0;
   runtime_->stageHeight = movie.header.stage.height() / 20.0;
-  if (movie.header.frameRate > 0) runtime_->frameRate = movie.header.frameRate;
+  if (movie.header.frameRate >= 0) runtime_->frameRate = movie.header.frameRate;  // 0 reads as 0
   runtime_->afterAdvance = [this, &movie] {
     size_t frame = size_t(root_->current());
     if (frame < ran_.size() && !ran_[frame]) {
@@ -91,6 +118,14 @@ void MovieScripts::key(bool down, int keyCode, uint32_t charCode) {
   runtime_->keyEvent(down, keyCode, charCode);
   runtime_->syncTransforms();
 }
+
+void MovieScripts::textInput(int keyCode, uint32_t charCode) {
+  if (!root_) return;
+  runtime_->textInput(keyCode, charCode);
+  runtime_->syncTransforms();
+}
+
+void MovieScripts::setClipboard(ClipboardPort* clipboard) { runtime_->clipboard = clipboard; }
 
 bool MovieScripts::pressableAt(double x, double y) const { return root_ && runtime_->pressableAt(x, y); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "swf/format/movie_data.h"
+#include "swf/host.h"
 
 namespace swf {
 class Timeline;
@@ -41,10 +42,14 @@ class MovieScripts {
   enum class Mouse { Move, Down, Up };
   void mouse(Mouse what, double x, double y);
   void key(bool down, int keyCode, uint32_t charCode);
+  void textInput(int keyCode, uint32_t charCode);
+  // Where Ctrl+C, X and V in text fields go (none: they do nothing).
+  void setClipboard(ClipboardPort* clipboard);
   bool pressableAt(double x, double y) const;
 
  private:
   void runBlocks(const Frame& frame);
+  void readScenes(const Bytes& data);
   std::unique_ptr<Vm> vm_;
   std::unique_ptr<FlashRuntime> runtime_;
   std::vector<bool> ran_;

@@ -19,6 +19,11 @@ const Binding* Traits::find(const std::string& name, const std::vector<NsId>* se
   auto it = byName.find(name);
   if (it == byName.end()) return nullptr;
   if (!set) return it->second.empty() ? nullptr : &it->second.front();
+  // A public binding wins over the private or internal ones of the same name the set also
+  // opens (a subclass's public field over its base's private one, as the player finds it).
+  if (std::find(set->begin(), set->end(), kPublicNs) != set->end())
+    for (const auto& b : it->second)
+      if (b.ns == kPublicNs) return &b;
   for (NsId ns : *set)
     for (const auto& b : it->second)
       if (b.ns == ns) return &b;

@@ -113,6 +113,7 @@ class Vm {
   Value coerceTo(const Value& v, const std::string& typeName);
   Value coerceToClass(const Value& v, ClassObject* cls);
   Value coerceSlot(const Value& v, const std::string& typeName);
+  Value coerceReturn(const Prepared& p, const Value& v);
   void setArrayLength(ArrayObject* a, const Value& v);
   std::string typeOf(const Value& v);
   std::string describeForError(const Value& v);  // "Foo", "null", class name for 1034
@@ -249,6 +250,8 @@ void installStringClass(Vm& vm);
 void installArrayClass(Vm& vm);
 void installErrorClasses(Vm& vm);
 void installVectorClass(Vm& vm);
+// Array's and Vector's toLocaleString: each element's own toLocaleString, joined by commas.
+Value listToLocaleString(Vm& vm, const Value& self, const Value* a, int c);
 void installMiscClasses(Vm& vm);  // Date, RegExp, JSON, flash.utils
 void installFlashClasses(Vm& vm);  // the player's classes: flash.events, flash.display, flash.geom ...
 

@@ -107,6 +107,37 @@ void Drawing::lineTo(double x, double y) {
   changed();
 }
 
+// A cubic Bezier as quadratic pieces: the curve is cut in equal parts of its parameter and
+// each part becomes the quadratic through its ends whose control point is the mean of the
+// part's two control points pushed out (3(c1 + c2) - (p0 + p3)) / 4.
+void Drawing::cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  constexpr int kPieces = 8;
+  double p0x = penX_ / 20.0, p0y = penY_ / 20.0;
+  auto at = [&](double t, double& ox, double& oy) {
+    double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    ox = a * p0x + b * c1x + c * c2x + d * x;
+    oy = a * p0y + b * c1y + c * c2y + d * y;
+  };
+  // The derivative gives each piece's inner control points.
+  auto tangent = [&](double t, double& ox, double& oy) {
+    double u = 1 - t;
+    ox = 3 * u * u * (c1x - p0x) + 6 * u * t * (c2x - c1x) + 3 * t * t * (x - c2x);
+    oy = 3 * u * u * (c1y - p0y) + 6 * u * t * (c2y - c1y) + 3 * t * t * (y - c2y);
+  };
+  double sx = p0x, sy = p0y;
+  for (int i = 1; i <= kPieces; ++i) {
+    double t0 = double(i - 1) / kPieces, t1 = double(i) / kPieces, h = t1 - t0;
+    double ex, ey, d0x, d0y, d1x, d1y;
+    at(t1, ex, ey);
+    tangent(t0, d0x, d0y);
+    tangent(t1, d1x, d1y);
+    double k1x = sx + d0x * h / 3, k1y = sy + d0y * h / 3, k2x = ex - d1x * h / 3, k2y = ey - d1y * h / 3;
+    curveTo((3 * (k1x + k2x) - (sx + ex)) / 4, (3 * (k1y + k2y) - (sy + ey)) / 4, ex, ey);
+    sx = ex;
+    sy = ey;
+  }
+}
+
 void Drawing::curveTo(double cx, double cy, double x, double y) {
   int32_t c0 = twips(cx), c1 = twips(cy), a0 = twips(x), a1 = twips(y);
   ShapeRecord r;

@@ -27,6 +27,7 @@ class Drawing {
   void moveTo(double x, double y);
   void lineTo(double x, double y);
   void curveTo(double cx, double cy, double x, double y);
+  void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
   void clear();
 
   // Whole figures in the styles in force, as the player draws them.

@@ -13,9 +13,7 @@ struct Candidate {
   ObjectRef ref;
   Box box;
   std::optional<double> tabIndex;
-  size_t order = 0;        // display order, the last tie-breaker
-  bool automatic = false;  // taken when no object has a tabIndex
-  bool indexed = false;    // taken when some object has one (and this one has too)
+  bool automatic = false, indexed = false;  // as in TabCandidate
 };
 
 bool inputText(CharacterLibrary& lib, const DisplayObject& obj) {
@@ -50,8 +48,7 @@ struct Collector {
       bool field = obj.kind == CharacterKind::EditText;
       bool automatic = field ? byDefault && p.tabEnabled.value_or(true) : p.tabEnabled.value_or(byDefault);
       bool indexed = p.tabIndex && (field ? automatic : p.tabEnabled.value_or(true));
-      if (automatic || indexed)
-        out.push_back({ref, boundsOf(lib, obj, cm), p.tabIndex, out.size(), automatic, indexed});
+      if (automatic || indexed) out.push_back({ref, boundsOf(lib, obj, cm), p.tabIndex, automatic, indexed});
       if (obj.timeline && obj.kind != CharacterKind::Button && p.tabChildren) visit(*obj.timeline, cm, nesting + 1);
     }
   }
@@ -59,32 +56,39 @@ struct Collector {
 
 }  // namespace
 
+std::vector<size_t> orderCandidates(const std::vector<TabCandidate>& all) {
+  std::vector<size_t> order;
+  bool custom = std::any_of(all.begin(), all.end(), [](const TabCandidate& x) { return x.tabIndex.has_value(); });
+  for (size_t i = 0; i < all.size(); ++i)
+    if (custom ? all[i].indexed : all[i].automatic) order.push_back(i);
+  if (custom) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return *all[a].tabIndex < *all[b].tabIndex; });
+    return order;
+  }
+  // Positions in whole twips, as the player keeps them.
+  auto y = [&](size_t i) { return std::round(all[i].y); };
+  auto x = [&](size_t i) { return std::round(all[i].x); };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (y(a) != y(b)) return y(a) < y(b);
+    return x(a) < x(b);
+  });
+  // Tab goes to the next position strictly after the current one: of objects at one
+  // position, only the first in display order is ever reached.
+  order.erase(std::unique(order.begin(), order.end(), [&](size_t a, size_t b) { return y(a) == y(b) && x(a) == x(b); }),
+              order.end());
+  return order;
+}
+
 std::vector<ObjectRef> tabOrder(Timeline& root, CharacterLibrary& lib, InputScripts& input, TabScripts& tab) {
   Collector c{lib, input, tab, {}};
   if (tab.tabProperties(ObjectRef::of(root)).tabChildren) c.visit(root, toStage(root), 0);
-  std::vector<Candidate>& all = c.out;
-  bool custom = std::any_of(all.begin(), all.end(), [](const Candidate& x) { return x.tabIndex.has_value(); });
-  if (custom) {
-    all.erase(std::remove_if(all.begin(), all.end(), [](const Candidate& x) { return !x.indexed; }), all.end());
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Candidate& a, const Candidate& b) { return *a.tabIndex < *b.tabIndex; });
-  } else {
-    all.erase(std::remove_if(all.begin(), all.end(), [](const Candidate& x) { return !x.automatic; }), all.end());
-    // Positions in whole twips, as the player keeps them.
-    auto y = [](const Candidate& c) { return c.box.empty() ? 0 : std::round(c.box.ymin); };
-    auto x = [](const Candidate& c) { return c.box.empty() ? 0 : std::round(c.box.xmin); };
-    std::stable_sort(all.begin(), all.end(), [&](const Candidate& a, const Candidate& b) {
-      if (y(a) != y(b)) return y(a) < y(b);
-      return x(a) < x(b);
-    });
-    // Tab goes to the next position strictly after the current one: of objects at one
-    // position, only the first in display order is ever reached.
-    all.erase(std::unique(all.begin(), all.end(),
-                          [&](const Candidate& a, const Candidate& b) { return y(a) == y(b) && x(a) == x(b); }),
-              all.end());
-  }
+  std::vector<TabCandidate> candidates;
+  for (const Candidate& x : c.out)
+    candidates.push_back(
+        {x.box.empty() ? 0 : x.box.xmin, x.box.empty() ? 0 : x.box.ymin, x.tabIndex, x.automatic, x.indexed});
   std::vector<ObjectRef> order;
-  for (auto& x : all) order.push_back(x.ref);
+  for (size_t i : orderCandidates(candidates)) order.push_back(c.out[i].ref);
   return order;
 }
 

@@ -31,6 +31,17 @@ class TabScripts {
   virtual TabProperties tabProperties(const ObjectRef& obj) = 0;
 };
 
+// One object that may take part in the order, as either script machine sees it: where its
+// box's top-left corner stands on the stage (twips) and what its properties make of it.
+struct TabCandidate {
+  double x = 0, y = 0;
+  std::optional<double> tabIndex;
+  bool automatic = false;  // taken when no object has a tabIndex
+  bool indexed = false;    // taken when some object has one (and this one has too)
+};
+// The candidates (given in display order) that take part, as indexes into `all`, in order.
+std::vector<size_t> orderCandidates(const std::vector<TabCandidate>& all);
+
 std::vector<ObjectRef> tabOrder(Timeline& root, CharacterLibrary& lib, InputScripts& input, TabScripts& tab);
 // The object after `current` (before it when `backwards`) in `order`, wrapping around; the
 // first (last) when `current` is not in it; empty when the order is.

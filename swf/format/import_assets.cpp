@@ -48,7 +48,7 @@ int importCharacters(MovieData& into, const MovieData& from, const ImportAssets&
     Character alias = *src;
     alias.id = asset.characterId;
     into.characters.emplace(alias.id, std::move(alias));
-    into.exports.push_back({asset.characterId, asset.name});
+    into.exports.push_back({asset.characterId, asset.name, 0});
     ++imported;
   }
   return imported;

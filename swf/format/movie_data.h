@@ -131,6 +131,7 @@ using ControlTag =
 // The control tags of one frame, in file order, up to and excluding its ShowFrame.
 struct Frame {
   std::vector<ControlTag> tags;
+  size_t end = 0;  // offset of the frame's ShowFrame (or of where its tags stop)
 };
 
 // ---- Characters --------------------------------------------------------------------------
@@ -290,6 +291,7 @@ struct Character {
 struct ExportedAsset {
   uint16_t characterId = 0;
   std::string name;
+  size_t offset = 0;  // of the ExportAssets tag: the name exists once the movie has arrived there
 };
 
 struct ImportAssets {

@@ -128,6 +128,7 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
     Reader body = r.sub(length);
     if (code == kEnd) break;
     if (code == kShowFrame) {
+      frame.end = at;
       frames.push_back(std::move(frame));
       frame = Frame();
       if (!withinBudget(sizeof(Frame), code, at)) break;
@@ -139,6 +140,7 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
     for (size_t i = before; i < frame.tags.size(); ++i) bytes += footprint(frame.tags[i]);
     if (!withinBudget(bytes, code, at)) break;
   }
+  frame.end = offsetOf(r);
   if (!frame.tags.empty()) frames.push_back(std::move(frame));
 }
 
@@ -162,7 +164,9 @@ void Parser::tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSpr
   std::string why;
   if (!inSprite) {
     Reader copy = body;
+    size_t exportsBefore = m_.exports.size();
     handled = movieTag(code, copy);
+    for (size_t i = exportsBefore; i < m_.exports.size(); ++i) m_.exports[i].offset = at;
     if (handled == Handled::No) handled = modifierTag(code, copy, why);
   }
   if (handled == Handled::Ok) return;

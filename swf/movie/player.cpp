@@ -126,17 +126,25 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
         continue;
       }
       importCharacters(m.movie, other, imp);
+      // Imported characters are there from the start (their offsets are the other file's).
+      for (const auto& asset : imp.assets) {
+        auto it = m.movie.characters.find(asset.characterId);
+        if (it != m.movie.characters.end()) it->second.offset = 0;
+      }
     }
   }
   for (const auto& tp : m.movie.problems) m.problems.push_back({tp.tagCode, tp.offset, tp.what});
   m.library = std::make_unique<CharacterLibrary>(m.movie);
   m.ctx.library = m.library.get();
+  if (ports.deviceFonts) m.library->setDeviceFonts(ports.deviceFonts);
   m.audio = std::make_unique<audio::MovieAudio>(m.movie, ports.mp3);
   m.ctx.sound = m.audio.get();
   m.loads = std::make_unique<MovieLoads>(ports.loader);
   m.ctx.loads = m.loads.get();
   m.loads->rootBytes = size;
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
+  m.ctx.loadingRoot = m.root.get();
+  m.ctx.loadedTo = 0;
   bool as3 = m.movie.fileAttributes && m.movie.fileAttributes->actionScript3();
   m.hasScripts = as3 || movieHasActions(m.movie);
   if (!as3) {
@@ -160,6 +168,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
     m.scripts = std::make_unique<avm2::MovieScripts>([log](const std::string& line) {
       if (log) log->trace(line);
     });
+    m.scripts->setClipboard(ports.clipboard);
     m.scripts->start(m.movie, *m.root, m.ctx);
   }
   return p;
@@ -287,6 +296,7 @@ void Player::focusLost() {
 }
 void Player::focusGained() {}
 void Player::textInput(int keyCode, uint32_t charCode) {
+  if (impl_->scripts) impl_->scripts->textInput(keyCode, charCode);
   if (impl_->machine) impl_->machine->textInput(keyCode, charCode);
 }
 void Player::setKeysType(bool on) {

@@ -14,6 +14,9 @@
 namespace swf {
 
 class Timeline;
+namespace text {
+class TextField;
+}
 
 // A display object a script made, with what it drew and its own script-made children.
 struct ScriptNode {
@@ -24,6 +27,8 @@ struct ScriptNode {
   // A linked symbol's own timeline: drawn as a clip (its drawing and script children are
   // that timeline's ScriptClip) in place of the two above.
   const Timeline* timeline = nullptr;
+  // A TextField a script made: drawn in place of a drawing.
+  std::shared_ptr<text::TextField> field;
 };
 
 struct ScriptClip {

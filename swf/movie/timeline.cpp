@@ -22,12 +22,18 @@ Placement newPlacement(const PlaceObject& p, int frame) {
   return n;
 }
 
-void applyPlace(Placements& state, const PlaceObject& p, int frame) {
+bool arrived(const PlayContext& ctx, uint16_t id) {
+  if (ctx.loadedTo == SIZE_MAX || !ctx.library) return true;
+  const Character* c = ctx.library->character(id);
+  return !c || c->offset <= ctx.loadedTo;
+}
+
+void applyPlace(Placements& state, const PlaceObject& p, int frame, const PlayContext& ctx) {
   auto it = state.find(p.depth);
   bool modify = p.version >= 2 && p.move;
   if (it == state.end()) {
     // A new object. A move that finds nothing to modify places its character, if any.
-    if (p.characterId) state.emplace(p.depth, newPlacement(p, frame));
+    if (p.characterId && arrived(ctx, *p.characterId)) state.emplace(p.depth, newPlacement(p, frame));
     return;
   }
   if (!modify) return;  // Flash Player refuses to place onto an occupied depth
@@ -98,6 +104,8 @@ void Timeline::advanceOwn(PlayContext& ctx, bool loop) {
 void Timeline::gotoFrame(int frame, PlayContext& ctx) {
   frame = std::clamp(frame, 0, frameCount() - 1);
   if (frame == current_) return;
+  if (this == ctx.loadingRoot && size_t(frame) < frames_.size())
+    ctx.loadedTo = std::max(ctx.loadedTo, frames_[size_t(frame)].end);
   Placements state;
   if (frame > current_) {
     state = currentPlacements();
@@ -133,7 +141,7 @@ void Timeline::applyFrames(Placements& state, int from, int to, PlayContext& ctx
     for (const auto& tag : frames_[size_t(f)].tags) {
       if (++ctx.tagsThisTick > kMaxTagsPerTick) return;
       if (auto* p = std::get_if<PlaceObject>(&tag))
-        applyPlace(state, *p, f);
+        applyPlace(state, *p, f, ctx);
       else if (auto* r = std::get_if<RemoveObject>(&tag))
         state.erase(r->depth);
     }

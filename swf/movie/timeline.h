@@ -109,6 +109,11 @@ struct PlayContext {
   uint32_t instances = 0;  // unnamed clips and buttons so far: they are called "instanceN"
   // Movies that scripts load, and the levels above 0.
   MovieLoads* loads = nullptr;
+  // The movie arrives frame by frame: a character whose definition lies past the end of the
+  // furthest frame the root has reached cannot be placed yet (a PlaceObject of it places
+  // nothing). The root named here moves the mark; without one everything is there.
+  const Timeline* loadingRoot = nullptr;
+  size_t loadedTo = SIZE_MAX;
 };
 
 class Timeline;
@@ -138,8 +143,10 @@ struct DisplayObject {
   std::unique_ptr<Timeline> timeline;  // sprites only
   uint64_t bornTick = 0;
   LiveToken token;
-  std::unique_ptr<text::TextField> field;  // edit text: this instance's own field
-  ObjectHandle handle;                     // edit text: what scripts hold
+  // edit text: this instance's own field (shared with an ActionScript 3 TextField object,
+  // which keeps it when the timeline lets it go)
+  std::shared_ptr<text::TextField> field;
+  ObjectHandle handle;      // edit text: what scripts hold
   uint8_t buttonShown = 0;  // buttons: the record state they show (display/button.h)
 };
 

@@ -129,6 +129,26 @@ void TextField::setFormat(size_t begin, size_t end, const TextFormat& format) {
   changed();
 }
 
+void TextField::setTextColor(Rgba color) {
+  default_.color = color;
+  StyledText next;  // spans that now agree merge
+  size_t from = 0;
+  for (const auto& span : content_.spans) {
+    TextFormat f = span.format;
+    f.color = color;
+    next.append(content_.text.substr(from, span.end - from), f);
+    from = span.end;
+  }
+  content_ = std::move(next);
+  changed();
+}
+
+int TextField::maxHScroll(FontLibrary& fonts) {
+  const TextLayout& l = layout(fonts);
+  double room = shownBounds(fonts).width() - 2 * kGutter;
+  return std::max(0, int(std::lround((l.textWidth - room) / 20)));
+}
+
 void TextField::setScroll(int line) { scroll_ = std::max(1, line); }
 
 const TextLayout& TextField::layout(FontLibrary& fonts) {

@@ -66,6 +66,8 @@ class TextField {
   const StyledText& content() const { return content_; }
   // Replaces the formats of [begin, end) with `format` (TextField.setTextFormat).
   void setFormat(size_t begin, size_t end, const TextFormat& format);
+  // TextField.textColor: the default format and every character take `color`.
+  void setTextColor(Rgba color);
 
   // The caret and the selection: characters [selectionBegin(), selectionEnd()); the caret is
   // the end that moves. Kept within the text whatever changes it.
@@ -89,6 +91,8 @@ class TextField {
   int bottomScroll(FontLibrary& fonts);
   int numLines(FontLibrary& fonts) { return int(layout(fonts).lines.size()); }
   float hscroll = 0;  // twips
+  // The furthest hscroll, whole pixels: how far the widest line overhangs the box.
+  int maxHScroll(FontLibrary& fonts);
 
   // The scale and rotation scripts last gave the field (_xscale, _yscale, _rotation), with
   // the a, b, c, d they made: Flash Player keeps them apart from the matrix, so a flip

@@ -175,6 +175,7 @@ class Layouter {
       if (run.font && (!run.glyphs.empty() || run.underlineWidth > 0)) out_.runs.push_back(std::move(run));
     }
     if (end < out_.charX.size()) out_.charX[end] = x;
+    lb.right = x;
     lb.runCount = out_.runs.size() - lb.firstRun;
     out_.textWidth = std::max(out_.textWidth, lb.width + left - lineLeft(pf, first) + pf.leftMargin);
     out_.lines.push_back(lb);

@@ -33,6 +33,7 @@ struct LineBox {
   size_t begin = 0, end = 0;                            // characters, the paragraph's break excluded
   float top = 0, ascent = 0, descent = 0, leading = 0;  // twips
   float left = 0, width = 0;                            // the ink's start and extent
+  float right = 0;                                      // where the pen stops after the line
   size_t firstRun = 0, runCount = 0;                    // in TextLayout::runs
   float bottom() const { return top + ascent + descent; }
 };

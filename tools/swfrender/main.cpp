@@ -8,6 +8,7 @@
 // what the movie played over its ticks, 44.1 kHz 16-bit stereo, exactly one frame's worth
 // of samples per tick (44100 / frame rate, the fraction carried to the next tick).
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -133,6 +134,19 @@ class TraceLog : public swf::LogPort {
 
  private:
   bool on_;
+};
+
+// getURL goes nowhere; fscommand("quit") closes the player, as the standalone player does
+// (the run ends after that tick).
+class Navigator : public swf::NavigatorPort {
+ public:
+  void getUrl(const std::string&, const std::string&) override {}
+  void fsCommand(const std::string& command, const std::string&) override {
+    std::string c = command;
+    for (char& ch : c) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (c == "quit") quit = true;
+  }
+  bool quit = false;
 };
 
 // Files a movie names, read beside the movie or below it: the same reach rules as the
@@ -320,13 +334,15 @@ int main(int argc, char** argv) {
   swfrender::FileStorage storage(o.storage);
   ports.storage = &storage;
   ports.clipboard = &clipboard();
+  ports.deviceFonts = swf::text::makeFreeTypeDeviceFonts();
+  Navigator navigator;
+  ports.navigator = &navigator;
   auto player = swf::Player::load(bytes.data(), bytes.size(), &error, ports);
   if (!player) {
     std::fprintf(stderr, "swfrender: %s: %s\n", o.movie.c_str(), error.empty() ? "not a movie" : error.c_str());
     return 1;
   }
 
-  player->setDeviceFonts(swf::text::makeFreeTypeDeviceFonts());
   Sound sound(*player);
   if (!o.wav.empty() && !sound.open(o.wav)) return 1;
   std::vector<swfrender::InputEvent> events;
@@ -344,6 +360,7 @@ int main(int argc, char** argv) {
   Frames frames(*player, o);
   bool ok = true;
   for (int tick = 1; tick <= o.ticks; ++tick) {
+    if (navigator.quit) break;
     if (tick > 1) player->tick();
     ok = sound.playTick(tick) && ok;
     deliverUntilWait(*player, events, nextEvent);

@@ -126,7 +126,7 @@ uint32_t AbcWriter::rawMultiname(const std::vector<uint8_t>& bytes) {
 }
 
 uint32_t AbcWriter::method(uint32_t paramCount, uint8_t flags, const std::string& name) {
-  methods_.push_back({paramCount, name.empty() ? 0 : string(name), flags});
+  methods_.push_back({paramCount, name.empty() ? 0 : string(name), flags, 0});
   return uint32_t(methods_.size() - 1);
 }
 
@@ -176,7 +176,7 @@ std::vector<uint8_t> AbcWriter::finish() const {
   putU30(out, uint32_t(methods_.size()));
   for (const auto& m : methods_) {
     putU30(out, m.params);
-    putU30(out, 0);  // return type: any
+    putU30(out, m.returnType);
     for (uint32_t i = 0; i < m.params; ++i) putU30(out, 0);
     putU30(out, m.name);
     out.push_back(m.flags);

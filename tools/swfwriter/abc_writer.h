@@ -59,6 +59,8 @@ class AbcWriter {
   uint32_t rawMultiname(const std::vector<uint8_t>& bytes);  // kind byte and operands
 
   uint32_t method(uint32_t paramCount = 0, uint8_t flags = 0, const std::string& name = "");
+  // The method's declared return type: a multiname index (0: any).
+  void returns(uint32_t method, uint32_t typeName) { methods_[method].returnType = typeName; }
   void body(uint32_t method, const Code& code, uint32_t maxStack, uint32_t locals, uint32_t maxScope = 1,
             const std::vector<AbcExceptionSpec>& exceptions = {});
   uint32_t addClass(uint32_t name, uint32_t superName, uint32_t iinit, uint32_t cinit,
@@ -71,6 +73,7 @@ class AbcWriter {
   struct MethodSpec {
     uint32_t params, name;
     uint8_t flags;
+    uint32_t returnType = 0;
   };
   struct BodySpec {
     uint32_t method, maxStack, locals, maxScope;

@@ -15,6 +15,7 @@ namespace {
 
 using swfwriter::ActionWriter;
 using swfwriter::Op;
+using swfwriter::Undefined;
 
 class Log : public LogPort {
  public:
@@ -178,6 +179,49 @@ TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
          a.push({0, "Object"}).op(Op::CallFunction);
        },
        "[type Object]"},
+      // U+FF61 against U+10002 written as two three-byte surrogates: compared by code point.
+      {"\\uFF61 < \\uD800\\uDC02", 8,
+       [](ActionWriter& a) {
+         a.push({"\xEF\xBD\xA1", "\xED\xA0\x80\xED\xB0\x82"}).op(Op::Less2);
+       },
+       "true"},
+      {"Number('0x-10'), SWF 6", 6, [](ActionWriter& a) { a.push("0x-10").op(Op::ToNumber); }, "-16"},
+      {"{} / {}, SWF 4", 4,
+       [](ActionWriter& a) {
+         a.push({0, 0}).op(Op::InitObject).push(0).op(Op::InitObject).op(Op::Divide);
+       },
+       "#ERROR#"},
+      {"['a', 'b'].splice(undefined)", 8,
+       [](ActionWriter& a) {
+         a.push(Undefined{}).push({1, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
+       },
+       "undefined"},
+      {"Math.abs(), SWF 6", 6,
+       [](ActionWriter& a) {
+         a.push({0, "Math"}).op(Op::GetVariable).push("abs").op(Op::CallMethod);
+       },
+       "NaN"},
+      {"Math.pow(2, null), SWF 6", 6,
+       [](ActionWriter& a) {
+         a.push(swfwriter::Null{}).push({2, 2, "Math"}).op(Op::GetVariable).push("pow").op(Op::CallMethod);
+       },
+       "1"},
+      // A broadcaster's list holds undefined and null as one listener: the newer replaces it.
+      {"addListener(), addListener(null)", 8,
+       [](ActionWriter& a) {
+         a.push("o").push(0).op(Op::InitObject).op(Op::SetVariable);
+         a.push("o").op(Op::GetVariable).push({1, "AsBroadcaster"}).op(Op::GetVariable);
+         a.push("initialize").op(Op::CallMethod).op(Op::Pop);
+         a.push({0, "o"}).op(Op::GetVariable).push("addListener").op(Op::CallMethod).op(Op::Pop);
+         a.push(swfwriter::Null{}).push({1, "o"}).op(Op::GetVariable).push("addListener").op(Op::CallMethod);
+         a.op(Op::Pop).push("o").op(Op::GetVariable).push("_listeners").op(Op::GetMember);
+       },
+       "null"},
+      {"['a', 'b'].splice(0, -1)", 8,
+       [](ActionWriter& a) {
+         a.push({-1, 0, 2, "b", "a", 2}).op(Op::InitArray).push("splice").op(Op::CallMethod);
+       },
+       "undefined"},
   };
   for (const Case& c : cases) {
     ActionWriter a;
@@ -185,6 +229,42 @@ TEST(Script, ConversionsAndPlainConstructorCallsAnswerAsThePlayerDoes) {
     a.op(Op::Trace);
     EXPECT_EQ(play(oneFrame(a, c.version), 1).trace.back(), c.traced) << c.what;
   }
+}
+
+// valueOf calls trace their side: Add2 and Subtract convert the right operand first.
+TEST(Script, BinaryOperatorsConvertTheRightOperandFirst) {
+  for (Op op : {Op::Add2, Op::Subtract}) {
+    ActionWriter a;
+    for (const char* side : {"left", "right"}) {
+      // var side = {valueOf: function() { trace(side); return 1; }}
+      ActionWriter body;
+      body.push(side).op(Op::Trace).push(1).op(Op::Return);
+      a.push({side, "valueOf"}).defineFunction("", {}, body).push(1).op(Op::InitObject).op(Op::SetVariable);
+    }
+    a.push("left").op(Op::GetVariable).push("right").op(Op::GetVariable).op(op).op(Op::Pop);
+    EXPECT_EQ(play(oneFrame(a), 1).trace, (std::vector<std::string>{"frame 1", "right", "left"}));
+  }
+}
+
+// The movie arrives frame by frame: a name exported in frame 2 is not there in frame 1.
+TEST(Script, AttachMovieFindsOnlyTheExportsTheMovieHasReached) {
+  auto m = writer(7);
+  swfwriter::TagStream sprite;
+  sprite.showFrame();
+  m.defineSprite(1, sprite);
+  auto attach = [](const char* name, int depth) {
+    ActionWriter a;
+    a.push({depth, name, "later", 3, "this"}).op(Op::GetVariable).push("attachMovie").op(Op::CallMethod).op(Op::Trace);
+    return a;
+  };
+  m.doAction(attach("a", 1).finish());
+  m.showFrame();
+  m.exportAssets({{1, "later"}});
+  ActionWriter second = attach("b", 2);
+  second.op(Op::Stop);
+  m.doAction(second.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 2).trace, (std::vector<std::string>{"undefined", "_level0.b"}));
 }
 
 TEST(Script, APrototypeChainThatLoopsEndsTheActionList) {

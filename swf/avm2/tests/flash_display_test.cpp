@@ -247,6 +247,283 @@ TEST_F(FlashClasses, ByteArrayReadsWhatItWrote) {
   EXPECT_EQ(errorOf([&] { vm.callPublic(b, "readByte", {}); }), "Error: Error #2030: End of file was encountered.");
 }
 
+// removeChildren(from, to) on three children: what is left, or the error.
+TEST_F(FlashClasses, RemoveChildrenTakesARangeOrNothingPastTheEnd) {
+  struct Case {
+    std::vector<int> args;
+    size_t left;  // children left when no error
+    const char* error;
+  } cases[] = {
+      {{}, 0, ""},
+      {{1}, 1, ""},
+      {{3}, 3, ""},  // from the end to the end: nothing
+      {{100}, 3, ""},
+      {{0, 0}, 2, ""},
+      {{1, 2}, 1, ""},
+      {{0, 3}, 3, "RangeError: Error #2006: The supplied index is out of bounds."},
+      {{-1}, 3, "RangeError: Error #2006: The supplied index is out of bounds."},
+      {{2, 1}, 3, "RangeError: Error #2006: The supplied index is out of bounds."},
+  };
+  for (const auto& k : cases) {
+    Value parent = sprite("p");
+    for (const char* n : {"a", "b", "c"}) vm.callPublic(parent, "addChild", {sprite(n)});
+    std::vector<Value> args;
+    for (int a : k.args) args.push_back(Value::integer(a));
+    std::string error =
+        errorOf([&] { vm.callProperty(parent, vm.publicName("removeChildren"), args.data(), int(args.size())); });
+    EXPECT_EQ(error, k.error) << k.args.size();
+    EXPECT_EQ(vm.toInt(vm.getPublic(parent, "numChildren")), int(k.left)) << k.args.size();
+  }
+  // An empty container: all of nothing is fine, an explicit index is not.
+  Value empty = sprite("e");
+  EXPECT_EQ(errorOf([&] { vm.callPublic(empty, "removeChildren", {}); }), "");
+  EXPECT_EQ(errorOf([&] {
+              vm.callPublic(empty, "removeChildren", {Value::integer(0), Value::integer(0)});
+            }),
+            "RangeError: Error #2006: The supplied index is out of bounds.");
+}
+
+// A mouse event's stage position is its local one through its target's transform: NaN
+// while unset, 0 with no display object for a target, and it shows in toString.
+TEST_F(FlashClasses, MouseEventStagePositionFollowsTheTarget) {
+  Value unset = make("flash.events.MouseEvent", {Value::string("m")});
+  EXPECT_EQ(vm.toString(vm.getPublic(unset, "stageX")), "NaN");
+  Value e = make("flash.events.MouseEvent", {Value::string("m"), Value::boolean(true), Value::boolean(false),
+                                             Value::number(5), Value::number(1.5)});
+  EXPECT_EQ(vm.toNumber(vm.getPublic(e, "stageX")), 0);
+  Value s = sprite("s");
+  vm.setPublic(s, "x", Value::number(100));
+  vm.setPublic(s, "y", Value::number(10));
+  vm.setPublic(s, "scaleX", Value::number(2));
+  vm.callPublic(s, "dispatchEvent", {e});
+  EXPECT_EQ(vm.toNumber(vm.getPublic(e, "stageX")), 110);
+  EXPECT_EQ(vm.toNumber(vm.getPublic(e, "stageY")), 11.5);
+  EXPECT_NE(vm.toString(e).find("localY=1.5 stageX=110 stageY=11.5 relatedObject=null"), std::string::npos)
+      << vm.toString(e);
+}
+
+// A script-made button's states: taken from their old parents, null until set, and the up
+// state (the one shown) hears that it was added.
+TEST_F(FlashClasses, ButtonStatesAreTakenFromTheirParents) {
+  Value holder = sprite("holder"), up = sprite("up"), over = sprite("over");
+  vm.callPublic(holder, "addChild", {up});
+  listen(up, "added", logListener);
+  listen(over, "added", logListener);
+  Value button = make("flash.display.SimpleButton", {up});
+  EXPECT_EQ(vm.toInt(vm.getPublic(holder, "numChildren")), 0);
+  EXPECT_EQ(vm.getPublic(up, "parent").type, Type::Null);
+  EXPECT_EQ(vm.getPublic(button, "upState").o, up.o);
+  EXPECT_EQ(vm.getPublic(button, "downState").type, Type::Null);
+  vm.setPublic(button, "overState", over);
+  EXPECT_EQ(vm.getPublic(button, "overState").o, over.o);
+  EXPECT_EQ(log, (Lines{"up:added:2"}));
+  EXPECT_EQ(
+      errorOf([&] { vm.setPublic(button, "hitTestState", Value::integer(3)); }).rfind("TypeError: Error #1034", 0), 0u);
+}
+
+// Stage3D without a 3D device: four layers, the same Vector on every read, and a context
+// request that is taken and never answered.
+TEST_F(FlashClasses, Stage3DLayersExistWithoutContexts) {
+  FlashRuntime rt(vm);
+  rt.start("");
+  Value stage = Value::object(rt.stage);
+  Value layers = vm.getPublic(stage, "stage3Ds");
+  EXPECT_EQ(vm.getPublic(stage, "stage3Ds").o, layers.o);
+  EXPECT_EQ(vm.toInt(vm.getPublic(layers, "length")), 4);
+  Value first = vm.getProperty(layers, vm.nameFromValue(Value::integer(0), nullptr));
+  EXPECT_EQ(errorOf([&] { vm.callPublic(first, "requestContext3D", {Value::string("auto")}); }), "");
+  rt.tick();
+  EXPECT_EQ(vm.getPublic(first, "context3D").type, Type::Null);
+}
+
+// BitmapData.draw: a sprite's drawing at its origin through the given matrix, over what
+// the bitmap held; a bitmap source is sampled; "erase" clears where the source is opaque.
+TEST_F(FlashClasses, DrawRendersASourceOverThePixels) {
+  MovieData movie;
+  CharacterLibrary library(movie);
+  PlayContext ctx;
+  ctx.library = &library;
+  FlashRuntime rt(vm);
+  rt.ctx = &ctx;
+  rt.start("");
+  Value shape = make("flash.display.Sprite");
+  vm.setPublic(shape, "x", Value::number(50));  // left out: draw uses the object's origin
+  Value g = vm.getPublic(shape, "graphics");
+  vm.callPublic(g, "beginFill", {Value::integer(0xFF0000)});
+  vm.callPublic(g, "drawRect", {Value::integer(0), Value::integer(0), Value::integer(4), Value::integer(4)});
+  Value bd = make("flash.display.BitmapData",
+                  {Value::integer(8), Value::integer(8), Value::boolean(true), Value::number(0xFF0000FF)});
+  Value matrix = make("flash.geom.Matrix", {Value::integer(1), Value::integer(0), Value::integer(0), Value::integer(1),
+                                            Value::integer(2), Value::integer(2)});
+  vm.callPublic(bd, "draw", {shape, matrix});
+  auto pixel = [&](const Value& b, int x, int y) {
+    return uint32_t(vm.toNumber(vm.callPublic(b, "getPixel32", {Value::integer(x), Value::integer(y)})));
+  };
+  EXPECT_EQ(pixel(bd, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(pixel(bd, 3, 3), 0xFFFF0000u);
+  EXPECT_EQ(pixel(bd, 6, 6), 0xFF0000FFu);
+
+  Value copy =
+      make("flash.display.BitmapData", {Value::integer(8), Value::integer(8), Value::boolean(true), Value::integer(0)});
+  vm.callPublic(copy, "draw", {bd});
+  EXPECT_EQ(pixel(copy, 3, 3), 0xFFFF0000u);
+  vm.callPublic(copy, "draw", {shape, matrix, Value::null(), Value::string("erase")});
+  EXPECT_EQ(pixel(copy, 3, 3), 0u);
+  EXPECT_EQ(pixel(copy, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(errorOf([&] { vm.callPublic(copy, "draw", {Value::null()}); }),
+            "TypeError: Error #2007: Parameter source must be non-null.");
+}
+
+// applyFilter: a colour matrix swapping red and blue, and a blur spreading one pixel.
+TEST_F(FlashClasses, ApplyFilterRunsColourMatrixAndBlur) {
+  auto bitmap = [&](uint32_t fill) {
+    return make("flash.display.BitmapData",
+                {Value::integer(5), Value::integer(5), Value::boolean(true), Value::number(fill)});
+  };
+  auto pixel = [&](const Value& b, int x, int y) {
+    return uint32_t(vm.toNumber(vm.callPublic(b, "getPixel32", {Value::integer(x), Value::integer(y)})));
+  };
+  Value src = bitmap(0xFFFF0000), out = bitmap(0);
+  std::vector<Value> swap;
+  for (int v : {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}) swap.push_back(Value::integer(v));
+  Value m = Value::object(vm.newArray(swap));
+  Value filter = make("flash.filters.ColorMatrixFilter", {m});
+  Value rect =
+      make("flash.geom.Rectangle", {Value::integer(0), Value::integer(0), Value::integer(2), Value::integer(2)});
+  Value at = make("flash.geom.Point", {Value::integer(3), Value::integer(3)});
+  vm.callPublic(out, "applyFilter", {src, rect, at, filter});
+  EXPECT_EQ(pixel(out, 4, 4), 0xFF0000FFu);
+  EXPECT_EQ(pixel(out, 2, 2), 0u);
+
+  Value dot = bitmap(0);
+  vm.callPublic(dot, "setPixel32", {Value::integer(2), Value::integer(2), Value::number(0xFFFFFFFF)});
+  Value blurred = bitmap(0);
+  Value whole = vm.getPublic(dot, "rect");
+  Value origin = make("flash.geom.Point");
+  Value blur = make("flash.filters.BlurFilter", {Value::integer(3), Value::integer(3), Value::integer(1)});
+  vm.callPublic(blurred, "applyFilter", {dot, whole, origin, blur});
+  EXPECT_GT(pixel(blurred, 1, 1) >> 24, 0u);
+  EXPECT_LT(pixel(blurred, 2, 2) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(blurred, 0, 0), 0u);
+}
+
+// A root of three frames in scenes "One" (frame 1 and 2) and "Two" (frame 3, labelled
+// "b"): the constructor reads its scene, goes to frame 1 of "Two" and reads again; frames
+// are counted within the scene, totalFrames over all of them.
+TEST(MovieDocumentClass, ScenesDivideTheRootTimeline) {
+  swfwriter::AbcWriter abc;
+  using swfwriter::Code;
+  auto name = [&](const char* n) { return abc.publicName(n); };
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code c;
+  c.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);  // super()
+  auto traceOf = [&](std::initializer_list<const char*> path) {
+    c.op(0x5D).u30(name("trace")).op(0xD0);
+    for (const char* p : path) c.op(0x66).u30(name(p));
+    c.op(0x4F).u30(name("trace")).u30(1);
+  };
+  traceOf({"currentScene", "name"});
+  traceOf({"scenes", "length"});
+  c.op(0xD0).op(0x24).u8(1).op(0x2C).u30(abc.string("Two")).op(0x4F).u30(name("gotoAndStop")).u30(2);
+  traceOf({"currentScene", "name"});
+  traceOf({"currentFrame"});
+  traceOf({"totalFrames"});
+  traceOf({"currentLabel"});
+  c.op(0xD0).op(0x4F).u30(name("prevScene")).u30(0);
+  traceOf({"currentScene", "numFrames"});
+  c.op(0x47);
+  abc.body(iinit, c, 4, 1, 2);
+  std::vector<uint8_t> code = swfwriter::finishedDocumentClass(abc, clip, iinit);
+
+  swfwriter::Header h;
+  h.version = 10;
+  swfwriter::MovieWriter m(h);
+  m.rawTag(69, {0x08, 0, 0, 0});
+  // DefineSceneAndFrameLabelData: two scenes (offset, name), one label (frame, name).
+  m.rawTag(86, {2, 0, 'O', 'n', 'e', 0, 2, 'T', 'w', 'o', 0, 1, 2, 'b', 0});
+  std::vector<uint8_t> doAbc(6 + code.size(), 0);
+  doAbc[4] = 't';
+  std::copy(code.begin(), code.end(), doAbc.begin() + 6);
+  m.rawTag(82, doAbc);
+  m.rawTag(76, {1, 0, 0, 0, 'T', 'e', 's', 't', 0});
+  m.showFrame();
+  m.showFrame();
+  m.frameLabel("b");
+  m.showFrame();
+  std::vector<uint8_t> movie = m.finish();
+  test::TraceLog log;
+  HostPorts ports;
+  ports.log = &log;
+  std::string error;
+  auto player = Player::load(movie.data(), movie.size(), &error, ports);
+  ASSERT_TRUE(player) << error;
+  EXPECT_EQ(log.lines, (Lines{"One", "2", "Two", "1", "3", "b", "2"}));
+}
+
+// floodFill recolours the 4-connected area of the start pixel's colour and stops at other
+// colours (a diagonal does not connect); scroll moves pixels and leaves the uncovered ones.
+TEST_F(FlashClasses, FloodFillAndScrollMovePixels) {
+  Value bd = make("flash.display.BitmapData",
+                  {Value::integer(4), Value::integer(4), Value::boolean(false), Value::number(0xFFFFFFFF)});
+  auto set = [&](int x, int y, uint32_t v) {
+    vm.callPublic(bd, "setPixel32", {Value::integer(x), Value::integer(y), Value::number(v)});
+  };
+  auto pixel = [&](int x, int y) {
+    return uint32_t(vm.toNumber(vm.callPublic(bd, "getPixel32", {Value::integer(x), Value::integer(y)})));
+  };
+  for (int i = 0; i < 4; ++i) set(i, 1, 0xFF000000);  // a black line across row 1
+  vm.callPublic(bd, "floodFill", {Value::integer(0), Value::integer(0), Value::number(0xFFFF0000)});
+  EXPECT_EQ(pixel(3, 0), 0xFFFF0000u);
+  EXPECT_EQ(pixel(0, 1), 0xFF000000u);
+  EXPECT_EQ(pixel(0, 2), 0xFFFFFFFFu);
+  vm.callPublic(bd, "floodFill", {Value::integer(-1), Value::integer(0), Value::number(0xFF00FF00)});
+  EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
+  vm.callPublic(bd, "scroll", {Value::integer(0), Value::integer(2)});
+  EXPECT_EQ(pixel(0, 2), 0xFFFF0000u);
+  EXPECT_EQ(pixel(0, 3), 0xFF000000u);
+  EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);  // uncovered: as it was
+}
+
+// BitmapData.hitTest of a 3 x 3 bitmap, transparent but for (1, 1) at alpha 0xA0, placed
+// at (1, 1): against points, rectangles and another bitmap, and its errors.
+TEST_F(FlashClasses, BitmapHitTestComparesAlphaWithThresholds) {
+  Value bd = make("flash.display.BitmapData",
+                  {Value::integer(3), Value::integer(3), Value::boolean(true), Value::integer(0)});
+  vm.callPublic(bd, "setPixel32", {Value::integer(1), Value::integer(1), Value::number(0xA0FFFFFF)});
+  Value solid = make("flash.display.BitmapData",
+                     {Value::integer(1), Value::integer(1), Value::boolean(true), Value::number(0xFFFFFFFF)});
+  auto point = [&](int x, int y) { return make("flash.geom.Point", {Value::integer(x), Value::integer(y)}); };
+  auto rect = [&](int x, int y, int w, int h) {
+    return make("flash.geom.Rectangle", {Value::integer(x), Value::integer(y), Value::integer(w), Value::integer(h)});
+  };
+  struct Case {
+    std::vector<Value> args;  // after firstPoint (1, 1)
+    bool hit;
+  } cases[] = {
+      {{Value::integer(0xA0), point(2, 2)}, true},
+      {{Value::integer(0xA1), point(2, 2)}, false},
+      {{Value::integer(0), point(1, 1)}, false},  // transparent, even for 0
+      {{Value::integer(0), point(9, 9)}, false},
+      {{Value::integer(0x10), rect(0, 0, 2, 2)}, false},
+      {{Value::integer(0x10), rect(0, 0, 3, 3)}, true},
+      {{Value::integer(0x10), solid, point(2, 2), Value::integer(1)}, true},
+      {{Value::integer(0x10), solid, point(3, 2), Value::integer(1)}, false},
+      {{Value::integer(0), solid, point(1, 1), Value::integer(1)}, true},  // against a bitmap, 0 takes all
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<Value> args = {point(1, 1)};
+    args.insert(args.end(), cases[i].args.begin(), cases[i].args.end());
+    Value hit = vm.callProperty(bd, vm.publicName("hitTest"), args.data(), int(args.size()));
+    EXPECT_EQ(vm.toBoolean(hit), cases[i].hit) << "case " << i;
+  }
+  EXPECT_EQ(errorOf([&] { vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), solid, Value::null()}); }),
+            "TypeError: Error #2007: Parameter secondBitmapDataPoint must be non-null.");
+  EXPECT_EQ(errorOf([&] { vm.callPublic(bd, "hitTest", {point(0, 0), Value::integer(0), Value::null()}); })
+                .rfind("ArgumentError: Error #2005", 0),
+            0u);
+}
+
 TEST(MovieDocumentClass, RootIsTheDocumentClassOnTheStage) {
   // class Test extends MovieClip { function Test() { super(); trace(this.stage != null) } }
   swfwriter::AbcWriter abc;

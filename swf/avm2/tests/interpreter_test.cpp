@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "swf/avm2/tests/script_fixture.h"
 #include "swf/movie/player.h"
 
@@ -139,6 +141,114 @@ TEST(Interpreter, BranchIntoAnInstructionIsAVerifyError) {
   EXPECT_EQ(lines[0].rfind("VerifyError: Error #1021", 0), 0u) << lines[0];
 }
 
+// A method's result takes its declared type, returnvoid's undefined included; a value of
+// another class is a coercion error naming the value and the class.
+TEST(Interpreter, ReturnValuesTakeTheDeclaredType) {
+  Script s;
+  auto function = [&](const char* type, bool returnsByte) {
+    uint32_t m = s.abc.method();
+    s.abc.returns(m, s.abc.publicName(type));
+    Code body;
+    if (returnsByte) body.op(test::kPushByte).u8(7).op(test::kReturnValue);
+    else body.op(test::kReturnVoid);
+    s.abc.body(m, body, 2, 1, 1);
+    return m;
+  };
+  uint32_t asInt = function("int", false), asBoolean = function("Boolean", false), asString = function("String", true),
+           asError = function("Error", true);
+  for (uint32_t m : {asInt, asBoolean, asString, asError})
+    s.traceOf([&](Code& c) { c.op(test::kNewFunction).u30(m).op(test::kPushNull).op(test::kCall).u30(0); });
+  Lines lines = test::run(s.build());
+  EXPECT_EQ(lines, (Lines{"0", "false", "7", "TypeError: Error #1034: Type Coercion failed: cannot convert 7 to Error."}));
+}
+
+// toFixed, toExponential and toPrecision as the player prints them, zero and negative zero
+// included; null digits are the method's default; a count out of range is the player's one
+// RangeError for all three.
+TEST(Interpreter, NumberDigitMethods) {
+  struct Case {
+    double n;
+    const char* method;
+    int digits;  // -1: null
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "toExponential", 0, "1e-15"},
+      {0, "toExponential", 2, "0.00e-16"},
+      {315000, "toExponential", 2, "3.15e+5"},
+      {0, "toPrecision", 3, "0.000"},
+      {0.00001234, "toPrecision", 2, "0.000012"},
+      {1234.5, "toPrecision", 2, "1.2e+3"},
+      {-0.1, "toFixed", 0, "-0"},
+      {-0.0, "toFixed", 1, "0.0"},
+      {1.005, "toFixed", -1, "1"},
+      {std::nan(""), "toPrecision", -1, "NaN"},
+      {std::nan(""), "toFixed", 21,
+       "RangeError: Error #1002: Number.toPrecision has a range of 1 to 21. "
+       "Number.toFixed and Number.toExponential have a range of 0 to 20. Specified "
+       "value is not within expected range."},
+  };
+  Script s;
+  Lines expected;
+  for (const Case& c : cases) {
+    uint32_t number = s.abc.number(c.n), method = s.abc.publicName(c.method);
+    s.traceOf([&](Code& code) {
+      code.op(test::kPushDouble).u30(number);
+      if (c.digits < 0)
+        code.op(test::kPushNull);
+      else
+        code.op(test::kPushByte).u8(uint8_t(c.digits));
+      code.op(test::kCallProperty).u30(method).u30(1);
+    });
+    expected.push_back(c.expected);
+  }
+  EXPECT_EQ(test::run(s.build()), expected);
+}
+
+// JSON.parse's reviver sees array elements by index, then each container, the root last
+// under the empty key.
+TEST(Interpreter, JsonReviverWalksArrayElements) {
+  Script s;
+  uint32_t reviver = s.abc.method(2);
+  Code body;  // function(k, v) { trace(k, v); return v; }
+  body.op(test::kFindPropStrict)
+      .u30(s.traceName)
+      .op(0xD1 /* getlocal_1 */)
+      .op(0xD2 /* getlocal_2 */)
+      .op(test::kCallPropVoid)
+      .u30(s.traceName)
+      .u30(2)
+      .op(0xD2 /* getlocal_2 */)
+      .op(test::kReturnValue);
+  s.abc.body(reviver, body, 3, 3, 1);
+  uint32_t json = s.abc.publicName("JSON"), parse = s.abc.publicName("parse"), text = s.abc.string("[1,[2]]");
+  s.code.op(test::kGetLex)
+      .u30(json)
+      .op(test::kPushString)
+      .u30(text)
+      .op(test::kNewFunction)
+      .u30(reviver)
+      .op(test::kCallPropVoid)
+      .u30(parse)
+      .u30(2);
+  EXPECT_EQ(test::run(s.build()), (Lines{"0 1", "0 2", "1 2", " 1,2"}));
+}
+
+// for..in gives the names of dynamic properties that read as integers back as numbers;
+// other names (negative, fractional) stay strings.
+TEST(Interpreter, ForInGivesIntegerNamesAsNumbers) {
+  Script s;
+  Code& c = s.code;
+  for (const char* name : {"7", "-3", "2.5", "x"}) c.op(test::kPushString).u30(s.abc.string(name)).op(test::kPushTrue);
+  c.op(test::kNewObject).u30(4).op(test::kSetLocal1).op(test::kPushByte).u8(0).op(0xD6 /* setlocal_2 */);
+  int top = c.newLabel(), done = c.newLabel();
+  c.place(top).op(0x32 /* hasnext2 */).u30(1).u30(2).branch(test::kIfFalse, done);
+  s.traceOf(
+      [](Code& t) { t.op(test::kGetLocal1).op(0xD2 /* getlocal_2 */).op(0x1E /* nextname */).op(0x95 /* typeof */); });
+  c.branch(test::kJump, top).place(done);
+  EXPECT_EQ(test::run(s.build()), (Lines{"number", "string", "string", "string"}));
+}
+
 // getlocal_N and setlocal_N name their register in the opcode; one past the body's locals is
 // refused when the method is prepared, not read or written past the frame.
 TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
@@ -161,7 +271,7 @@ TEST(Interpreter, ImplicitRegisterPastTheLocalsIsAVerifyError) {
 // refused when prepared.
 TEST(Interpreter, NewcatchWithoutItsHandlerIsAVerifyError) {
   Script s;
-  s.code.op(0x5A /* newcatch */).u30(0).op(test::kPop);
+  s.code.op(test::kNewCatch).u30(0).op(test::kPop);
   Lines lines = test::run(s.build());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("VerifyError: Error #1107", 0), 0u) << lines[0];

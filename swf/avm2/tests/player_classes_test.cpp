@@ -77,5 +77,59 @@ TEST(PlayerClasses, ArrayHolesReadThroughThePrototype) {
   EXPECT_EQ(test::run(s.build(10)), (Lines{"works"}));
 }
 
+// substr, slice and substring on "abcdefg": a negative length counts back from the end
+// (nothing when that part would reach it), an explicit undefined is 0, and indices are
+// whole numbers before they count from the end.
+TEST(PlayerClasses, StringPartsFollowThePlayersArithmetic) {
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    const char* expected;
+  };
+  const Value undefined;
+  const Case cases[] = {
+      {"substr", {Value::integer(3), Value::integer(5)}, "defg"},
+      {"substr", {Value::integer(0), Value::integer(-2)}, "abcde"},
+      {"substr", {Value::integer(1), Value::integer(-2)}, "bcdef"},
+      {"substr", {Value::integer(2), Value::integer(-2)}, ""},
+      {"substr", {Value::integer(1), Value::integer(-4)}, "bcd"},
+      {"substr", {Value::integer(0), Value::number(-0.6)}, ""},
+      {"substr", {Value::number(-0.01), Value::number(HUGE_VAL)}, "abcdefg"},
+      {"substr", {Value::integer(2), undefined}, ""},
+      {"substr", {Value::integer(2)}, "cdefg"},
+      {"slice", {Value::integer(2), undefined}, ""},
+      {"slice", {Value::integer(-3)}, "efg"},
+      {"substring", {Value::integer(2), undefined}, "ab"},
+  };
+  Vm vm;
+  for (const auto& k : cases) {
+    Value out = vm.callProperty(Value::string("abcdefg"), vm.publicName(k.method), k.args.data(), int(k.args.size()));
+    EXPECT_EQ(vm.toString(out), k.expected) << k.method << " with " << k.args.size() << " arguments";
+  }
+}
+
+// Array.splice() with no arguments gives undefined; toLocaleString asks each element for
+// its own, so a string shows as Object's "[object String]" and a number as itself.
+TEST(PlayerClasses, ArrayOddities) {
+  Vm vm;
+  Value a = Value::object(vm.newArray({Value::string("a"), Value::integer(2), Value::null()}));
+  EXPECT_TRUE(vm.callPublic(a, "splice", {}).isUndefined());
+  EXPECT_EQ(vm.toString(vm.callPublic(a, "toLocaleString", {})), "[object String],2,");
+  Value nested = Value::object(vm.newArray({a, Value::boolean(true)}));
+  EXPECT_EQ(vm.toString(vm.callPublic(nested, "toLocaleString", {})), "[object String],2,,[object Boolean]");
+}
+
+// An XMLList prints its items' text when none is an element; with elements among several
+// items it prints them as markup, one a line; a single element of simple content prints
+// its text.
+TEST(PlayerClasses, XmlListsPrintAsMarkupWhenTheyHoldElements) {
+  Vm vm;
+  Value xml = Value::string("<a><b>1</b><b>2</b><c>3</c></a>");
+  Value doc = vm.constructInstance(vm.findClass("XML"), &xml, 1);
+  EXPECT_EQ(vm.toString(vm.getPublic(doc, "b")), "<b>1</b>\n<b>2</b>");
+  EXPECT_EQ(vm.toString(vm.getPublic(doc, "c")), "3");
+  EXPECT_EQ(vm.toString(vm.callPublic(vm.getPublic(doc, "b"), "text", {})), "12");
+}
+
 }  // namespace
 }  // namespace swf::avm2

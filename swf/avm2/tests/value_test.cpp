@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include "swf/avm2/object.h"
 
 namespace swf::avm2 {
 namespace {
@@ -51,6 +54,31 @@ TEST(IntegerConversion, WrapsModulo32Bits) {
   EXPECT_EQ(toUint32(4294967296.0 + 5), 5u);
   EXPECT_EQ(toInt32(NAN), 0);
   EXPECT_EQ(toInt32(INFINITY), 0);
+}
+
+// A name looked up over several namespaces: a public binding wins over a private one the
+// set opens too (a subclass's public field over its base's private field of that name);
+// otherwise the set's order decides.
+TEST(TraitsLookup, PublicWinsOverOtherOpenNamespaces) {
+  const NsId basePrivate = 7, internal = 9;
+  Traits traits;
+  Binding priv;
+  priv.ns = basePrivate;
+  priv.slot = 1;
+  Binding pub;
+  pub.slot = 2;
+  Binding inner;
+  inner.ns = internal;
+  inner.slot = 3;
+  traits.put("field", priv);
+  traits.put("field", pub);
+  traits.put("other", priv);
+  traits.put("other", inner);
+  const std::vector<NsId> set{basePrivate, internal, kPublicNs};
+  ASSERT_NE(traits.find("field", &set), nullptr);
+  EXPECT_EQ(traits.find("field", &set)->slot, 2u);
+  ASSERT_NE(traits.find("other", &set), nullptr);
+  EXPECT_EQ(traits.find("other", &set)->slot, 1u);
 }
 
 }  // namespace

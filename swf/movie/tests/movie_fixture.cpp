@@ -12,6 +12,8 @@ TimelineHarness::TimelineHarness(const std::vector<uint8_t>& file) {
   library_ = std::make_unique<CharacterLibrary>(movie_);
   ctx_.library = library_.get();
   root_ = std::make_unique<Timeline>(movie_.frames, movie_.header.frameCount, 0);
+  ctx_.loadingRoot = root_.get();  // the movie arrives frame by frame, as in the player
+  ctx_.loadedTo = 0;
   root_->enter(ctx_);
 }
 

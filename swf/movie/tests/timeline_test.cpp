@@ -190,6 +190,21 @@ TEST(Timeline, OddPlacementsAreHandled) {
   EXPECT_EQ(h.list(), "1:c1 2:c999");
 }
 
+TEST(Timeline, ACharacterDefinedInALaterFrameIsPlacedOnlyOnceTheRootGetsThere) {
+  swfwriter::MovieWriter m;
+  m.placeObject(place(1, 1));  // shape 1 is defined in the next frame: nothing yet
+  m.showFrame();
+  m.placeObject(place(2, 1));  // the same frame defines it, after this tag: placed
+  m.defineShape(1, swfwriter::rectShape(0, 0, 200, 200, {255, 0, 0, 255}));
+  m.showFrame();
+  TimelineHarness h(m.finish());
+  EXPECT_EQ(h.list(), "");
+  h.tick();
+  EXPECT_EQ(h.list(), "2:c1");
+  h.tick();  // looped back: the whole movie is there now
+  EXPECT_EQ(h.list(), "1:c1");
+}
+
 TEST(Timeline, SelfNestingSpritesAreBounded) {
   swfwriter::MovieWriter m;
   swfwriter::TagStream sprite;  // sprite 5 places itself twice

@@ -1,9 +1,10 @@
 // Editing a text field's model: the restrict filter, typing over the selection within
-// maxChars and multiline, and deleting either way.
+// maxChars and multiline, and deleting either way; keys as the script machines deliver them.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "swf/text/key_editing.h"
 #include "swf/text/text_field.h"
 
 namespace swf::text {
@@ -90,6 +91,71 @@ TEST(Edit, SelectionStaysInsideShorterText) {
   EXPECT_EQ(f.selectionBegin(), 2u);
   EXPECT_EQ(f.selectionEnd(), 2u);
   EXPECT_EQ(f.selectedText(), "");
+}
+
+// Keys as either script machine delivers them to a focused field.
+struct MemoryClipboard : ClipboardPort {
+  std::string held;
+  std::string text() override { return held; }
+  void setText(const std::string& utf8) override { held = utf8; }
+};
+
+TEST(KeyEditing, KeysTypeMoveSelectAndUseTheClipboard) {
+  MovieData none;
+  FontLibrary fonts(none);
+  MemoryClipboard clip;
+  TextField f = fieldWith("abc");
+  f.setSelection(3, 3);
+  struct Step {
+    int keyCode;
+    uint32_t charCode;
+    HeldKeys held;
+    const char* text;  // after the key
+    size_t begin, end;
+    bool changed;
+  };
+  const Step steps[] = {
+      {0, 'x', {}, "abcx", 4, 4, true},
+      {37, 0, {true, false}, "abcx", 3, 4, false},  // Shift+Left extends the selection
+      {0, 3, {}, "abcx", 3, 4, false},              // Ctrl+C as its control character
+      {8, 8, {}, "abc", 3, 3, true},                // Backspace takes the selection
+      {36, 0, {}, "abc", 0, 0, false},              // Home
+      {86, 0, {false, true}, "xabc", 1, 1, true},   // Ctrl+V by key code
+      {46, 127, {}, "xbc", 1, 1, true},             // Delete
+      {13, '\r', {}, "xbc", 1, 1, false},           // Enter: the field is not multiline
+      {65, 0, {false, true}, "xbc", 0, 3, false},   // Ctrl+A
+  };
+  for (const Step& s : steps) {
+    KeyEdit e = editByKey(f, fonts, s.keyCode, s.charCode, s.held, &clip);
+    EXPECT_EQ(f.text(), s.text) << s.keyCode;
+    EXPECT_EQ(f.selectionBegin(), s.begin) << s.keyCode;
+    EXPECT_EQ(f.selectionEnd(), s.end) << s.keyCode;
+    EXPECT_EQ(e.changed, s.changed) << s.keyCode;
+  }
+  EXPECT_EQ(clip.held, "x");
+}
+
+TEST(KeyEditing, ScriptsSeeWhatIsAboutToBeTypedAndMayRefuseIt) {
+  MovieData none;
+  FontLibrary fonts(none);
+  MemoryClipboard clip;
+  clip.held = "pasted";
+  TextField f = fieldWith("");
+  std::vector<std::string> offered;
+  auto refuseP = [&](const std::string& s) {
+    offered.push_back(s);
+    return s != "p";
+  };
+  EXPECT_TRUE(editByKey(f, fonts, 0, 'q', {}, &clip, refuseP).changed);
+  EXPECT_FALSE(editByKey(f, fonts, 0, 'p', {}, &clip, refuseP).changed);
+  f.setRestrict(std::string("a-e"));
+  // The whole clipboard is offered; restrict then lets in what it names.
+  EXPECT_TRUE(editByKey(f, fonts, 0, 22, {}, &clip, refuseP).changed);
+  EXPECT_EQ(f.text(), "qaed");
+  EXPECT_EQ(offered, (std::vector<std::string>{"q", "p", "pasted"}));
+  // A field that is neither editable nor selectable takes no keys at all.
+  f.editable = f.selectable = false;
+  EXPECT_FALSE(editByKey(f, fonts, 0, 'a', {}, &clip, refuseP).took);
 }
 
 }  // namespace
