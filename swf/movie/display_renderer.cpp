@@ -60,7 +60,7 @@ void DisplayRenderer::drawScriptNodes(const std::vector<ScriptNode>& nodes, cons
       continue;
     }
     if (n.drawing) renderer_.drawShape(*n.drawing, toCanvas_ * m, cx);
-    if (n.field) n.field->draw(renderer_, library_.fonts(), {m, toCanvas_}, cx);
+    if (n.field) n.field->draw(renderer_, library_->fonts(), {m, toCanvas_}, cx);
     drawScriptNodes(n.children, m, cx, nesting + 1);
   }
 }
