@@ -41,6 +41,7 @@ Timeline* Machine::timelineOf(const Value& v) {
 }
 
 int Machine::depthOf(Timeline* t) {
+  if (t && !t->parent) return std::max(0, levelNumber(t)) - kDepthOffset;  // a level's root
   if (!t || !t->parent || !t->self) return -kDepthOffset;
   for (auto& [d, obj] : t->parent->objects())
     if (&obj == t->self) return int(d) - kDepthOffset;
@@ -50,15 +51,16 @@ int Machine::depthOf(Timeline* t) {
 std::string Machine::targetPath(Timeline* t, bool slashes) {
   if (!t) return "";
   std::vector<std::string> names;
-  for (Timeline* p = t; p && p->parent && p->self; p = p->parent) names.push_back(p->self->place.name);
-  if (slashes) {
-    if (names.empty()) return "/";
-    std::string s;
+  Timeline* top = t;
+  for (; top->parent && top->self; top = top->parent) names.push_back(top->self->place.name);
+  int level = std::max(0, levelNumber(top));
+  if (slashes) {  // a level above 0 leads its slash paths: "_level5/ch"
+    std::string s = level ? "_level" + std::to_string(level) : "";
+    if (names.empty()) return level ? s : "/";
     for (auto it = names.rbegin(); it != names.rend(); ++it) s += "/" + *it;
     return s;
   }
-  int level = levelNumber(rootOf(t));
-  std::string s = "_level" + std::to_string(level < 0 ? 0 : level);
+  std::string s = "_level" + std::to_string(level);
   for (auto it = names.rbegin(); it != names.rend(); ++it) s += "." + *it;
   return s;
 }

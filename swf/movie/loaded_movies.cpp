@@ -49,9 +49,13 @@ Fetched MovieLoads::fetch(const std::string& url) {
     f.bytes = std::move(bytes);
     return f;
   }
-  for (auto it = decoded_.begin(); it != decoded_.end();)
-    it = it->second.expired() ? decoded_.erase(it) : std::next(it);
-  if (decoded_.size() >= kMaxLoadedMovies) return f;
+  size_t liveBytes = bytes.size();
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    auto live = it->second.lock();
+    if (live) liveBytes += live->bytesTotal;
+    it = live ? std::next(it) : decoded_.erase(it);
+  }
+  if (decoded_.size() >= kMaxLoadedMovies || liveBytes > kMaxLiveLoadedBytes) return f;
   auto movie = std::make_shared<LoadedMovie>();
   std::string why;
   if (!parseMovie(bytes.data(), bytes.size(), movie->data, &why)) {

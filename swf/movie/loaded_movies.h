@@ -12,9 +12,9 @@
 // player draws above the root in level order.
 //
 // Limits: a file over kMaxLoadedBytes is refused, at most kMaxLoadedMovies decoded movies
-// live at once, levels are numbered up to kMaxLevel, and a loaded movie nests inside others
-// no deeper than the timelines' own nesting allows; past a limit a load fails as a missing
-// file would.
+// (kMaxLiveLoadedBytes of files together) live at once, levels are numbered up to
+// kMaxLevel, and a loaded movie nests inside others no deeper than the timelines' own
+// nesting allows; past a limit a load fails as a missing file would.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,7 @@ namespace swf {
 
 constexpr size_t kMaxLoadedBytes = 64u << 20;
 constexpr size_t kMaxLoadedMovies = 64;
+constexpr size_t kMaxLiveLoadedBytes = 128u << 20;  // the files of the movies alive at once
 constexpr int kMaxLevel = 0x7fff;
 
 struct LoadedMovie {
