@@ -38,6 +38,10 @@ void installClipInput(Machine& m);
 void installKeyInput(Machine& m);
 void installXml(Machine& m);
 void installLoadVars(Machine& m);
+// "%41+b" as "A b": the URL encoding of form variables.
+std::string urlDecode(const std::string& s);
+// "a=1&b=two" as variables of `target` (later names overwrite earlier ones).
+void setUrlVariables(Machine& m, Object* target, const std::string& text);
 void installDevices(Machine& m);
 void installSharedObject(Machine& m);
 // Writes every shared object the movie opened through the host's storage (as it closes).

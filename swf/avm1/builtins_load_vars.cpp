@@ -26,21 +26,6 @@ std::string urlEncode(const std::string& s) {
   return out;
 }
 
-std::string urlDecode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // The load's state stays out of the pairs toString encodes.
 void setHidden(Machine& m, Object* o, const char* name, const Value& v) {
@@ -67,17 +52,7 @@ Value toStringFn(Machine& m, Object*, const Value& t, Args&) {
 
 Value decode(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject() || a.empty()) return Value();
-  std::string s = m.toString(a[0]);
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t end = s.find('&', i);
-    if (end == std::string::npos) end = s.size();
-    std::string pair = s.substr(i, end - i);
-    size_t eq = pair.find('=');
-    if (eq != std::string::npos && eq > 0)
-      m.set(t.o, urlDecode(pair.substr(0, eq)), Value(urlDecode(pair.substr(eq + 1))));
-    i = end + 1;
-  }
+  setUrlVariables(m, t.o, m.toString(a[0]));
   return Value();
 }
 
@@ -122,6 +97,34 @@ Value bytesTotal(Machine& m, Object*, const Value& t, Args&) {
 Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 
 }  // namespace
+
+std::string urlDecode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '+') {
+      out += ' ';
+    } else if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+void setUrlVariables(Machine& m, Object* target, const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find('&', i);
+    if (end == std::string::npos) end = text.size();
+    size_t eq = text.find('=', i);
+    if (eq != std::string::npos && eq > i && eq < end)
+      m.set(target, urlDecode(text.substr(i, eq - i)), Value(urlDecode(text.substr(eq + 1, end - eq - 1))));
+    i = end + 1;
+  }
+}
 
 void installLoadVars(Machine& m) {
   Object* proto = m.newObject();

@@ -46,34 +46,7 @@ int levelIn(const std::string& target) {
   return n <= kMaxLevel ? n : -1;
 }
 
-std::string urlDecode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
-// "a=1&b=two" as variables of `clip`.
-void setVariables(Machine& m, Object* clip, const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t end = text.find('&', i);
-    if (end == std::string::npos) end = text.size();
-    size_t eq = text.find('=', i);
-    if (eq != std::string::npos && eq > i && eq < end)
-      m.set(clip, urlDecode(text.substr(i, eq - i)), Value(urlDecode(text.substr(eq + 1, end - eq - 1))));
-    i = end + 1;
-  }
-}
 
 void broadcast(Machine& m, Object* listener, const char* event, std::vector<Value> args) {
   if (!listener) return;
@@ -283,7 +256,7 @@ void completeMovie(Machine& m, const Machine::LoadRequests::Request& r, std::vec
   }
   Timeline* t = loadMovieInto(m, r, f);
   if (!t) return;
-  if (query != std::string::npos) setVariables(m, m.clipObject(t), r.url.substr(query + 1));
+  if (query != std::string::npos) setUrlVariables(m, m.clipObject(t), r.url.substr(query + 1));
   double bytes = f.movie ? double(f.size) : 0;
   Value clip(m.clipObject(t));
   broadcast(m, r.listener, "onLoadStart", {clip});
@@ -301,7 +274,7 @@ void completeVariables(Machine& m, const Machine::LoadRequests::Request& r) {
   if (!t) return;
   const Fetched& f = *r.fetched;
   if (f.outcome != Fetched::Outcome::Other) return;
-  setVariables(m, m.clipObject(t), std::string(f.bytes.begin(), f.bytes.end()));
+  setUrlVariables(m, m.clipObject(t), std::string(f.bytes.begin(), f.bytes.end()));
   m.fireClipEvent(t, ClipAction::Data, "onData");
 }
 

@@ -176,19 +176,6 @@ Value textFormatCtor(Machine& m, Object*, const Value&, Args& a) {
   return Value(tf);
 }
 
-const char* alignName(text::Align a) {
-  switch (a) {
-    case text::Align::Right:
-      return "right";
-    case text::Align::Center:
-      return "center";
-    case text::Align::Justify:
-      return "justify";
-    default:
-      return "left";
-  }
-}
-
 double px(float twips) { return double(std::lround(twips / 20)); }
 
 // A format's properties as script values, in kFormatProperties' order.
@@ -202,7 +189,7 @@ std::vector<Value> valuesOf(Machine& m, const text::TextFormat& f) {
           Value(f.underline),
           Value(f.url),
           Value(f.target),
-          Value(alignName(f.align)),
+          Value(text::alignName(f.align)),
           Value(px(f.leftMargin)),
           Value(px(f.rightMargin)),
           Value(px(f.indent)),

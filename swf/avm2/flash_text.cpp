@@ -18,19 +18,6 @@ constexpr double kMaxDistance = 1 << 20;  // pixels: margins, indents and sizes 
 float twips(double px) { return float(std::clamp(px, -kMaxDistance, kMaxDistance) * 20); }
 double pixels(float twips) { return double(twips) / 20; }
 
-const char* alignName(text::Align a) {
-  switch (a) {
-    case text::Align::Right:
-      return "right";
-    case text::Align::Center:
-      return "center";
-    case text::Align::Justify:
-      return "justify";
-    default:
-      return "left";
-  }
-}
-
 // ---- Font ----------------------------------------------------------------------------------
 
 const FontDef* fontDef(Vm& vm, uint16_t id) {
@@ -190,7 +177,7 @@ Value textFormatObject(Vm& vm, const text::PartialFormat& p) {
   if (p.letterSpacing) set("letterSpacing", Value::number(pixels(*p.letterSpacing)));
   if (p.url) set("url", Value::string(*p.url));
   if (p.target) set("target", Value::string(*p.target));
-  if (p.align) set("align", Value::string(alignName(*p.align)));
+  if (p.align) set("align", Value::string(text::alignName(*p.align)));
   px("leftMargin", p.leftMargin), px("rightMargin", p.rightMargin), px("indent", p.indent);
   px("blockIndent", p.blockIndent), px("leading", p.leading);
   if (p.font) set("tabStops", Value::object(vm.newArray()));

@@ -16,6 +16,11 @@ std::string lower(std::string s) {
   return s;
 }
 
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 struct Tag {
   std::string name;  // lower case, without '/'
   bool closing = false, selfClosing = false;
@@ -282,19 +287,6 @@ std::string escape(const std::u32string& s) {
   return out;
 }
 
-const char* alignName(Align a) {
-  switch (a) {
-    case Align::Right:
-      return "RIGHT";
-    case Align::Center:
-      return "CENTER";
-    case Align::Justify:
-      return "JUSTIFY";
-    default:
-      return "LEFT";
-  }
-}
-
 // The FONT attributes of `f`: all of them, or only those that differ from `outer`.
 std::string fontAttributes(const TextFormat& f, const TextFormat* outer) {
   char color[8];
@@ -348,8 +340,8 @@ std::string paragraphHtml(const StyledText& t, size_t begin, size_t end, const T
     i = stop;
   }
   for (; !open.empty(); open.pop_back()) body += "</FONT>";
-  std::string html =
-      pf.bullet ? "<LI>" + body + "</LI>" : std::string("<P ALIGN=\"") + alignName(pf.align) + "\">" + body + "</P>";
+  std::string html = pf.bullet ? "<LI>" + body + "</LI>"
+                               : std::string("<P ALIGN=\"") + upper(alignName(pf.align)) + "\">" + body + "</P>";
   std::string tf;
   if (pf.leftMargin) tf += " LEFTMARGIN=\"" + number(pf.leftMargin) + "\"";
   if (pf.rightMargin) tf += " RIGHTMARGIN=\"" + number(pf.rightMargin) + "\"";

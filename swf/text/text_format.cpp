@@ -4,6 +4,19 @@
 
 namespace swf::text {
 
+const char* alignName(Align a) {
+  switch (a) {
+    case Align::Right:
+      return "right";
+    case Align::Center:
+      return "center";
+    case Align::Justify:
+      return "justify";
+    default:
+      return "left";
+  }
+}
+
 bool operator==(const TextFormat& a, const TextFormat& b) {
   return a.font == b.font && a.fontId == b.fontId && a.size == b.size && a.color == b.color && a.bold == b.bold &&
          a.italic == b.italic && a.underline == b.underline && a.kerning == b.kerning &&

@@ -16,6 +16,8 @@
 namespace swf::text {
 
 enum class Align : uint8_t { Left, Right, Center, Justify };
+// "left", "right", "center" or "justify", as scripts read a format's alignment.
+const char* alignName(Align a);
 
 // Text fields hold at most this many characters; longer text is cut.
 constexpr size_t kMaxFieldChars = size_t(1) << 20;
