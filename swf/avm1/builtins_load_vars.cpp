@@ -26,7 +26,6 @@ std::string urlEncode(const std::string& s) {
   return out;
 }
 
-
 // The load's state stays out of the pairs toString encodes.
 void setHidden(Machine& m, Object* o, const char* name, const Value& v) {
   if (Property* p = m.findOwn(o, name))

@@ -46,8 +46,6 @@ int levelIn(const std::string& target) {
   return n <= kMaxLevel ? n : -1;
 }
 
-
-
 void broadcast(Machine& m, Object* listener, const char* event, std::vector<Value> args) {
   if (!listener) return;
   args.insert(args.begin(), Value(event));
