@@ -126,9 +126,12 @@ HRESULT MovieControl::put_Movie(BSTR bpath) {
     auto ports = std::make_unique<MoviePorts>(
         win::Narrow(path),
         [this](const std::string& command, const std::string& args) { QueueCommand(command, args); });
-    std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why, ports->Ports());
+    // The fonts go in with the movie: an ActionScript 3 document class lays text out while
+    // the movie loads.
+    swf::HostPorts hostPorts = ports->Ports();
+    hostPorts.deviceFonts = DeviceFonts();
+    std::unique_ptr<swf::Player> player = swf::Player::load(bytes.data(), bytes.size(), &why, hostPorts);
     if (!player) return Fail(E_FAIL, failed + ": it is not a movie (" + why + ")");
-    player->setDeviceFonts(DeviceFonts());
     view_.Load(std::move(player), playing_, loop_);
     ports_ = std::move(ports);  // the old movie's ports went with its player
     moviePath_ = path;
