@@ -202,14 +202,27 @@ int channelShift(uint32_t channel) {
   return -1;
 }
 
-Value copyChannel(Vm& vm, const Value& s, const Value* a, int c) {
-  PixelsData& d = pd(vm, s);
+// The (sourceBitmapData, sourceRect, destPoint) arguments the copying methods open with,
+// with the player's errors for a missing bitmap or point.
+struct SourceArgs {
+  PixelsData& from;
+  IRect rect;
+  Value point;
+};
+
+SourceArgs sourceArgs(Vm& vm, const Value* a, int c) {
   Value src = arg(a, c, 0);
   if (src.isNullish()) vm.throwError("TypeError", 2007, "Parameter sourceBitmapData must be non-null.");
   PixelsData& from = pd(vm, src);
   IRect r = rectArg(vm, arg(a, c, 1));
   Value p = arg(a, c, 2);
   if (p.isNullish()) vm.throwError("TypeError", 2007, "Parameter destPoint must be non-null.");
+  return {from, r, p};
+}
+
+Value copyChannel(Vm& vm, const Value& s, const Value* a, int c) {
+  PixelsData& d = pd(vm, s);
+  auto [from, r, p] = sourceArgs(vm, a, c);
   int dx = int(std::floor(vm.toNumber(vm.getPublic(p, "x")))), dy = int(std::floor(vm.toNumber(vm.getPublic(p, "y"))));
   int fromShift = channelShift(vm.toUint(arg(a, c, 3))), toShift = channelShift(vm.toUint(arg(a, c, 4)));
   if (fromShift < 0 || toShift < 0 || (toShift == 24 && !d.transparent)) return Value();
@@ -230,12 +243,7 @@ Value copyChannel(Vm& vm, const Value& s, const Value* a, int c) {
 
 Value copyPixels(Vm& vm, const Value& s, const Value* a, int c) {
   PixelsData& d = pd(vm, s);
-  Value src = arg(a, c, 0);
-  if (src.isNullish()) vm.throwError("TypeError", 2007, "Parameter sourceBitmapData must be non-null.");
-  PixelsData& from = pd(vm, src);
-  IRect r = rectArg(vm, arg(a, c, 1));
-  Value p = arg(a, c, 2);
-  if (p.isNullish()) vm.throwError("TypeError", 2007, "Parameter destPoint must be non-null.");
+  auto [from, r, p] = sourceArgs(vm, a, c);
   int dx = int(vm.toNumber(vm.getPublic(p, "x"))), dy = int(vm.toNumber(vm.getPublic(p, "y")));
   std::vector<uint32_t> copy = from.argb;  // source and destination may be one bitmap
   for (int y = 0; y < r.h; ++y)
@@ -367,12 +375,7 @@ void readColorMatrix(Vm& vm, const Value& filter, double (&m)[20]) {
 // matrix filters are run; the other filters copy the pixels unchanged for now.
 Value applyFilter(Vm& vm, const Value& s, const Value* a, int c) {
   PixelsData& d = pd(vm, s);
-  Value src = arg(a, c, 0);
-  if (src.isNullish()) vm.throwError("TypeError", 2007, "Parameter sourceBitmapData must be non-null.");
-  PixelsData& from = pd(vm, src);
-  IRect r = rectArg(vm, arg(a, c, 1));
-  Value p = arg(a, c, 2);
-  if (p.isNullish()) vm.throwError("TypeError", 2007, "Parameter destPoint must be non-null.");
+  auto [from, r, p] = sourceArgs(vm, a, c);
   Value filter = arg(a, c, 3);
   if (!filter.isObject()) vm.throwError("TypeError", 2007, "Parameter filter must be non-null.");
   int w = std::clamp(r.w, 0, from.width), h = std::clamp(r.h, 0, from.height);

@@ -6,35 +6,11 @@
 #include <map>
 
 #include "swf/avm1/tests/movie_scripts.h"
+#include "swf/movie/tests/memory_loader.h"
 #include "swf/movie/timeline.h"
 
 namespace swf::testing {
 namespace {
-
-class MemoryLoader : public LoaderPort {
- public:
-  bool load(const std::string& url, std::vector<uint8_t>& out) override {
-    ++reads;
-    auto it = files.find(url);
-    if (it == files.end()) return false;
-    out = it->second;
-    return true;
-  }
-  std::map<std::string, std::vector<uint8_t>> files;
-  int reads = 0;
-};
-
-std::vector<uint8_t> scriptMovie(const std::vector<ActionWriter>& frames, int version = 8) {
-  swfwriter::Header h;
-  h.version = uint8_t(version);
-  h.stage = {0, 2000, 0, 2000};
-  swfwriter::MovieWriter w(h);
-  for (auto& f : frames) {
-    w.doAction(f.finish());
-    w.showFrame();
-  }
-  return w.finish();
-}
 
 // Plays `parent` for `ticks` ticks with `loader` serving files; the trace lines.
 std::vector<std::string> play(const std::vector<uint8_t>& parent, MemoryLoader& loader, int ticks) {

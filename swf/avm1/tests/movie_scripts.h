@@ -22,9 +22,8 @@ class TraceLog : public LogPort {
   std::vector<std::string> lines, errors;
 };
 
-// Plays a movie of one frame per script for `ticks` ticks; the trace lines.
-inline std::vector<std::string> traceOf(const std::vector<ActionWriter>& frames, int version = 8, int ticks = 1,
-                                        HostPorts ports = {}) {
+// A movie of one frame per script.
+inline std::vector<uint8_t> scriptMovie(const std::vector<ActionWriter>& frames, int version = 8) {
   swfwriter::Header h;
   h.version = uint8_t(version);
   h.stage = {0, 2000, 0, 2000};
@@ -33,7 +32,13 @@ inline std::vector<std::string> traceOf(const std::vector<ActionWriter>& frames,
     w.doAction(f.finish());
     w.showFrame();
   }
-  std::vector<uint8_t> movie = w.finish();
+  return w.finish();
+}
+
+// Plays a movie of one frame per script for `ticks` ticks; the trace lines.
+inline std::vector<std::string> traceOf(const std::vector<ActionWriter>& frames, int version = 8, int ticks = 1,
+                                        HostPorts ports = {}) {
+  std::vector<uint8_t> movie = scriptMovie(frames, version);
   TraceLog log;
   ports.log = &log;
   std::string error;

@@ -7,6 +7,7 @@
 
 #include "swf/avm2/flash_runtime.h"
 #include "swf/movie/loaded_movies.h"
+#include "swf/movie/tests/memory_loader.h"
 
 namespace swf::avm2 {
 namespace {
@@ -14,16 +15,7 @@ namespace {
 using Lines = std::vector<std::string>;
 Lines* gLog = nullptr;
 
-class MemoryLoader : public LoaderPort {
- public:
-  bool load(const std::string& url, std::vector<uint8_t>& out) override {
-    auto it = files.find(url);
-    if (it == files.end()) return false;
-    out = it->second;
-    return true;
-  }
-  std::map<std::string, std::vector<uint8_t>> files;
-};
+using swf::testing::MemoryLoader;
 
 // Logs "<type>" and, for complete, the loader's data; for ioError, the text.
 Value logEvent(Vm& vm, const Value&, const Value* a, int c) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "swf/movie/player.h"
+#include "swf/movie/tests/memory_loader.h"
 #include "tools/swfwriter/action_writer.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/shape_builder.h"
@@ -17,18 +18,7 @@ namespace {
 using swfwriter::ActionWriter;
 using swfwriter::Op;
 
-class MemoryLoader : public LoaderPort {
- public:
-  bool load(const std::string& url, std::vector<uint8_t>& out) override {
-    ++reads;
-    auto it = files.find(url);
-    if (it == files.end()) return false;
-    out = it->second;
-    return true;
-  }
-  std::map<std::string, std::vector<uint8_t>> files;
-  int reads = 0;
-};
+using swf::testing::MemoryLoader;
 
 swfwriter::Header stage100() {
   swfwriter::Header h;
