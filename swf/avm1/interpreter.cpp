@@ -579,16 +579,19 @@ Completion Interpreter::run(size_t start, size_t end) {
         break;
       }
       case 0x24: {
-        Value depth = pop(a), target = pop(a), source = pop(a);
+        // The action's depth counts from the timeline's own depths (the compiler adds
+        // 16384 to the script's), unlike duplicateMovieClip's argument.
+        Value depthValue = pop(a), target = pop(a), source = pop(a);
+        double depth = m.toNumber(depthValue) - kDepthOffset;
         if (DisplayObject* field = fieldOf(source)) {
-          duplicateField(m, *field, m.toString(target), m.toNumber(depth));
+          duplicateField(m, *field, m.toString(target), depth);
           break;
         }
         std::string path = source.isObject() ? std::string() : m.toString(source);
         Timeline* src = source.isObject() ? m.timelineOf(source)
                         : path.empty()    ? nullptr
                                           : m.resolveTarget(path, targetTimeline());
-        if (src) duplicateClip(m, src, m.toString(target), m.toNumber(depth));
+        if (src) duplicateClip(m, src, m.toString(target), depth);
         break;
       }
       case 0x25: {

@@ -131,7 +131,8 @@ using ControlTag =
 // The control tags of one frame, in file order, up to and excluding its ShowFrame.
 struct Frame {
   std::vector<ControlTag> tags;
-  size_t end = 0;  // offset of the frame's ShowFrame (or of where its tags stop)
+  size_t end = 0;      // offset of the frame's ShowFrame (or of where its tags stop)
+  bool shown = true;   // false: trailing tags that no ShowFrame closes
 };
 
 // ---- Characters --------------------------------------------------------------------------
@@ -268,6 +269,9 @@ struct ButtonDef {
 struct SpriteDef {
   uint16_t frameCount = 0;  // as the tag claims
   std::vector<Frame> frames;
+  // Whether its tags stop at an End tag. Flash Player takes a sprite without one for one
+  // still loading: it waits at its last frame instead of looping.
+  bool ended = false;
 };
 
 // A character kept as its tag's bytes: sounds, video, binary data, and characters that

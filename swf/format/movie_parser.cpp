@@ -66,7 +66,8 @@ class Parser {
   Parser(MovieData& movie, const uint8_t* body, size_t budget)
       : m_(movie), version_(movie.header.version), body_(body), budget_(budget) {}
 
-  void timeline(Reader& r, std::vector<Frame>& frames, bool inSprite);
+  // True when the tags stop at an End tag (not at the end of the data).
+  bool timeline(Reader& r, std::vector<Frame>& frames, bool inSprite);
 
  private:
   void tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSprite);
@@ -107,8 +108,9 @@ bool Parser::withinBudget(size_t bytes, uint16_t code, size_t at) {
   return false;
 }
 
-void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
+bool Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
   Frame frame;
+  bool ended = false;
   while (!r.atEnd()) {
     size_t at = offsetOf(r);
     uint16_t head = r.u16();
@@ -126,7 +128,10 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
       break;
     }
     Reader body = r.sub(length);
-    if (code == kEnd) break;
+    if (code == kEnd) {
+      ended = true;
+      break;
+    }
     if (code == kShowFrame) {
       frame.end = at;
       frames.push_back(std::move(frame));
@@ -141,7 +146,9 @@ void Parser::timeline(Reader& r, std::vector<Frame>& frames, bool inSprite) {
     if (!withinBudget(bytes, code, at)) break;
   }
   frame.end = offsetOf(r);
+  frame.shown = false;
   if (!frame.tags.empty()) frames.push_back(std::move(frame));
+  return ended;
 }
 
 void Parser::tag(uint16_t code, size_t at, Reader body, Frame& frame, bool inSprite) {
@@ -402,7 +409,7 @@ bool Parser::decodeCharacter(uint16_t code, Reader& r, Character& c, std::string
     case kDefineSprite: {
       SpriteDef def;
       def.frameCount = r.u16();
-      timeline(r, def.frames, true);
+      def.ended = timeline(r, def.frames, true);
       c.def = std::move(def);
       return true;
     }

@@ -142,7 +142,9 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.loads = std::make_unique<MovieLoads>(ports.loader);
   m.ctx.loads = m.loads.get();
   m.loads->rootBytes = size;
-  m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
+  // Flash Player plays every frame a movie has, even past the count its header claims.
+  int shown = int(std::count_if(m.movie.frames.begin(), m.movie.frames.end(), [](const Frame& f) { return f.shown; }));
+  m.root = std::make_unique<Timeline>(m.movie.frames, std::max<int>(m.movie.header.frameCount, shown), 0);
   m.ctx.loadingRoot = m.root.get();
   m.ctx.loadedTo = 0;
   bool as3 = m.movie.fileAttributes && m.movie.fileAttributes->actionScript3();

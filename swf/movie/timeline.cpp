@@ -96,6 +96,8 @@ void Timeline::advanceOwn(PlayContext& ctx, bool loop) {
     int next = current_ + 1;
     if (next < frameCount())
       gotoFrame(next, ctx);
+    else if (waitsAtEnd)
+      return;
     else if (loop)
       gotoFrame(0, ctx);
     else
@@ -256,6 +258,7 @@ DisplayObject* Timeline::create(Depth depth, const Placement& p, PlayContext& ct
                        : std::make_unique<Timeline>(kNoFrames, 1, nesting_ + 1);
     obj.timeline->loaded = loaded;
     obj.timeline->library = library;
+    obj.timeline->waitsAtEnd = def && !def->ended;
     if (emptySprite) obj.kind = CharacterKind::Sprite;
   }
   if (obj.kind == CharacterKind::EditText) obj.field = lib.newEditText(p.characterId);

@@ -184,6 +184,9 @@ class Timeline {
   void swapDepths(Depth a, Depth b);
 
   bool playing = true;
+  // A sprite whose definition has no End tag: it waits at its last frame, still playing,
+  // for frames that never come (Flash Player treats it as still loading).
+  bool waitsAtEnd = false;
   Timeline* parent = nullptr;
   DisplayObject* self = nullptr;  // the object that holds this timeline; null for the root
   Placement rootPlace;            // the root's own matrix and colour (scripts may move it)

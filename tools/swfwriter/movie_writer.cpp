@@ -183,12 +183,12 @@ void TagStream::defineBitsJpeg4(uint16_t id, const std::vector<uint8_t>& image,
   rawTag(tag::DefineBitsJpeg4, w.data());
 }
 
-void TagStream::defineSprite(uint16_t id, const TagStream& sprite, std::optional<uint16_t> frameCount) {
+void TagStream::defineSprite(uint16_t id, const TagStream& sprite, std::optional<uint16_t> frameCount, bool endTag) {
   BitWriter w;
   w.u16(id);
   w.u16(frameCount.value_or(sprite.frames()));
   w.bytes(sprite.bytes());
-  if (!sprite.ended_) w.u16(0);  // End
+  if (!sprite.ended_ && endTag) w.u16(0);  // End
   rawTag(tag::DefineSprite, w.data());
 }
 

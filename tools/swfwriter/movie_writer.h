@@ -130,7 +130,8 @@ class TagStream {
   void defineBitsJpeg3(uint16_t id, const std::vector<uint8_t>& image, const std::vector<uint8_t>& alpha);
   void defineBitsJpeg4(uint16_t id, const std::vector<uint8_t>& image, const std::vector<uint8_t>& alpha,
                        float deblock = 0);
-  void defineSprite(uint16_t id, const TagStream& sprite, std::optional<uint16_t> frameCount = {});
+  // `endTag` false leaves out the End tag that closes the sprite's tags.
+  void defineSprite(uint16_t id, const TagStream& sprite, std::optional<uint16_t> frameCount = {}, bool endTag = true);
   void defineButton2(uint16_t id, const std::vector<ButtonPart>& parts, const std::vector<ButtonActions>& actions = {},
                      bool trackAsMenu = false);
 
