@@ -337,6 +337,17 @@ TEST(Script, ScriptsChangeTheDisplayList) {
   EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "_level0.a", "5", "undefined"}));
 }
 
+TEST(Script, CloneSpriteTakesTheDepthTheCompilerOffset) {
+  // _root.createEmptyMovieClip("a", 1); duplicateMovieClip("a", "b", 3) (compiled as 3 + 16384);
+  // trace(b.getDepth())
+  ActionWriter a;
+  a.push({1, "a", 2, "_root"}).op(Op::GetVariable).push("createEmptyMovieClip").op(Op::CallMethod).op(Op::Pop);
+  a.push({"a", "b", 3 + 16384}).op(Op::CloneSprite);
+  a.push({0, "b"}).op(Op::GetVariable).push("getDepth").op(Op::CallMethod).op(Op::Trace);
+  Played r = play(oneFrame(a), 1);
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"frame 1", "3"}));
+}
+
 TEST(Script, ChildFramesRunAfterTheirParentsFirstFrameAndBeforeItLater) {
   // A sprite with two frames placed on a two-frame root; each frame traces its name.
   auto m = writer();
