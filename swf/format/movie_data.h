@@ -131,8 +131,8 @@ using ControlTag =
 // The control tags of one frame, in file order, up to and excluding its ShowFrame.
 struct Frame {
   std::vector<ControlTag> tags;
-  size_t end = 0;      // offset of the frame's ShowFrame (or of where its tags stop)
-  bool shown = true;   // false: trailing tags that no ShowFrame closes
+  size_t end = 0;     // offset of the frame's ShowFrame (or of where its tags stop)
+  bool shown = true;  // false: trailing tags that no ShowFrame closes
 };
 
 // ---- Characters --------------------------------------------------------------------------

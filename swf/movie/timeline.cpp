@@ -183,6 +183,14 @@ void Timeline::reconcile(const Placements& target, PlayContext& ctx, int frame) 
   // The frame's actions are queued after the objects that frames passed over (by a goto)
   // placed, and before those the frame itself places.
   if (ctx.script) ctx.script->frameEntered(*this, frame);
+  // Those are made in the order the frame's tags place them, whatever their depths.
+  if (size_t(frame) < frames_.size())
+    for (const auto& tag : frames_[size_t(frame)].tags) {
+      const auto* place = std::get_if<PlaceObject>(&tag);
+      auto t = place ? target.find(place->depth) : target.end();
+      if (t != target.end() && t->second.placedFrame == frame && !objects_.count(t->first))
+        create(t->first, t->second, ctx);
+    }
   for (const auto& [depth, p] : target)
     if (p.placedFrame == frame && !objects_.count(depth)) create(depth, p, ctx);
 }
