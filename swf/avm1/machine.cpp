@@ -33,12 +33,16 @@ Machine::~Machine() {
 void Machine::setRoot(Timeline& root) {
   root_ = &root;
   executionList_.push_back(root.ref);
+  pendingLoad_.push_back(root.ref);  // the root's onLoad follows its first frame's actions
 }
 
 void Machine::advanceTimelines(bool loop) {
   std::vector<std::shared_ptr<TimelineRef>> list(executionList_.begin(), executionList_.end());
-  for (auto& r : list)
-    if (r->timeline) r->timeline->advanceOwn(ctx_, r->timeline == root_ ? loop : true);
+  for (auto& r : list) {
+    if (!r->timeline) continue;
+    queue_.push_back({r, nullptr, false, ClipAction::EnterFrame, "onEnterFrame"});
+    r->timeline->advanceOwn(ctx_, r->timeline == root_ ? loop : true);
+  }
   executionList_.erase(std::remove_if(executionList_.begin(), executionList_.end(),
                                       [](const std::shared_ptr<TimelineRef>& r) { return !r->timeline; }),
                        executionList_.end());
@@ -573,6 +577,12 @@ void Machine::spritePlaced(Timeline& sprite) {
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {
+  // The children hear of their unload first, in depth order, then the clip itself.
+  std::vector<std::shared_ptr<TimelineRef>> children;
+  for (const auto& [depth, obj] : sprite.objects())
+    if (obj.timeline) children.push_back(obj.timeline->ref);
+  for (auto& c : children)
+    if (c->timeline) spriteRemoving(*c->timeline);
   const Placement* p = sprite.self ? &sprite.self->place : nullptr;  // none: a level
   if (p && p->clipActions)
     for (const auto& ca : *p->clipActions)
@@ -601,7 +611,11 @@ void Machine::runQueue() {
   while (!queue_.empty() && !aborted_ && guard++ < 1000000) {
     Queued q = queue_.front();
     queue_.pop_front();
-    if (q.ref->timeline) runActions(q.actions->data(), q.actions->size(), q.ref->timeline);
+    if (!q.ref->timeline) continue;
+    if (q.clipEvent)
+      fireClipEvent(q.ref->timeline, q.clipEvent, q.method);
+    else
+      runActions(q.actions->data(), q.actions->size(), q.ref->timeline);
   }
   queue_.clear();
   // onLoad of clips placed this frame, after their first frame's actions.
@@ -611,11 +625,11 @@ void Machine::runQueue() {
     if (!r->timeline || aborted_) continue;
     auto* o = static_cast<Object*>(r->scriptObject);
     if (!o) continue;
-    // A clip or button the timeline placed, of no class and with no clip events, has had
-    // its load before the frame's actions could give it an onLoad.
+    // A clip or button the timeline placed, of no class, has had its load before the
+    // frame's actions could give it an onLoad.
     const DisplayObject* self = r->timeline->self;
     bool plain = o->proto == clipProto || o->proto == buttonProto;
-    if (self && self->place.placedFrame != kScriptPlaced && !self->place.clipActions && plain) continue;
+    if (self && self->place.placedFrame != kScriptPlaced && plain) continue;
     Value fn = getOf(o, "onLoad");
     if (fn.isObject() && fn.o->isFunction()) call(fn, Value(o), {});
     runQueue();
@@ -623,30 +637,10 @@ void Machine::runQueue() {
   deliverPendingHover();
 }
 
-namespace {
-void collectSprites(Timeline* t, std::vector<std::shared_ptr<TimelineRef>>& out, int depth = 0) {
-  if (!t || depth > kMaxSpriteNesting) return;
-  out.push_back(t->ref);
-  for (auto& [d, obj] : t->objects())
-    if (obj.timeline) collectSprites(obj.timeline.get(), out, depth + 1);
-}
-}  // namespace
-
-// enterFrame goes to every sprite on the stage, parents before children, before the
-// timelines move; the frame actions the move brings run after.
 void Machine::beforeAdvance() {
   aborted_ = false;
   instructions_ = 0;
   ++ticks_;
-  std::vector<std::shared_ptr<TimelineRef>> sprites;
-  collectSprites(root_, sprites);
-  if (ctx_.loads)
-    for (const auto& [n, level] : ctx_.loads->levels())
-      if (level.get() != root_) collectSprites(level.get(), sprites);  // a level 0 loaded is root_
-  for (auto& r : sprites) {
-    if (aborted_) break;
-    if (r->timeline) fireClipEvent(r->timeline, ClipAction::EnterFrame, "onEnterFrame");
-  }
   runQueue();
 }
 

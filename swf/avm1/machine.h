@@ -94,7 +94,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   // One tick's script work around the timelines' advance.
   void beforeAdvance();
   // Moves every timeline one frame, in Flash Player's order: the newest sprite first, the
-  // root last.
+  // root last; each one's enterFrame is queued just before the actions its move brings.
   void advanceTimelines(bool loop);
   void afterAdvance();
   // Runs queued actions until none are left (within the budget).
@@ -315,10 +315,13 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Activation* running = nullptr;     // the innermost action list or function body running
 
  private:
+  // An action list, or (with clipEvent set) a clip event: its handlers and `method`.
   struct Queued {
     std::shared_ptr<TimelineRef> ref;
     const Bytes* actions;
     bool init;
+    uint32_t clipEvent = 0;
+    const char* method = nullptr;
   };
   void mark(Object* o);
   void markValue(const Value& v);

@@ -20,6 +20,14 @@ std::vector<uint8_t> traceActions(const std::string& text) {
   return a.finish();
 }
 
+// this[`handler`] = function () { trace(`text`); }
+ActionWriter& traceOn(ActionWriter& a, const std::string& handler, const std::string& text) {
+  ActionWriter body;
+  body.push(text).op(Op::Trace);
+  a.push("this").op(Op::GetVariable).push(handler);
+  return a.defineFunction("", {}, body).op(Op::SetMember);
+}
+
 std::vector<std::string> play(const std::vector<uint8_t>& movie, int ticks) {
   testing::TraceLog log;
   HostPorts ports;
@@ -70,6 +78,74 @@ TEST(FrameOrder, TheRootPlaysFramesPastTheCountItsHeaderClaims) {
     m.showFrame();
   }
   EXPECT_EQ(play(m.finish(), 4), (std::vector<std::string>{"root 1", "root 2", "root 3", "root 1"}));
+}
+
+TEST(FrameOrder, NewestClipsFirstEachWithItsEnterFrameBeforeItsActions) {
+  // Clips "a" (depth 2) and "b" (depth 1), placed in that order, set their onEnterFrame in
+  // their first frame and trace in their second; the root traces in its second.
+  auto m = writer();
+  for (uint16_t id : {1, 2}) {
+    std::string name = id == 1 ? "a" : "b";
+    swfwriter::TagStream sprite;
+    ActionWriter first;
+    first.push(name + " 1").op(Op::Trace);
+    traceOn(first, "onEnterFrame", name + " enterFrame");
+    sprite.doAction(first.finish());
+    sprite.showFrame();
+    ActionWriter second;
+    second.push(name + " 2").op(Op::Trace).op(Op::Stop);
+    sprite.doAction(second.finish());
+    sprite.showFrame();
+    m.defineSprite(id, sprite);
+    swfwriter::Place p;
+    p.depth = uint16_t(3 - id);
+    p.character = id;
+    m.placeObject(p);
+  }
+  m.showFrame();
+  ActionWriter root2;
+  root2.push("root 2").op(Op::Trace).op(Op::Stop);
+  m.doAction(root2.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 2),
+            (std::vector<std::string>{"a 1", "b 1", "b enterFrame", "b 2", "a enterFrame", "a 2", "root 2"}));
+}
+
+TEST(FrameOrder, ChildrenUnloadBeforeTheirParent) {
+  // A parent clip holding a child clip is removed by the root's second frame.
+  auto m = writer();
+  swfwriter::TagStream child, parent;
+  ActionWriter childScript, parentScript;
+  traceOn(childScript, "onUnload", "child unload");
+  child.doAction(childScript.finish());
+  child.showFrame();
+  m.defineSprite(1, child);
+  traceOn(parentScript, "onUnload", "parent unload");
+  parent.doAction(parentScript.finish());
+  swfwriter::Place p;
+  p.character = 1;
+  parent.placeObject(p);
+  parent.showFrame();
+  m.defineSprite(2, parent);
+  p.character = 2;
+  m.placeObject(p);
+  m.showFrame();
+  m.removeObject2(1);
+  ActionWriter stop;
+  stop.op(Op::Stop);
+  m.doAction(stop.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 2), (std::vector<std::string>{"child unload", "parent unload"}));
+}
+
+TEST(FrameOrder, TheRootsOnLoadFollowsItsFirstFrame) {
+  auto m = writer();
+  ActionWriter a;
+  traceOn(a, "onLoad", "root load");
+  a.push("root 1").op(Op::Trace).op(Op::Stop);
+  m.doAction(a.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 2), (std::vector<std::string>{"root 1", "root load"}));
 }
 
 }  // namespace
