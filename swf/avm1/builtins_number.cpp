@@ -67,8 +67,10 @@ double sqrtOf(double x) { return std::sqrt(x); }
 double sinOf(double x) { return std::sin(x); }
 double cosOf(double x) { return std::cos(x); }
 double tanOf(double x) { return std::tan(x); }
-double asinOf(double x) { return std::asin(x); }
-double acosOf(double x) { return std::acos(x); }
+// The player's arcsines come from the arctangent, an ulp away from the library's at times
+// (asin(0.3) prints 0.304692654015397).
+double asinOf(double x) { return std::atan2(x, std::sqrt(1 - x * x)); }
+double acosOf(double x) { return std::atan2(std::sqrt(1 - x * x), x); }
 double atanOf(double x) { return std::atan(x); }
 double expOf(double x) { return std::exp(x); }
 double logOf(double x) { return std::log(x); }
@@ -79,6 +81,7 @@ Value mathAtan2(Machine& m, Object*, const Value&, Args& a) {
 }
 Value mathPow(Machine& m, Object*, const Value&, Args& a) {
   MathArgs v = mathArgs(m, a);
+  if (std::isnan(v.y)) return Value(NAN);  // pow(1, NaN) too, unlike the C library
   return Value(std::pow(v.x, v.y));
 }
 Value mathMin(Machine& m, Object*, const Value&, Args& a) {

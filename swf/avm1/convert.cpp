@@ -25,6 +25,13 @@ std::string numberToString(double n) {
   if (n == 0) return "0";
   char digits[32];
   std::snprintf(digits, sizeof digits, "%.14e", n);  // d.dddddddddddddde+XX
+  if (std::isinf(std::strtod(digits, nullptr))) {
+    // Rounded up past the largest number: the player keeps the digits below it instead
+    // (Number.MAX_VALUE is 1.79769313486231e+308).
+    std::snprintf(digits, sizeof digits, "%.16e", n);
+    char* e16 = std::strchr(digits, 'e');
+    std::memmove(digits + (n < 0 ? 17 : 16), e16, std::strlen(e16) + 1);
+  }
   char* e = std::strchr(digits, 'e');
   int exp = std::atoi(e + 1);
   *e = 0;

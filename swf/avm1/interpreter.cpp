@@ -89,6 +89,23 @@ struct Interpreter {
     m.set(scopeForSet(), name, v);
   }
 
+  // Delete2: the variable `name` (a path names a member) from the innermost scope that
+  // holds it. A function's own variables stay.
+  bool deleteVariable(const std::string& name) {
+    if (isPath(name)) {
+      size_t cut = name.find_last_of(":.");
+      if (cut == std::string::npos || cut == 0) return false;
+      bool found = false;
+      Value target = m.resolvePath(name.substr(0, cut), a, &found);
+      // The player's debugger notes a string met as the member's owner.
+      if (target.isString()) m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+      return target.isObject() && m.deleteProperty(target.o, name.substr(cut + 1));
+    }
+    for (size_t i = a.scope.size(); i-- > 0;)
+      if (m.hasOwn(a.scope[i], name)) return a.scope[i] != a.locals && m.deleteProperty(a.scope[i], name);
+    return false;
+  }
+
   Value add2(const Value& x, const Value& y) {
     // The right operand is converted first; one that stays an object is asked again for
     // its number.
@@ -110,6 +127,8 @@ struct Interpreter {
     // An object that stays an object compares false (the other side is not converted);
     // a clip compares as NaN.
     auto stuck = [](const Value& p) { return p.isObject() && p.o->kind != Kind::Clip; };
+    auto isClip = [](const Value& v) { return v.isObject() && v.o->kind == Kind::Clip; };
+    if (isClip(x) || isClip(y)) return Value();
     Value pa = m.toPrimitive(x);
     if (stuck(pa)) return Value(false);
     Value pb = m.toPrimitive(y);
@@ -743,21 +762,18 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x3A: {
         std::string name = m.toString(pop(a));
+        // Before SWF 7 a Delete with only the name on the stack deletes that variable.
+        if (a.stack.empty() && a.version < 7) {
+          avm1::push(a, Value(deleteVariable(name)));
+          break;
+        }
         Value obj = pop(a);
         avm1::push(a, Value(obj.isObject() && m.deleteProperty(obj.o, name)));
         break;
       }
-      case 0x3B: {
-        std::string name = m.toString(pop(a));
-        bool done = false;
-        for (size_t i = a.scope.size(); i-- > 0 && !done;)
-          if (m.hasOwn(a.scope[i], name)) {
-            avm1::push(a, Value(m.deleteProperty(a.scope[i], name)));
-            done = true;
-          }
-        if (!done) avm1::push(a, Value(false));
+      case 0x3B:
+        avm1::push(a, Value(deleteVariable(m.toString(pop(a)))));
         break;
-      }
       case 0x3D: {
         Value nameV = pop(a);
         Args args = popArgs();

@@ -495,8 +495,10 @@ Value Machine::construct(const Value& ctor, Args args) {
   Object* f = ctor.o;
   if (f->nativeConstruct) return f->nativeConstruct(*this, f, Value(), args);
   Value protoV = getOf(f, "prototype");
-  Object* o = newObject(protoV.isObject() ? protoV.o : objectProto);
-  defineOwn(o, "__constructor__", Value(f), DontEnum);
+  // A function without a prototype object (the player's own methods) makes objects with
+  // no prototype at all.
+  Object* o = makeObject(Kind::Plain, protoV.isObject() ? protoV.o : nullptr);
+  defineOwn(o, "__constructor__", Value(f), DontEnum | kOnlySwf6Up);
   if (version_ < 7) defineOwn(o, "constructor", Value(f), DontEnum);
   Value r = call(ctor, Value(o), std::move(args));
   if (f->native && r.isObject()) return r;
