@@ -26,7 +26,11 @@ Value numberToStringM(Machine& m, Object*, const Value& t, Args& a) {
   int radix = a.empty() || a[0].isUndefined() ? 10 : toInt32(m.toNumber(a[0]));
   return Value(numberToRadix(p.n, radix));
 }
-Value valueOfM(Machine&, Object*, const Value& t, Args&) { return primitiveOf(t); }
+// An object that wraps no number or boolean has no value for them (undefined).
+Value valueOfM(Machine&, Object*, const Value& t, Args&) {
+  Value p = primitiveOf(t);
+  return p.isObject() ? Value() : p;
+}
 
 Value booleanCall(Machine& m, Object*, const Value&, Args& a) { return a.empty() ? Value() : Value(m.toBoolean(a[0])); }
 Value booleanConstruct(Machine& m, Object*, const Value&, Args& a) {
