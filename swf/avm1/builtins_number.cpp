@@ -86,7 +86,13 @@ Value mathAtan2(Machine& m, Object*, const Value&, Args& a) {
 Value mathPow(Machine& m, Object*, const Value&, Args& a) {
   MathArgs v = mathArgs(m, a);
   if (std::isnan(v.y)) return Value(NAN);  // pow(1, NaN) too, unlike the C library
-  return Value(std::pow(v.x, v.y));
+  // Whole powers are exact; the player's others land on the double toward zero from the
+  // exact power (pow(2, 0.5) prints 1.41421356237309).
+  if (v.y == std::floor(v.y) || !std::isfinite(v.x) || !std::isfinite(v.y)) return Value(std::pow(v.x, v.y));
+  long double exact = std::pow(static_cast<long double>(v.x), static_cast<long double>(v.y));
+  double r = static_cast<double>(exact);
+  if (std::isfinite(r) && std::fabs(static_cast<long double>(r)) > std::fabs(exact)) r = std::nextafter(r, 0.0);
+  return Value(r);
 }
 Value mathMin(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(INFINITY);

@@ -430,7 +430,8 @@ double Machine::toNumber(const Value& v) {
       if (v.o->kind == Kind::Clip) return NAN;
       Value p = callMethod(v, "valueOf", {});
       // SWF 4 arithmetic knows no objects: one without a primitive value counts as 0.
-      if (p.isObject()) return version_ < 5 ? 0 : NAN;
+      // SWF 5 takes a function as 0 too.
+      if (p.isObject()) return version_ < 5 || (version_ == 5 && p.o->isFunction()) ? 0 : NAN;
       if (p.isUndefined() && !hasProperty(v.o, "valueOf")) return NAN;
       return toNumber(p);
     }
