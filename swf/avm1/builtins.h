@@ -8,6 +8,8 @@
 namespace swf::avm1 {
 
 constexpr double kPi = 3.141592653589793;
+// The player this machine stands for: $version, getVersion(), System.capabilities.version.
+constexpr const char* kPlayerVersion = "WIN 8,0,0,0";
 
 inline Value arg(const Args& a, size_t i) { return i < a.size() ? a[i] : Value(); }
 
@@ -28,6 +30,8 @@ void installMovieLoading(Machine& m);  // after installMovieClip and installMisc
 void hideBroadcastersBeforeSwf6(Machine& m);
 // Stage's scaleMode, align, width, height, showMenu and displayState (builtins_stage.cpp).
 void installStageProperties(Machine& m, Object* stage);
+// System's capabilities, settings and methods (after installMisc, which makes System).
+void installSystemDetails(Machine& m);
 // ASnative, ASconstructor, ASSetNative, ASSetNativeAccessor: after every other built-in.
 void installNativeTable(Machine& m);  // last: the others take what they need first
 void installDate(Machine& m);

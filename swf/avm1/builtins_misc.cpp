@@ -155,7 +155,7 @@ void installMisc(Machine& m) {
   m.defineOwn(m.global(), "System", Value(system), DontEnum);
   Object* caps = m.newObject();
   m.defineOwn(system, "capabilities", Value(caps), DontEnum);
-  m.defineOwn(caps, "version", Value("WIN 8,0,0,0"), DontEnum);
+  m.defineOwn(caps, "version", Value(kPlayerVersion), DontEnum);
   m.defineOwn(system, "useCodepage", Value(false), DontEnum);
   broadcaster(m, bc, system, "IME");
   // A movie played from a file: its FileAttributes choose network or file access.

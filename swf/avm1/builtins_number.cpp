@@ -256,7 +256,7 @@ Value errorCall(Machine& m, Object*, const Value& t, Args& a) {
 
 Value errorToString(Machine& m, Object*, const Value& t, Args&) { return m.get(t, "message"); }
 
-Value getVersion(Machine&, Object*, const Value&, Args&) { return Value("WIN 8,0,0,0"); }
+Value getVersion(Machine&, Object*, const Value&, Args&) { return Value(kPlayerVersion); }
 
 }  // namespace
 

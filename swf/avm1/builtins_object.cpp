@@ -195,6 +195,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installClipDrawing(m);
   installMisc(m);
+  installSystemDetails(m);
   installMovieLoading(m);
   installButton(m);
   installSelection(m);

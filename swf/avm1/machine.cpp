@@ -33,6 +33,8 @@ Machine::~Machine() {
 void Machine::setRoot(Timeline& root) {
   root_ = &root;
   executionList_.push_back(root.ref);
+  // The player's version, as the root's own variable.
+  defineOwn(clipObject(&root), "$version", Value(kPlayerVersion));
 }
 
 void Machine::advanceTimelines(bool loop) {
