@@ -207,7 +207,10 @@ void installBuiltins(Machine& m) {
   installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
-  if (m.version() >= 8) installTransform(m);
+  if (m.version() >= 8)
+    installTransform(m);
+  else  // earlier movies see the member, empty until they set it
+    m.defineOwn(m.clipProto, "transform", Value(), DontEnum);
   installDevices(m);
   installSharedObject(m);
   installNet(m);

@@ -288,8 +288,12 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   }
   auto it = o->props.find(k);
   if (it != o->props.end() && hiddenFor(it->second.flags, versionNow(*this))) {
-    // A property hidden from this version is replaced by a plain one.
-    it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
+    // A property hidden from this version is replaced by a plain one; one hidden before
+    // SWF 7 takes the value and stays hidden.
+    if (it->second.flags & 0x400)
+      it->second.value = value;
+    else
+      it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
     return;
   }
   if (it != o->props.end()) {
@@ -303,17 +307,19 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     p.value = value;
     return;
   }
-  // A setter further up the prototype chain applies to this object.
+  // A setter further up the prototype chain applies to this object, even one hidden from
+  // this version.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
-    if (pit != q->props.end() && !hiddenFor(pit->second.flags, versionNow(*this))) {
-      if (pit->second.setter) {
-        call(Value(pit->second.setter), Value(o), {value}, q);
-        return;
-      }
-      if (pit->second.getter) return;
-      break;
+    if (pit == q->props.end()) continue;
+    bool hidden = hiddenFor(pit->second.flags, versionNow(*this));
+    if (pit->second.setter && !(hidden && (pit->second.flags & 0x1000))) {
+      call(Value(pit->second.setter), Value(o), {value}, q);
+      return;
     }
+    if (hidden) continue;
+    if (pit->second.getter) return;
+    break;
   }
   Property p;
   p.name = name;
