@@ -48,6 +48,10 @@ std::string urlWithin(const std::string& base, const std::string& url) {
   return dir + (url.compare(0, 2, "./") == 0 ? url.substr(2) : url);
 }
 
+bool looksLikeMovie(const std::vector<uint8_t>& b) {
+  return b.size() >= 8 && (b[0] == 'F' || b[0] == 'C' || b[0] == 'Z') && b[1] == 'W' && b[2] == 'S';
+}
+
 std::string imageType(const std::vector<uint8_t>& b) {
   if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return "image/png";
   if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8) return "image/jpeg";
@@ -164,7 +168,7 @@ Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, Loade
 }
 
 // What arrived becomes content: a movie's root or an image's Bitmap; false for neither.
-bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f) {
+bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, const std::string& url) {
   Vm& vm = rt.vm;
   LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
   if (f.outcome == Fetched::Outcome::Movie) {
@@ -178,6 +182,7 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f) 
     d.known = true;
     Object* root = makeMovieRoot(rt, loader, Value::object(infoObj), d);
     if (!root) return false;
+    d.url = url;
     d.contentType = "application/x-shockwave-flash";
     d.content = Value::object(root);
     showContent(rt, loader, root);
@@ -197,6 +202,7 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f) 
   d.width = pixels.width;
   d.height = pixels.height;
   d.contentType = type;
+  d.url = url;
   bool transparent = type != "image/jpeg";
   Value data = newBitmapData(vm, pixels, transparent);
   Value bitmap = vm.constructInstance(vm.findClass("flash.display.Bitmap"), &data, 1);
@@ -208,7 +214,8 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f) 
 
 // The bytes of a load are in: progress, the content, init, httpStatus and complete; or the
 // player's error for bytes it cannot show.
-void deliver(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, std::vector<uint8_t> file, bool fromUrl) {
+void deliver(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, std::vector<uint8_t> file,
+             const std::string& url, bool fromUrl) {
   Vm& vm = rt.vm;
   LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
   uint32_t id = d.loadId;
@@ -217,19 +224,19 @@ void deliver(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, std::
   sendProgress(vm, infoObj, 0, total);
   if (d.loadId != id) return;
   d.bytesLoaded = total;
+  vm.guard([&] { d.parameters = queryParameters(vm, fromUrl ? url : ""); });
   bool known = f.outcome == Fetched::Outcome::Movie || !imageType(f.bytes).empty();
   if (known) d.bytes = newByteArray(vm, uncompressed(file));
   sendProgress(vm, infoObj, total, total);
   if (d.loadId != id) return;
-  std::string shown = d.url;
   bool made = false;
-  vm.guard([&] { made = makeContent(rt, loader, infoObj, f); });
+  vm.guard([&] { made = makeContent(rt, loader, infoObj, f, url); });
   if (d.loadId != id) return;
   if (!made) {
     d.bytes = newByteArray(vm, {});
     d.loadId = 0;
     std::string text = "Error #2124: Loaded file is an unknown type.";
-    if (fromUrl) text += " URL: " + shown;
+    if (fromUrl) text += " URL: " + url;
     sendIoError(vm, infoObj, text, 2124);
     return;
   }
@@ -260,11 +267,8 @@ Value arrive(Vm& vm, const Value&, const Value* a, int c) {
   }
   sendLoadEvent(vm, infoObj, "open");
   if (d.loadId != id) return Value();
-  // The parameters come with the file, the address once the content is made.
-  vm.guard([&] { d.parameters = queryParameters(vm, url); });
   Fetched f = loads->decode(path, file);
-  d.url = url;
-  deliver(*rt, loader.o, infoObj, std::move(f), std::move(file), true);
+  deliver(*rt, loader.o, infoObj, std::move(f), std::move(file), url, true);
   return Value();
 }
 
@@ -329,41 +333,47 @@ Value load(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
-// loadBytes' bytes are read on the next frame, as a file would be.
+// What loadBytes' bytes hold, decoded under the player's limits.
+Fetched decodeBytes(FlashRuntime* rt, const std::vector<uint8_t>& bytes) {
+  MovieLoads* loads = rt && rt->ctx ? rt->ctx->loads : nullptr;
+  if (loads) return loads->decode("", bytes);
+  Fetched f;
+  f.outcome = Fetched::Outcome::Other;
+  f.bytes = bytes;
+  return f;
+}
+
+// loadBytes' movie or image arrives on the next frame: args are the loader, the load's id
+// and a copy of the bytes.
 Value arriveBytes(Vm& vm, const Value&, const Value* a, int c) {
   Value loader = arg(a, c, 0);
   Object* infoObj = infoObject(vm, loader);
   LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
-  if (uint32_t(vm.toNumber(arg(a, c, 1))) != d.loadId) return Value();
+  const std::vector<uint8_t>* bytes = byteArrayBytes(arg(a, c, 2));
+  if (uint32_t(vm.toNumber(arg(a, c, 1))) != d.loadId || !bytes) return Value();
   FlashRuntime* rt = runtimeOf(vm);
-  MovieLoads* loads = rt && rt->ctx ? rt->ctx->loads : nullptr;
-  std::vector<uint8_t> file;
-  Value bytes = arg(a, c, 2);
-  Value length = vm.getPublic(bytes, "length");
-  uint32_t n = std::min<uint32_t>(vm.toUint(length), uint32_t(kMaxLoadedBytes));
-  file.reserve(n);
-  vm.guard([&] {
-    Value saved = vm.getPublic(bytes, "position");
-    vm.setPublic(bytes, "position", Value::integer(0));
-    for (uint32_t i = 0; i < n; ++i)
-      file.push_back(uint8_t(vm.toUint(vm.getProperty(bytes, vm.publicName(std::to_string(i))))));
-    vm.setPublic(bytes, "position", saved);
-  });
-  Fetched f = loads ? loads->decode("", file) : Fetched();
-  if (!loads) f.outcome = Fetched::Outcome::Other, f.bytes = file;
-  d.url = d.loaderUrl;
-  deliver(*rt, loader.o, infoObj, std::move(f), std::move(file), false);
+  deliver(*rt, loader.o, infoObj, decodeBytes(rt, *bytes), *bytes, d.loaderUrl, false);
   return Value();
 }
 
+// Bytes that are neither movie nor image fail at once; the others arrive on the next frame.
 Value loadBytes(Vm& vm, const Value& s, const Value* a, int c) {
   Value bytes = arg(a, c, 0);
   if (bytes.isNullish()) vm.throwError("TypeError", 2007, "Parameter bytes must be non-null.");
+  const std::vector<uint8_t>* held = byteArrayBytes(bytes);
+  if (!held) vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert to flash.utils.ByteArray.");
+  std::vector<uint8_t> copy = held->size() > kMaxLoadedBytes ? std::vector<uint8_t>() : *held;
   uint32_t id = begin(vm, s);
   if (!id) return Value();
+  LoaderInfoData& d = infoOf(vm, s);
+  d.loaderUrl = movieUrlOf(vm, s.o);
   FlashRuntime* rt = runtimeOf(vm);
+  if (!looksLikeMovie(copy) && imageType(copy).empty()) {
+    deliver(*rt, s.o, infoObject(vm, s), decodeBytes(rt, copy), copy, d.loaderUrl, false);
+    return Value();
+  }
   Value fn = Value::object(vm.newNative(arriveBytes, "arriveBytes", 3));
-  rt->pending.push_back({id, fn, {s, Value::number(id), bytes}, 0, vm.clockMs, false});
+  rt->pending.push_back({id, fn, {s, Value::number(id), newByteArray(vm, copy)}, 0, vm.clockMs, false});
   return Value();
 }
 
@@ -403,6 +413,21 @@ Value loaderInit(Vm& vm, const Value& s, const Value*, int) {
 }
 
 }  // namespace
+
+void embeddedBytes(Vm& vm, ClassObject* cls, std::vector<uint8_t>& out) {
+  FlashRuntime* rt = runtimeOf(vm);
+  if (!rt || !rt->movie || rt->symbolClasses.empty()) return;
+  ClassObject* plain = vm.findClass("flash.utils.ByteArray");
+  for (ClassObject* c = cls; c && c != plain; c = c->base)
+    for (const auto& [id, name] : rt->symbolClasses) {
+      if (vm.findClass(name) != c) continue;
+      const Character* ch = rt->movie->find(id);
+      const auto* raw = ch ? std::get_if<RawCharacter>(&ch->def) : nullptr;
+      if (!raw || raw->code != kDefineBinaryData || raw->data.size() < 6) return;
+      out.assign(raw->data.begin() + 6, raw->data.end());  // after the id and a reserved word
+      return;
+    }
+}
 
 void runLoadedFrames(FlashRuntime& rt) {
   std::vector<Object*> all;

@@ -61,6 +61,10 @@ void runLoadedFrames(FlashRuntime& rt);
 const std::map<uint16_t, std::string>& symbolClassesOf(FlashRuntime& rt, Object* parent);
 // The parameters in the query string of `url` ("a=1&b=two": a is "1", b "two").
 Value queryParameters(Vm& vm, const std::string& url);
+// The bytes a ByteArray holds (null for anything else), and those of the binary data
+// (DefineBinaryData) a ByteArray subclass is linked to, which its instances start with.
+const std::vector<uint8_t>* byteArrayBytes(const Value& v);
+void embeddedBytes(Vm& vm, ClassObject* cls, std::vector<uint8_t>& out);
 // A new BitmapData holding `pixels` (flash_display_bitmap.cpp).
 Value newBitmapData(Vm& vm, Bitmap& pixels, bool transparent);
 
