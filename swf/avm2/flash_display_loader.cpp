@@ -28,6 +28,30 @@ const char* const kInfoKey =
 
 // Loaded movies' scripts, a frame at a time; bounds the frames a movie claims.
 constexpr size_t kMaxFrames = 16000;
+// Loads waiting for the end of the frame, and the rounds of loads that loads' listeners
+// start there.
+const char* const kQueueKey =
+    "\x01"
+    "loads";
+constexpr size_t kMaxQueued = 10000;
+constexpr int kMaxLoadRounds = 8;
+
+ArrayObject* queueOf(Vm& vm) {
+  const Value* v = vm.globalObject->dyn.find(kQueueKey);
+  if (v && v->isObject()) return static_cast<ArrayObject*>(v->o);
+  ArrayObject* a = vm.newArray();
+  vm.globalObject->dyn.set(kQueueKey, Value::object(a));
+  vm.globalObject->dyn.setDontEnum(kQueueKey, true);
+  return a;
+}
+
+// Queues `fn` with `args` for the end of this frame.
+void enqueue(Vm& vm, NativeFn fn, const char* name, std::vector<Value> args) {
+  ArrayObject* q = queueOf(vm);
+  if (q->items.size() >= kMaxQueued) return;
+  args.insert(args.begin(), Value::object(vm.newNative(fn, name, int(args.size()))));
+  q->items.push_back(Value::object(vm.newArray(std::move(args))));
+}
 
 Object* infoObject(Vm& vm, const Value& self) {
   const Value* v = self.isObject() ? self.o->dyn.find(kInfoKey) : nullptr;
@@ -131,7 +155,8 @@ void showContent(FlashRuntime& rt, Object* loader, Object* child) {
 
 // The loaded movie's root: its document class (or MovieClip) over its own timeline, its
 // first frame's children there before its constructor runs. Null when the limits refuse it.
-Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, LoaderInfoData& d) {
+// *threw: its constructor threw (reported), and the load ends without init or complete.
+Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, LoaderInfoData& d, bool* threw) {
   Vm& vm = rt.vm;
   const LoadedMovie& movie = *d.movie;
   DisplayData* ld = displayOf(vm, Value::object(loader));
@@ -163,12 +188,12 @@ Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, Loade
   setMovieInfo(root, info);
   if (!as3) return root;
   rt.syncClip(root);
-  vm.guard([&] { vm.runInitializer(cls, Value::object(root), nullptr, 0); });
+  *threw = !vm.guard([&] { vm.runInitializer(cls, Value::object(root), nullptr, 0); });
   return root;
 }
 
 // What arrived becomes content: a movie's root or an image's Bitmap; false for neither.
-bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, const std::string& url) {
+bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, const std::string& url, bool* threw) {
   Vm& vm = rt.vm;
   LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
   if (f.outcome == Fetched::Outcome::Movie) {
@@ -180,7 +205,7 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, 
     d.height = m.header.stage.height() / 20;
     d.actionScriptVersion = f.movie->actionScript3() ? 3 : 2;
     d.known = true;
-    Object* root = makeMovieRoot(rt, loader, Value::object(infoObj), d);
+    Object* root = makeMovieRoot(rt, loader, Value::object(infoObj), d, threw);
     if (!root) return false;
     d.url = url;
     d.contentType = "application/x-shockwave-flash";
@@ -229,8 +254,8 @@ void deliver(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, std::
   if (known) d.bytes = newByteArray(vm, uncompressed(file));
   sendProgress(vm, infoObj, total, total);
   if (d.loadId != id) return;
-  bool made = false;
-  vm.guard([&] { made = makeContent(rt, loader, infoObj, f, url); });
+  bool made = false, threw = false;
+  vm.guard([&] { made = makeContent(rt, loader, infoObj, f, url, &threw); });
   if (d.loadId != id) return;
   if (!made) {
     d.bytes = newByteArray(vm, {});
@@ -241,6 +266,7 @@ void deliver(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, std::
     return;
   }
   d.loadId = 0;
+  if (threw) return;
   sendLoadEvent(vm, infoObj, "init");
   if (fromUrl) sendLoadEvent(vm, infoObj, "httpStatus");
   sendLoadEvent(vm, infoObj, "complete");
@@ -297,7 +323,7 @@ uint32_t begin(Vm& vm, const Value& self) {
   LoaderInfoData& d = infoOf(vm, self);
   FlashRuntime* rt = runtimeOf(vm);
   d.bytes = newByteArray(vm, {});
-  if (!rt || rt->pending.size() > 10000) return 0;
+  if (!rt || queueOf(vm)->items.size() >= kMaxQueued) return 0;
   return d.loadId = ++rt->lastCallId;
 }
 
@@ -327,9 +353,7 @@ Value load(Vm& vm, const Value& s, const Value* a, int c) {
   rootDir = rootDir.substr(0, rootDir.find_last_of('/') + 1);
   std::string path =
       !rootDir.empty() && address.compare(0, rootDir.size(), rootDir) == 0 ? address.substr(rootDir.size()) : url;
-  Value fn = Value::object(vm.newNative(arrive, "arrive", 4));
-  rt->pending.push_back(
-      {id, fn, {s, Value::number(id), Value::string(path), Value::string(address)}, 0, vm.clockMs, false});
+  enqueue(vm, arrive, "arrive", {s, Value::number(id), Value::string(path), Value::string(address)});
   return Value();
 }
 
@@ -372,8 +396,7 @@ Value loadBytes(Vm& vm, const Value& s, const Value* a, int c) {
     deliver(*rt, s.o, infoObject(vm, s), decodeBytes(rt, copy), copy, d.loaderUrl, false);
     return Value();
   }
-  Value fn = Value::object(vm.newNative(arriveBytes, "arriveBytes", 3));
-  rt->pending.push_back({id, fn, {s, Value::number(id), newByteArray(vm, copy)}, 0, vm.clockMs, false});
+  enqueue(vm, arriveBytes, "arriveBytes", {s, Value::number(id), newByteArray(vm, copy)});
   return Value();
 }
 
@@ -427,6 +450,21 @@ void embeddedBytes(Vm& vm, ClassObject* cls, std::vector<uint8_t>& out) {
       out.assign(raw->data.begin() + 6, raw->data.end());  // after the id and a reserved word
       return;
     }
+}
+
+void runLoads(FlashRuntime& rt) {
+  Vm& vm = rt.vm;
+  for (int round = 0; round < kMaxLoadRounds; ++round) {
+    ArrayObject* q = queueOf(vm);
+    if (q->items.empty()) return;
+    std::vector<Value> due;
+    due.swap(q->items);
+    for (const Value& entry : due) {
+      auto* call = static_cast<ArrayObject*>(entry.o);
+      if (call->items.empty()) continue;
+      vm.guard([&] { vm.call(call->items[0], Value::null(), call->items.data() + 1, int(call->items.size() - 1)); });
+    }
+  }
 }
 
 void runLoadedFrames(FlashRuntime& rt) {

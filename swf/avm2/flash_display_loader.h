@@ -55,6 +55,8 @@ void sendIoError(Vm& vm, Object* info, const std::string& text, int id);
 // once its first frame has run.
 void rootLoaderInfo(FlashRuntime& rt);
 void rootLoaded(FlashRuntime& rt);
+// The loads asked for during this frame arrive, at its end, as the player delivers local files.
+void runLoads(FlashRuntime& rt);
 // The DoABC blocks of the frames loaded movies have just reached.
 void runLoadedFrames(FlashRuntime& rt);
 // The SymbolClass links of the movie `parent` belongs to (a loaded one's, or the player's).

@@ -67,6 +67,7 @@ void FlashRuntime::start(const std::string& documentClass) {
   runFrameScripts();
   broadcast("exitFrame");
   rootLoaded(*this);
+  runLoads(*this);
 }
 
 void FlashRuntime::tick() {
@@ -95,6 +96,7 @@ void FlashRuntime::tick() {
   runFrameScripts();
   broadcast("exitFrame");
   runTimers(vm);
+  runLoads(*this);
   syncTransforms();
 }
 
