@@ -83,6 +83,16 @@ std::string imageType(const std::vector<uint8_t>& b) {
   return "";
 }
 
+// Whether a loaded image's BitmapData is transparent: a PNG with an alpha channel or a
+// transparent colour (tRNS), any GIF; never a JPEG.
+bool hasAlpha(const std::vector<uint8_t>& b, const std::string& type) {
+  if (type == "image/gif") return true;
+  if (type != "image/png") return false;
+  if (b.size() > 25 && (b[25] == 4 || b[25] == 6)) return true;  // the IHDR colour type
+  static const char kTrns[] = "tRNS";
+  return std::search(b.begin(), b.end(), kTrns, kTrns + 4) != b.end();
+}
+
 // The file as the player keeps it in LoaderInfo.bytes: a zlib-compressed movie inflated.
 std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file) {
   if (file.size() < 8 || file[0] != 'C' || file[1] != 'W' || file[2] != 'S') return file;
@@ -228,7 +238,7 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, 
   d.height = pixels.height;
   d.contentType = type;
   d.url = url;
-  bool transparent = type != "image/jpeg";
+  bool transparent = hasAlpha(f.bytes, type);
   Value data = newBitmapData(vm, pixels, transparent);
   Value bitmap = vm.constructInstance(vm.findClass("flash.display.Bitmap"), &data, 1);
   d.content = bitmap;
@@ -237,35 +247,41 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, 
   return true;
 }
 
-// The bytes of a load are in: progress, the content, init, httpStatus and complete; or the
-// player's error for bytes it cannot show.
-void deliver(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, std::vector<uint8_t> file,
-             const std::string& url, bool fromUrl) {
+// The bytes of a load are in: progress with none of them, then with all (the file in
+// `bytes` when the player can show it). False when a listener ended or replaced the load.
+bool receive(FlashRuntime& rt, Object* infoObj, const std::vector<uint8_t>& file, const std::string& url,
+             bool fromUrl) {
   Vm& vm = rt.vm;
   LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
   uint32_t id = d.loadId;
   double total = double(file.size());
   d.bytesTotal = total;
   sendProgress(vm, infoObj, 0, total);
-  if (d.loadId != id) return;
+  if (d.loadId != id) return false;
   d.bytesLoaded = total;
   vm.guard([&] { d.parameters = queryParameters(vm, fromUrl ? url : ""); });
-  bool known = f.outcome == Fetched::Outcome::Movie || !imageType(f.bytes).empty();
-  if (known) d.bytes = newByteArray(vm, uncompressed(file));
+  if (looksLikeMovie(file) || !imageType(file).empty()) d.bytes = newByteArray(vm, uncompressed(file));
   sendProgress(vm, infoObj, total, total);
-  if (d.loadId != id) return;
+  return d.loadId == id;
+}
+
+// The content is made and shown, then init, httpStatus (for a URL) and complete; or the
+// player's error for bytes it cannot show.
+void finish(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, const std::string& url, bool fromUrl) {
+  Vm& vm = rt.vm;
+  LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
+  uint32_t id = d.loadId;
   bool made = false, threw = false;
   vm.guard([&] { made = makeContent(rt, loader, infoObj, f, url, &threw); });
   if (d.loadId != id) return;
+  d.loadId = 0;
   if (!made) {
     d.bytes = newByteArray(vm, {});
-    d.loadId = 0;
     std::string text = "Error #2124: Loaded file is an unknown type.";
     if (fromUrl) text += " URL: " + url;
     sendIoError(vm, infoObj, text, 2124);
     return;
   }
-  d.loadId = 0;
   if (threw) return;
   sendLoadEvent(vm, infoObj, "init");
   if (fromUrl) sendLoadEvent(vm, infoObj, "httpStatus");
@@ -294,7 +310,7 @@ Value arrive(Vm& vm, const Value&, const Value* a, int c) {
   sendLoadEvent(vm, infoObj, "open");
   if (d.loadId != id) return Value();
   Fetched f = loads->decode(path, file);
-  deliver(*rt, loader.o, infoObj, std::move(f), std::move(file), url, true);
+  if (receive(*rt, infoObj, file, url, true)) finish(*rt, loader.o, infoObj, std::move(f), url, true);
   return Value();
 }
 
@@ -367,8 +383,8 @@ Fetched decodeBytes(FlashRuntime* rt, const std::vector<uint8_t>& bytes) {
   return f;
 }
 
-// loadBytes' movie or image arrives on the next frame: args are the loader, the load's id
-// and a copy of the bytes.
+// loadBytes' movie or image is shown on the next frame: args are the loader, the load's
+// id and a copy of the bytes.
 Value arriveBytes(Vm& vm, const Value&, const Value* a, int c) {
   Value loader = arg(a, c, 0);
   Object* infoObj = infoObject(vm, loader);
@@ -376,11 +392,12 @@ Value arriveBytes(Vm& vm, const Value&, const Value* a, int c) {
   const std::vector<uint8_t>* bytes = byteArrayBytes(arg(a, c, 2));
   if (uint32_t(vm.toNumber(arg(a, c, 1))) != d.loadId || !bytes) return Value();
   FlashRuntime* rt = runtimeOf(vm);
-  deliver(*rt, loader.o, infoObj, decodeBytes(rt, *bytes), *bytes, d.loaderUrl, false);
+  finish(*rt, loader.o, infoObj, decodeBytes(rt, *bytes), d.loaderUrl, false);
   return Value();
 }
 
-// Bytes that are neither movie nor image fail at once; the others arrive on the next frame.
+// The bytes are read at once (progress comes inside the call); bytes that are neither movie
+// nor image fail there, the others show on the next frame.
 Value loadBytes(Vm& vm, const Value& s, const Value* a, int c) {
   Value bytes = arg(a, c, 0);
   if (bytes.isNullish()) vm.throwError("TypeError", 2007, "Parameter bytes must be non-null.");
@@ -392,11 +409,15 @@ Value loadBytes(Vm& vm, const Value& s, const Value* a, int c) {
   LoaderInfoData& d = infoOf(vm, s);
   d.loaderUrl = movieUrlOf(vm, s.o);
   FlashRuntime* rt = runtimeOf(vm);
+  Object* infoObj = infoObject(vm, s);
+  if (!receive(*rt, infoObj, copy, d.loaderUrl, false)) return Value();
   if (!looksLikeMovie(copy) && imageType(copy).empty()) {
-    deliver(*rt, s.o, infoObject(vm, s), decodeBytes(rt, copy), copy, d.loaderUrl, false);
+    finish(*rt, s.o, infoObj, decodeBytes(rt, copy), d.loaderUrl, false);
     return Value();
   }
-  enqueue(vm, arriveBytes, "arriveBytes", {s, Value::number(id), newByteArray(vm, copy)});
+  if (rt->pending.size() >= kMaxQueued) return Value();
+  Value fn = Value::object(vm.newNative(arriveBytes, "arriveBytes", 3));
+  rt->pending.push_back({id, fn, {s, Value::number(id), newByteArray(vm, copy)}, 0, vm.clockMs, false});
   return Value();
 }
 
