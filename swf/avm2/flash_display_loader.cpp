@@ -121,6 +121,29 @@ void resetInfo(Vm& vm, LoaderInfoData& d) {
   (void)vm;
 }
 
+const char* const kBinaryKey =
+    "\x01"
+    "binaryData";
+
+// The bytes of the binary data (DefineBinaryData) `id` of a movie; null when it is none.
+const std::vector<uint8_t>* binaryData(const MovieData& movie, uint16_t id, size_t* skip) {
+  const Character* ch = movie.find(id);
+  const auto* raw = ch ? std::get_if<RawCharacter>(&ch->def) : nullptr;
+  if (!raw || raw->code != kDefineBinaryData || raw->data.size() < 6) return nullptr;
+  *skip = 6;  // the id and a reserved word
+  return &raw->data;
+}
+
+// A loaded movie's class linked to its binary data keeps the bytes, for its instances.
+void linkBinaryData(Vm& vm, LoaderInfoData& d, uint16_t id, const std::string& name) {
+  size_t skip = 0;
+  const std::vector<uint8_t>* data = d.movie ? binaryData(d.movie->data, id, &skip) : nullptr;
+  ClassObject* cls = data ? vm.findClass(name) : nullptr;
+  if (!cls) return;
+  cls->dyn.set(kBinaryKey, newByteArray(vm, std::vector<uint8_t>(data->begin() + long(skip), data->end())));
+  cls->dyn.setDontEnum(kBinaryKey, true);
+}
+
 // The DoABC blocks and SymbolClass links of one frame of a loaded movie.
 void runFrameTags(Vm& vm, LoaderInfoData& d, const Frame& frame, std::string* documentClass) {
   for (const auto& tag : frame.tags) {
@@ -142,6 +165,7 @@ void runFrameTags(Vm& vm, LoaderInfoData& d, const Frame& frame, std::string* do
           *documentClass = name;
         else if (id != 0)
           d.symbols[id] = name;
+        if (id != 0) linkBinaryData(vm, d, id, name);
       }
     }
   }
@@ -202,6 +226,22 @@ Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, Loade
   return root;
 }
 
+// The new root's first frame script runs now, whether or not its loader is on the stage.
+void runFirstFrameScript(FlashRuntime& rt, Object* root) {
+  if (rt.onStage(root)) {
+    rt.runFrameScripts();
+    return;
+  }
+  DisplayData* d = displayOf(rt.vm, Value::object(root));
+  Timeline* t = d ? d->timeline() : nullptr;
+  if (!t || t->current() == d->lastFrame) return;
+  d->lastFrame = t->current();
+  auto it = d->frameScripts.find(t->current());
+  if (it == d->frameScripts.end()) return;
+  Value fn = it->second;
+  rt.vm.guard([&] { rt.vm.call(fn, Value::object(root), nullptr, 0); });
+}
+
 // What arrived becomes content: a movie's root or an image's Bitmap; false for neither.
 bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, const std::string& url, bool* threw) {
   Vm& vm = rt.vm;
@@ -221,7 +261,7 @@ bool makeContent(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched& f, 
     d.contentType = "application/x-shockwave-flash";
     d.content = Value::object(root);
     showContent(rt, loader, root);
-    rt.runFrameScripts();
+    runFirstFrameScript(rt, root);
     return true;
   }
   std::string type = imageType(f.bytes);
@@ -460,17 +500,21 @@ Value loaderInit(Vm& vm, const Value& s, const Value*, int) {
 
 void embeddedBytes(Vm& vm, ClassObject* cls, std::vector<uint8_t>& out) {
   FlashRuntime* rt = runtimeOf(vm);
-  if (!rt || !rt->movie || rt->symbolClasses.empty()) return;
   ClassObject* plain = vm.findClass("flash.utils.ByteArray");
-  for (ClassObject* c = cls; c && c != plain; c = c->base)
-    for (const auto& [id, name] : rt->symbolClasses) {
-      if (vm.findClass(name) != c) continue;
-      const Character* ch = rt->movie->find(id);
-      const auto* raw = ch ? std::get_if<RawCharacter>(&ch->def) : nullptr;
-      if (!raw || raw->code != kDefineBinaryData || raw->data.size() < 6) return;
-      out.assign(raw->data.begin() + 6, raw->data.end());  // after the id and a reserved word
+  for (ClassObject* c = cls; c && c != plain; c = c->base) {
+    if (const Value* v = c->dyn.find(kBinaryKey)) {
+      if (const std::vector<uint8_t>* bytes = byteArrayBytes(*v)) out = *bytes;
       return;
     }
+    if (!rt || !rt->movie) continue;
+    for (const auto& [id, name] : rt->symbolClasses) {
+      if (vm.findClass(name) != c) continue;
+      size_t skip = 0;
+      if (const std::vector<uint8_t>* data = binaryData(*rt->movie, id, &skip))
+        out.assign(data->begin() + long(skip), data->end());
+      return;
+    }
+  }
 }
 
 void runLoads(FlashRuntime& rt) {
