@@ -36,18 +36,23 @@ const char* const kQueueKey =
 constexpr size_t kMaxQueued = 10000;
 constexpr int kMaxLoadRounds = 8;
 
-ArrayObject* queueOf(Vm& vm) {
-  const Value* v = vm.globalObject->dyn.find(kQueueKey);
+const char* const kConstructKey =
+    "\x01"
+    "constructs";
+
+ArrayObject* queueOf(Vm& vm, const char* key = kQueueKey) {
+  const Value* v = vm.globalObject->dyn.find(key);
   if (v && v->isObject()) return static_cast<ArrayObject*>(v->o);
   ArrayObject* a = vm.newArray();
-  vm.globalObject->dyn.set(kQueueKey, Value::object(a));
-  vm.globalObject->dyn.setDontEnum(kQueueKey, true);
+  vm.globalObject->dyn.set(key, Value::object(a));
+  vm.globalObject->dyn.setDontEnum(key, true);
   return a;
 }
 
-// Queues `fn` with `args` for the end of this frame.
-void enqueue(Vm& vm, NativeFn fn, const char* name, std::vector<Value> args) {
-  ArrayObject* q = queueOf(vm);
+// Queues `fn` with `args` in the queue `key` (kQueueKey: for the end of this frame;
+// kConstructKey: for the next frame's construction).
+void enqueue(Vm& vm, const char* key, NativeFn fn, const char* name, std::vector<Value> args) {
+  ArrayObject* q = queueOf(vm, key);
   if (q->items.size() >= kMaxQueued) return;
   args.insert(args.begin(), Value::object(vm.newNative(fn, name, int(args.size()))));
   q->items.push_back(Value::object(vm.newArray(std::move(args))));
@@ -328,6 +333,22 @@ void finish(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, const 
   sendLoadEvent(vm, infoObj, "complete");
 }
 
+// A movie (or loadBytes' image) is made the content, after enterFrame of the frame that
+// follows its arrival: args are the loader, the load's id, the address, whether it came by
+// URL and, for an image, its bytes.
+Value construct(Vm& vm, const Value&, const Value* a, int c) {
+  Value loader = arg(a, c, 0);
+  Object* infoObj = infoObject(vm, loader);
+  LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
+  if (uint32_t(vm.toNumber(arg(a, c, 1))) != d.loadId) return Value();
+  Fetched f;
+  f.outcome = d.movie ? Fetched::Outcome::Movie : Fetched::Outcome::Other;
+  f.movie = std::const_pointer_cast<LoadedMovie>(d.movie);
+  if (const std::vector<uint8_t>* bytes = byteArrayBytes(arg(a, c, 4))) f.bytes = *bytes;
+  finish(*runtimeOf(vm), loader.o, infoObj, std::move(f), vm.toString(arg(a, c, 2)), vm.toBoolean(arg(a, c, 3)));
+  return Value();
+}
+
 // A URL load's file arrives, a frame after load(): args are the loader, the load's id, the
 // path the host reads and the address.
 Value arrive(Vm& vm, const Value&, const Value* a, int c) {
@@ -350,7 +371,14 @@ Value arrive(Vm& vm, const Value&, const Value* a, int c) {
   sendLoadEvent(vm, infoObj, "open");
   if (d.loadId != id) return Value();
   Fetched f = loads->decode(path, file);
-  if (receive(*rt, infoObj, file, url, true)) finish(*rt, loader.o, infoObj, std::move(f), url, true);
+  if (f.outcome == Fetched::Outcome::Movie) d.movie = f.movie;
+  if (!receive(*rt, infoObj, file, url, true)) return Value();
+  // A movie is constructed with the next frame's new objects; an image shows at once.
+  if (d.movie)
+    enqueue(vm, kConstructKey, construct, "construct",
+            {loader, Value::number(id), Value::string(url), Value::boolean(true), Value::null()});
+  else
+    finish(*rt, loader.o, infoObj, std::move(f), url, true);
   return Value();
 }
 
@@ -409,7 +437,7 @@ Value load(Vm& vm, const Value& s, const Value* a, int c) {
   rootDir = rootDir.substr(0, rootDir.find_last_of('/') + 1);
   std::string path =
       !rootDir.empty() && address.compare(0, rootDir.size(), rootDir) == 0 ? address.substr(rootDir.size()) : url;
-  enqueue(vm, arrive, "arrive", {s, Value::number(id), Value::string(path), Value::string(address)});
+  enqueue(vm, kQueueKey, arrive, "arrive", {s, Value::number(id), Value::string(path), Value::string(address)});
   return Value();
 }
 
@@ -421,19 +449,6 @@ Fetched decodeBytes(FlashRuntime* rt, const std::vector<uint8_t>& bytes) {
   f.outcome = Fetched::Outcome::Other;
   f.bytes = bytes;
   return f;
-}
-
-// loadBytes' movie or image is shown on the next frame: args are the loader, the load's
-// id and a copy of the bytes.
-Value arriveBytes(Vm& vm, const Value&, const Value* a, int c) {
-  Value loader = arg(a, c, 0);
-  Object* infoObj = infoObject(vm, loader);
-  LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
-  const std::vector<uint8_t>* bytes = byteArrayBytes(arg(a, c, 2));
-  if (uint32_t(vm.toNumber(arg(a, c, 1))) != d.loadId || !bytes) return Value();
-  FlashRuntime* rt = runtimeOf(vm);
-  finish(*rt, loader.o, infoObj, decodeBytes(rt, *bytes), d.loaderUrl, false);
-  return Value();
 }
 
 // The bytes are read at once (progress comes inside the call); bytes that are neither movie
@@ -451,13 +466,15 @@ Value loadBytes(Vm& vm, const Value& s, const Value* a, int c) {
   FlashRuntime* rt = runtimeOf(vm);
   Object* infoObj = infoObject(vm, s);
   if (!receive(*rt, infoObj, copy, d.loaderUrl, false)) return Value();
-  if (!looksLikeMovie(copy) && imageType(copy).empty()) {
-    finish(*rt, s.o, infoObj, decodeBytes(rt, copy), d.loaderUrl, false);
+  Fetched f = decodeBytes(rt, copy);
+  if (f.outcome == Fetched::Outcome::Movie) d.movie = f.movie;
+  if (!d.movie && imageType(copy).empty()) {
+    finish(*rt, s.o, infoObj, std::move(f), d.loaderUrl, false);
     return Value();
   }
-  if (rt->pending.size() >= kMaxQueued) return Value();
-  Value fn = Value::object(vm.newNative(arriveBytes, "arriveBytes", 3));
-  rt->pending.push_back({id, fn, {s, Value::number(id), newByteArray(vm, copy)}, 0, vm.clockMs, false});
+  enqueue(vm, kConstructKey, construct, "construct",
+          {s, Value::number(id), Value::string(d.loaderUrl), Value::boolean(false),
+           d.movie ? Value::null() : newByteArray(vm, copy)});
   return Value();
 }
 
@@ -517,10 +534,12 @@ void embeddedBytes(Vm& vm, ClassObject* cls, std::vector<uint8_t>& out) {
   }
 }
 
-void runLoads(FlashRuntime& rt) {
+namespace {
+
+void runQueue(FlashRuntime& rt, const char* key, int rounds) {
   Vm& vm = rt.vm;
-  for (int round = 0; round < kMaxLoadRounds; ++round) {
-    ArrayObject* q = queueOf(vm);
+  for (int round = 0; round < rounds; ++round) {
+    ArrayObject* q = queueOf(vm, key);
     if (q->items.empty()) return;
     std::vector<Value> due;
     due.swap(q->items);
@@ -532,7 +551,12 @@ void runLoads(FlashRuntime& rt) {
   }
 }
 
+}  // namespace
+
+void runLoads(FlashRuntime& rt) { runQueue(rt, kQueueKey, kMaxLoadRounds); }
+
 void runLoadedFrames(FlashRuntime& rt) {
+  runQueue(rt, kConstructKey, 1);
   std::vector<Object*> all;
   rt.collectTree(rt.stage, all);
   for (Object* o : all) {

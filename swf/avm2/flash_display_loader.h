@@ -57,7 +57,8 @@ void rootLoaderInfo(FlashRuntime& rt);
 void rootLoaded(FlashRuntime& rt);
 // The loads asked for during this frame arrive, at its end, as the player delivers local files.
 void runLoads(FlashRuntime& rt);
-// The DoABC blocks of the frames loaded movies have just reached.
+// After enterFrame: the movies that arrived last frame are constructed (with their init and
+// complete), then the DoABC blocks of the frames loaded movies have just reached run.
 void runLoadedFrames(FlashRuntime& rt);
 // The SymbolClass links of the movie `parent` belongs to (a loaded one's, or the player's).
 const std::map<uint16_t, std::string>& symbolClassesOf(FlashRuntime& rt, Object* parent);
