@@ -441,6 +441,18 @@ Value load(Vm& vm, const Value& s, const Value* a, int c) {
   return Value();
 }
 
+// The number of the next loadBytes address ("/[[DYNAMIC]]/1", "/[[DYNAMIC]]/2", ...).
+int nextDynamic(Vm& vm) {
+  const char* const kKey =
+      "\x01"
+      "dynamic";
+  const Value* v = vm.globalObject->dyn.find(kKey);
+  int n = (v ? vm.toInt(*v) : 0) + 1;
+  vm.globalObject->dyn.set(kKey, Value::integer(n));
+  vm.globalObject->dyn.setDontEnum(kKey, true);
+  return n;
+}
+
 // What loadBytes' bytes hold, decoded under the player's limits.
 Fetched decodeBytes(FlashRuntime* rt, const std::vector<uint8_t>& bytes) {
   MovieLoads* loads = rt && rt->ctx ? rt->ctx->loads : nullptr;
@@ -472,8 +484,10 @@ Value loadBytes(Vm& vm, const Value& s, const Value* a, int c) {
     finish(*rt, s.o, infoObj, std::move(f), d.loaderUrl, false);
     return Value();
   }
+  // Bytes have an address of their own below their loader's.
+  std::string address = d.loaderUrl + "/[[DYNAMIC]]/" + std::to_string(nextDynamic(vm));
   enqueue(vm, kConstructKey, construct, "construct",
-          {s, Value::number(id), Value::string(d.loaderUrl), Value::boolean(false),
+          {s, Value::number(id), Value::string(address), Value::boolean(false),
            d.movie ? Value::null() : newByteArray(vm, copy)});
   return Value();
 }

@@ -30,6 +30,14 @@ LoaderInfoData& loaded(Vm& vm, const Value& self) {
   return d;
 }
 
+// Reading a movie's fact of an image.
+LoaderInfoData& movieLoaded(Vm& vm, const Value& self) {
+  LoaderInfoData& d = loaded(vm, self);
+  if (d.contentType.compare(0, 6, "image/") == 0)
+    vm.throwError("Error", 2098, "The loading object is not a .swf file, you cannot request SWF properties from it.");
+  return d;
+}
+
 Value stringOrNull(const std::string& s) { return s.empty() ? Value::null() : Value::string(s); }
 Value orNull(const Value& v) { return v.isUndefined() ? Value::null() : v; }
 
@@ -41,11 +49,11 @@ Value getBytes(Vm& vm, const Value& s, const Value*, int) { return orNull(info(v
 Value getContent(Vm& vm, const Value& s, const Value*, int) { return orNull(info(vm, s).content); }
 Value getLoader(Vm& vm, const Value& s, const Value*, int) { return orNull(info(vm, s).loader); }
 Value getContentType(Vm& vm, const Value& s, const Value*, int) { return stringOrNull(info(vm, s).contentType); }
-Value getSwfVersion(Vm& vm, const Value& s, const Value*, int) { return Value::integer(loaded(vm, s).swfVersion); }
+Value getSwfVersion(Vm& vm, const Value& s, const Value*, int) { return Value::integer(movieLoaded(vm, s).swfVersion); }
 Value getAsVersion(Vm& vm, const Value& s, const Value*, int) {
-  return Value::integer(loaded(vm, s).actionScriptVersion);
+  return Value::integer(movieLoaded(vm, s).actionScriptVersion);
 }
-Value getFrameRate(Vm& vm, const Value& s, const Value*, int) { return Value::number(loaded(vm, s).frameRate); }
+Value getFrameRate(Vm& vm, const Value& s, const Value*, int) { return Value::number(movieLoaded(vm, s).frameRate); }
 Value getWidth(Vm& vm, const Value& s, const Value*, int) { return Value::integer(int(loaded(vm, s).width)); }
 Value getHeight(Vm& vm, const Value& s, const Value*, int) { return Value::integer(int(loaded(vm, s).height)); }
 // Local files share one sandbox: each side trusts the other.
@@ -53,7 +61,8 @@ Value getTrusted(Vm& vm, const Value& s, const Value*, int) {
   loaded(vm, s);
   return Value::boolean(true);
 }
-Value getFalse(Vm&, const Value&, const Value*, int) { return Value::boolean(false); }
+// Until the file is there its address counts as out of reach.
+Value getInaccessible(Vm& vm, const Value& s, const Value*, int) { return Value::boolean(!info(vm, s).known); }
 Value getDomain(Vm& vm, const Value& s, const Value*, int) {
   if (!info(vm, s).known) return Value::null();
   return vm.getPublic(Value::object(vm.findClass("flash.system.ApplicationDomain")), "currentDomain");
@@ -227,7 +236,9 @@ void installFlashLoaderInfo(Vm& vm) {
   vm.getter(cls, "width", getWidth);
   vm.getter(cls, "height", getHeight);
   for (const char* name : {"childAllowsParent", "parentAllowsChild", "sameDomain"}) vm.getter(cls, name, getTrusted);
-  vm.getter(cls, "isURLInaccessible", getFalse);
+  vm.getter(cls, "isURLInaccessible", getInaccessible);
+  storedProperty(vm, cls, "childSandboxBridge", Value::null());
+  storedProperty(vm, cls, "parentSandboxBridge", Value::null());
   vm.getter(cls, "applicationDomain", getDomain);
   vm.getter(cls, "parameters", getParameters);
   vm.getter(cls, "sharedEvents", getSharedEvents);
