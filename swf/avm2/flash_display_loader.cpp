@@ -42,7 +42,7 @@ const char* const kConstructKey =
 
 ArrayObject* queueOf(Vm& vm, const char* key = kQueueKey) {
   const Value* v = vm.globalObject->dyn.find(key);
-  if (v && v->isObject()) return static_cast<ArrayObject*>(v->o);
+  if (auto* a = v && v->isObject() ? dynamic_cast<ArrayObject*>(v->o) : nullptr) return a;
   ArrayObject* a = vm.newArray();
   vm.globalObject->dyn.set(key, Value::object(a));
   vm.globalObject->dyn.setDontEnum(key, true);
@@ -558,8 +558,8 @@ void runQueue(FlashRuntime& rt, const char* key, int rounds) {
     std::vector<Value> due;
     due.swap(q->items);
     for (const Value& entry : due) {
-      auto* call = static_cast<ArrayObject*>(entry.o);
-      if (call->items.empty()) continue;
+      auto* call = entry.isObject() ? dynamic_cast<ArrayObject*>(entry.o) : nullptr;
+      if (!call || call->items.empty()) continue;
       vm.guard([&] { vm.call(call->items[0], Value::null(), call->items.data() + 1, int(call->items.size() - 1)); });
     }
   }

@@ -33,8 +33,9 @@ std::vector<uint8_t> tracingChild(const std::string& name) {
 }
 
 // class Test extends MovieClip: makes a Loader, adds it, traces the events of its
-// contentLoaderInfo (and, on complete, the loader's content) and loads `url`.
-std::vector<uint8_t> loadingParent(const std::string& url) {
+// contentLoaderInfo (and, on complete, the loader's content) and loads `url`, or with
+// loadBytes a ByteArray it fills with `bytes` when there are some.
+std::vector<uint8_t> loadingParent(const std::string& url, const std::vector<uint8_t>& bytes = {}) {
   AbcWriter abc;
   uint32_t traceName = abc.publicName("trace");
   uint32_t display = abc.ns(0x16, "flash.display");
@@ -61,19 +62,28 @@ std::vector<uint8_t> loadingParent(const std::string& url) {
   }
   ctor.op(0xD1).op(0x66).u30(info).op(0x2C).u30(abc.string("complete")).op(0x40).u30(showContent);
   ctor.op(0x4F).u30(listen).u30(2);
-  ctor.op(0xD1).op(0x5D).u30(request).op(0x2C).u30(abc.string(url)).op(0x4A).u30(request).u30(1);
-  ctor.op(0x4F).u30(abc.publicName("load")).u30(1).op(0x47);
-  abc.body(iinit, ctor, 6, 2, 2);
+  if (bytes.empty()) {
+    ctor.op(0xD1).op(0x5D).u30(request).op(0x2C).u30(abc.string(url)).op(0x4A).u30(request).u30(1);
+    ctor.op(0x4F).u30(abc.publicName("load")).u30(1).op(0x47);
+  } else {
+    uint32_t byteArray = abc.qname(abc.ns(0x16, "flash.utils"), "ByteArray");
+    uint32_t writeByte = abc.publicName("writeByte");
+    ctor.op(0x5D).u30(byteArray).op(0x4A).u30(byteArray).u30(0).op(0xD6);  // setlocal2
+    for (uint8_t b : bytes) ctor.op(0xD2).op(0x24).u8(b).op(0x4F).u30(writeByte).u30(1);
+    ctor.op(0xD1).op(0xD2).op(0x4F).u30(abc.publicName("loadBytes")).u30(1).op(0x47);
+  }
+  abc.body(iinit, ctor, 6, 3, 2);
   return swfwriter::documentClassMovie(abc, clip, iinit);
 }
 
-// Plays `movie` (at file:///movies/main.swf) for `ticks` ticks with `port` serving its files.
-Lines play(const std::vector<uint8_t>& movie, MemoryLoader& port, int ticks) {
+// Plays `movie` (at `url`) for `ticks` ticks with `port` serving its files.
+Lines play(const std::vector<uint8_t>& movie, MemoryLoader& port, int ticks,
+           const std::string& url = "file:///movies/main.swf") {
   test::TraceLog log;
   HostPorts ports;
   ports.log = &log;
   ports.loader = &port;
-  ports.url = "file:///movies/main.swf";
+  ports.url = url;
   std::string error;
   auto player = Player::load(movie.data(), movie.size(), &error, ports);
   if (!player) return {"load failed: " + error};
@@ -120,6 +130,42 @@ TEST(Loader, ALoadArrivesWithThePlayersEventsInTheirOrder) {
     EXPECT_EQ(types(play(loadingParent(c.request), port, 1)), c.expected) << c.name;
     EXPECT_EQ(port.reads, 1) << c.name;
   }
+}
+
+TEST(Loader, BytesAreReadInsideLoadBytesAndShownOnTheNextFrame) {
+  MemoryLoader port;
+  std::vector<uint8_t> child = tracingChild("Child");
+  EXPECT_EQ(types(play(loadingParent("", child), port, 0)), (Lines{"progress", "progress"}));
+  EXPECT_EQ(types(play(loadingParent("", child), port, 1)),
+            (Lines{"progress", "progress", "[object Child]", "init", "complete", "[object Child]"}));
+  EXPECT_EQ(types(play(loadingParent("", {'n', 'o', 'n', 'e'}), port, 0)), (Lines{"progress", "progress", "ioError"}));
+  EXPECT_EQ(port.reads, 0);
+}
+
+// class Test extends MovieClip { function Test() { super(); trace(loaderInfo.url);
+//   trace(loaderInfo.parameters.a); loaderInfo.addEventListener("init", trace);
+//   loaderInfo.addEventListener("complete", trace); } }
+TEST(Loader, TheRootsLoaderInfoKnowsItsMovieAndSendsInitAfterTheFirstFrame) {
+  AbcWriter abc;
+  uint32_t traceName = abc.publicName("trace");
+  uint32_t clip = abc.qname(abc.ns(0x16, "flash.display"), "MovieClip");
+  uint32_t info = abc.publicName("loaderInfo");
+  uint32_t iinit = abc.method(0, 0, "Test");
+  Code ctor;
+  ctor.op(0xD0).op(0x30).op(0xD0).op(0x49).u30(0);
+  ctor.op(0x5D).u30(traceName).op(0xD0).op(0x66).u30(info).op(0x66).u30(abc.publicName("url"));
+  ctor.op(0x4F).u30(traceName).u30(1);
+  ctor.op(0x5D).u30(traceName).op(0xD0).op(0x66).u30(info).op(0x66).u30(abc.publicName("parameters"));
+  ctor.op(0x66).u30(abc.publicName("a")).op(0x4F).u30(traceName).u30(1);
+  for (const char* type : {"init", "complete"}) {
+    ctor.op(0xD0).op(0x66).u30(info).op(0x2C).u30(abc.string(type)).op(0x60).u30(traceName);
+    ctor.op(0x4F).u30(abc.publicName("addEventListener")).u30(2);
+  }
+  ctor.op(0x47);
+  abc.body(iinit, ctor, 4, 1, 2);
+  MemoryLoader port;
+  EXPECT_EQ(types(play(swfwriter::documentClassMovie(abc, clip, iinit), port, 0, "file:///m/main.swf?a=one%20two")),
+            (Lines{"file:///m/main.swf?a=one%20two", "one two", "init", "complete"}));
 }
 
 TEST(Loader, FailuresTellTheFileTheyWereFor) {
