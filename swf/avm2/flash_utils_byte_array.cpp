@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
 
 namespace swf::avm2 {
@@ -38,7 +39,9 @@ Value byteArrayCtor(Vm& vm, ClassObject* cls, const Value*, int) {
   o->dynamic = !cls->sealed;
   o->slots.resize(cls->instanceTraits.slots.size());
   for (size_t i = 0; i < o->slots.size(); ++i) o->slots[i] = cls->instanceTraits.slots[i].initial;
-  o->host = std::make_unique<BytesData>();
+  auto d = std::make_unique<BytesData>();
+  embeddedBytes(vm, cls, d->bytes);  // a class linked to binary data starts with it
+  o->host = std::move(d);
   return Value::object(o);
 }
 
@@ -403,6 +406,11 @@ Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes) {
   Value v = byteArrayCtor(vm, cls, nullptr, 0);
   static_cast<BytesData*>(v.o->host.get())->bytes = bytes;
   return v;
+}
+
+const std::vector<uint8_t>* byteArrayBytes(const Value& v) {
+  auto* d = v.isObject() ? dynamic_cast<BytesData*>(v.o->host.get()) : nullptr;
+  return d ? &d->bytes : nullptr;
 }
 
 }  // namespace swf::avm2
