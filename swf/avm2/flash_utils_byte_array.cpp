@@ -1,5 +1,5 @@
 // flash.utils.ByteArray: a growable byte buffer with a position, an endianness, the
-// typed reads and writes, indexed bytes (ba[i]), and zlib/deflate compression.
+// typed reads and writes, indexed bytes (ba[i]), and zlib, deflate and LZMA compression.
 //
 // Reading past the end raises the player's EOFError and leaves the position where it was.
 // The length is capped (kMaxBytes) so no script can exhaust memory through it.
@@ -8,20 +8,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "swf/avm2/amf.h"
 #include "swf/avm2/flash_runtime.h"
+#include "swf/format/decompress.h"
 
 namespace swf::avm2 {
 
 namespace {
 
 constexpr size_t kMaxBytes = 256u << 20;
-
-struct BytesData : HostData {
-  std::vector<uint8_t> bytes;
-  uint32_t position = 0;
-  bool little = false;
-  uint32_t objectEncoding = 3;
-};
 
 BytesData& bd(Vm& vm, const Value& self) {
   auto* d = self.isObject() ? dynamic_cast<BytesData*>(self.o->host.get()) : nullptr;
@@ -38,7 +33,9 @@ Value byteArrayCtor(Vm& vm, ClassObject* cls, const Value*, int) {
   o->dynamic = !cls->sealed;
   o->slots.resize(cls->instanceTraits.slots.size());
   for (size_t i = 0; i < o->slots.size(); ++i) o->slots[i] = cls->instanceTraits.slots[i].initial;
-  o->host = std::make_unique<BytesData>();
+  auto d = std::make_unique<BytesData>();
+  d->objectEncoding = defaultObjectEncoding(vm);
+  o->host = std::move(d);
   return Value::object(o);
 }
 
@@ -254,11 +251,21 @@ Value toStringFn(Vm& vm, const Value& s, const Value*, int) {
   return Value::string(text);
 }
 
-bool isDeflate(Vm& vm, const Value* a, int c) { return c > 0 && vm.toString(a[0]) == "deflate"; }
+enum class Algorithm { Zlib, Deflate, Lzma };
 
+Algorithm algorithmArg(Vm& vm, const Value* a, int c) {
+  if (c == 0 || a[0].isUndefined()) return Algorithm::Zlib;
+  std::string name = vm.toString(a[0]);
+  if (name == "zlib") return Algorithm::Zlib;
+  if (name == "deflate") return Algorithm::Deflate;
+  if (name == "lzma") return Algorithm::Lzma;
+  vm.throwError("ArgumentError", 2008, "Parameter algorithm must be one of the accepted values.");
+}
+
+// The player compresses at zlib's best level (its streams start 78 DA).
 void compressInto(Vm& vm, BytesData& d, bool raw) {
   z_stream zs{};
-  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   std::vector<uint8_t> out(deflateBound(&zs, uLong(d.bytes.size())) + 16);
   zs.next_in = d.bytes.data();
   zs.avail_in = uInt(d.bytes.size());
@@ -272,8 +279,44 @@ void compressInto(Vm& vm, BytesData& d, bool raw) {
   d.position = uint32_t(d.bytes.size());
 }
 
+// The player's LZMA layout: the 5 property bytes, the unpacked length as 8 little-endian
+// bytes, then the raw stream. An empty array stays empty.
+constexpr size_t kLzmaHeader = 13;
+
+void compressLzma(Vm& vm, BytesData& d) {
+  if (d.bytes.empty()) return;
+  uint8_t props[5];
+  std::vector<uint8_t> packed;
+  encodeLzma(d.bytes.data(), d.bytes.size(), props, packed);
+  std::vector<uint8_t> out(props, props + 5);
+  uint64_t n = d.bytes.size();
+  for (int i = 0; i < 8; ++i) out.push_back(uint8_t(n >> (8 * i)));
+  out.insert(out.end(), packed.begin(), packed.end());
+  if (out.size() > kMaxBytes) vm.throwError("Error", 1000, "The system is out of memory.");
+  d.bytes = std::move(out);
+  d.position = uint32_t(d.bytes.size());
+}
+
+void uncompressLzma(Vm& vm, BytesData& d) {
+  if (d.bytes.empty()) return;
+  uint64_t n = 0;
+  if (d.bytes.size() >= kLzmaHeader)
+    for (int i = 7; i >= 0; --i) n = n << 8 | d.bytes[5 + size_t(i)];
+  std::vector<uint8_t> out;
+  if (d.bytes.size() < kLzmaHeader || n > kMaxBytes ||
+      !decodeLzma(d.bytes.data(), d.bytes.data() + kLzmaHeader, d.bytes.size() - kLzmaHeader, size_t(n), out, nullptr))
+    vm.throwError("flash.errors.IOError", 2058, "There was an error decompressing the data.");
+  d.bytes = std::move(out);
+  d.position = 0;
+}
+
 Value compress(Vm& vm, const Value& s, const Value* a, int c) {
-  compressInto(vm, bd(vm, s), isDeflate(vm, a, c));
+  BytesData& d = bd(vm, s);
+  Algorithm algo = algorithmArg(vm, a, c);
+  if (algo == Algorithm::Lzma)
+    compressLzma(vm, d);
+  else
+    compressInto(vm, d, algo == Algorithm::Deflate);
   return Value();
 }
 Value deflateFn(Vm& vm, const Value& s, const Value*, int) {
@@ -304,12 +347,39 @@ void uncompressInto(Vm& vm, BytesData& d, bool raw) {
 }
 
 Value uncompress(Vm& vm, const Value& s, const Value* a, int c) {
-  uncompressInto(vm, bd(vm, s), isDeflate(vm, a, c));
+  BytesData& d = bd(vm, s);
+  Algorithm algo = algorithmArg(vm, a, c);
+  if (algo == Algorithm::Lzma)
+    uncompressLzma(vm, d);
+  else
+    uncompressInto(vm, d, algo == Algorithm::Deflate);
   return Value();
 }
 Value inflateFn(Vm& vm, const Value& s, const Value*, int) {
   uncompressInto(vm, bd(vm, s), true);
   return Value();
+}
+
+Value writeObject(Vm& vm, const Value& s, const Value* a, int c) {
+  BytesData& d = bd(vm, s);
+  AmfOut out(vm, d);
+  if (d.objectEncoding == 0)
+    writeAmf0(out, s, arg(a, c, 0));
+  else
+    writeAmf3(out, s, arg(a, c, 0));
+  return Value();
+}
+// A failed read leaves the position where the object began.
+Value readObject(Vm& vm, const Value& s, const Value*, int) {
+  BytesData& d = bd(vm, s);
+  uint32_t start = d.position;
+  AmfIn in(vm, d);
+  try {
+    return d.objectEncoding == 0 ? readAmf0(in, s) : readAmf3(in, s);
+  } catch (const ScriptThrow&) {
+    d.position = start;
+    throw;
+  }
 }
 
 // ba[i]: a byte (undefined past the end); writing past the end grows the array.
@@ -373,6 +443,8 @@ void installFlashByteArray(Vm& vm) {
       {"deflate", deflateFn, 0},
       {"inflate", inflateFn, 0},
       {"toString", toStringFn, 0},
+      {"writeObject", writeObject, 1},
+      {"readObject", readObject, 0},
   };
   for (const auto& f : fns) vm.method(ba, f.name, f.fn, f.len);
   vm.getter(ba, "length", getLength);
@@ -395,6 +467,13 @@ void installFlashByteArray(Vm& vm) {
   vm.constant(algo, "ZLIB", Value::string("zlib"));
   vm.constant(algo, "DEFLATE", Value::string("deflate"));
   vm.constant(algo, "LZMA", Value::string("lzma"));
+  installClassAliases(vm);
+  for (const char* name : {"flash.utils.IDataInput", "flash.utils.IDataOutput"})
+    if (ClassObject* i = vm.findClass(name)) ba->interfaces.push_back(i);
+}
+
+BytesData* bytesOf(const Value& v) {
+  return v.isObject() && v.o->kind == ObjKind::ByteArray ? dynamic_cast<BytesData*>(v.o->host.get()) : nullptr;
 }
 
 Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes) {
