@@ -108,12 +108,19 @@ Value writeDouble(Vm& vm, const Value& s, const Value* a, int c) {
   writeNum<double>(vm, bd(vm, s), vm.toNumber(arg(a, c, 0)));
   return Value();
 }
+// A null where the player requires a string is its TypeError #2007.
+void nonNull(Vm& vm, const Value* a, int c, int i, const char* name) {
+  if (arg(a, c, i).isNull()) vm.throwError("TypeError", 2007, std::string("Parameter ") + name + " must be non-null.");
+}
+
 Value writeUTFBytes(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "value");
   std::string str = vm.toString(arg(a, c, 0));
   writeRaw(vm, bd(vm, s), reinterpret_cast<const uint8_t*>(str.data()), str.size(), false);
   return Value();
 }
 Value writeUTF(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "value");
   std::string str = vm.toString(arg(a, c, 0));
   if (str.size() > 65535) vm.throwError("RangeError", 2006, "The supplied index is out of bounds.");
   BytesData& d = bd(vm, s);
@@ -181,8 +188,15 @@ Value readUTF(Vm& vm, const Value& s, const Value*, int) {
   const uint8_t* p = readRaw(vm, d, n);
   return Value::string(utf8Until(p, n));
 }
-Value readMultiByte(Vm& vm, const Value& s, const Value* a, int c) { return readUTFBytes(vm, s, a, c); }
-Value writeMultiByte(Vm& vm, const Value& s, const Value* a, int c) { return writeUTFBytes(vm, s, a, c); }
+Value readMultiByte(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 1, "charSet");
+  return readUTFBytes(vm, s, a, c);
+}
+Value writeMultiByte(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "value");
+  nonNull(vm, a, c, 1, "charSet");
+  return writeUTFBytes(vm, s, a, c);
+}
 Value readBytes(Vm& vm, const Value& s, const Value* a, int c) {
   BytesData& d = bd(vm, s);
   Value dst = arg(a, c, 0);
@@ -190,6 +204,7 @@ Value readBytes(Vm& vm, const Value& s, const Value* a, int c) {
   BytesData& to = bd(vm, dst);
   uint32_t offset = vm.toUint(arg(a, c, 1));
   uint32_t length = vm.toUint(arg(a, c, 2));
+  if (uint64_t(offset) + length > 0xffffffffu) vm.throwError("RangeError", 2006, "The supplied index is out of bounds.");
   size_t avail = d.position < d.bytes.size() ? d.bytes.size() - d.position : 0;
   if (length == 0) length = uint32_t(avail);
   if (length > avail) vm.throwError("flash.errors.EOFError", 2030, "End of file was encountered.");
@@ -222,6 +237,7 @@ Value getEndian(Vm& vm, const Value& s, const Value*, int) {
   return Value::string(bd(vm, s).little ? "littleEndian" : "bigEndian");
 }
 Value setEndian(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "type");
   std::string e = vm.toString(arg(a, c, 0));
   if (e == "littleEndian")
     bd(vm, s).little = true;
@@ -253,13 +269,15 @@ Value toStringFn(Vm& vm, const Value& s, const Value*, int) {
 
 enum class Algorithm { Zlib, Deflate, Lzma };
 
+// A name the player does not know fails as broken data would.
 Algorithm algorithmArg(Vm& vm, const Value* a, int c) {
   if (c == 0 || a[0].isUndefined()) return Algorithm::Zlib;
+  nonNull(vm, a, c, 0, "algorithm");
   std::string name = vm.toString(a[0]);
   if (name == "zlib") return Algorithm::Zlib;
   if (name == "deflate") return Algorithm::Deflate;
   if (name == "lzma") return Algorithm::Lzma;
-  vm.throwError("ArgumentError", 2008, "Parameter algorithm must be one of the accepted values.");
+  vm.throwError("flash.errors.IOError", 2058, "There was an error decompressing the data.");
 }
 
 // The player compresses at zlib's best level (its streams start 78 DA).
@@ -325,6 +343,7 @@ Value deflateFn(Vm& vm, const Value& s, const Value*, int) {
 }
 
 void uncompressInto(Vm& vm, BytesData& d, bool raw) {
+  if (d.bytes.empty()) return;
   z_stream zs{};
   if (inflateInit2(&zs, raw ? -15 : 15) != Z_OK) return;
   std::vector<uint8_t> out;
