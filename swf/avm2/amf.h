@@ -72,6 +72,8 @@ void setReadMember(Vm& vm, const Value& obj, const std::string& name, const Valu
 // alias names no class).
 Value newReadInstance(Vm& vm, const std::string& alias);
 uint32_t defaultObjectEncoding(Vm& vm);
+// ObjectEncoding.dynamicPropertyWriter: writes objects' dynamic members when set (null when not).
+Value dynamicPropertyWriter(Vm& vm);
 
 // `target` and `source` are the ByteArray itself, which IExternalizable objects are given.
 void writeAmf3(AmfOut& out, const Value& target, const Value& v);
@@ -79,6 +81,7 @@ Value readAmf3(AmfIn& in, const Value& source);
 void writeAmf0(AmfOut& out, const Value& target, const Value& v);
 Value readAmf0(AmfIn& in, const Value& source);
 
-void installClassAliases(Vm& vm);  // flash.net: registerClassAlias, getClassByAlias, ObjectEncoding
+void installClassAliases(Vm& vm);
+void installPropertyOutput(Vm& vm);  // the IDynamicPropertyOutput dynamicPropertyWriter writes to  // flash.net: registerClassAlias, getClassByAlias, ObjectEncoding
 
 }  // namespace swf::avm2

@@ -45,6 +45,16 @@ constexpr int32_t kMinInt29 = -(1 << 28), kMaxInt29 = (1 << 28) - 1;
 
 bool isFunction(const Value& v) { return v.isObject() && v.o->kind == ObjKind::Function; }
 
+class Writer;
+
+// What IDynamicPropertyWriter.writeDynamicProperties writes through; it writes only while
+// the call lasts.
+struct PropertyOutput : HostData {
+  Writer* writer = nullptr;
+};
+
+Value writeDynamicProperty(Vm& vm, const Value& self, const Value* a, int c);
+
 class Writer {
  public:
   Writer(AmfOut& out, const Value& target) : out_(out), vm_(out.vm), target_(target) {}
@@ -170,8 +180,24 @@ class Writer {
     for (size_t i = 0; i < dense && i < a->items.size(); ++i) value(a->items[i]);
   }
 
-  // The enumerable dynamic properties (not an array's elements), then the empty name.
+
+ public:
+  // One member written for a dynamicPropertyWriter.
+  void member(const std::string& name, const Value& v) {
+    if (name.empty()) return;  // would end the members
+    string(name);
+    value(v);
+  }
+
+ private:
+  // The enumerable dynamic properties (not an array's elements), then the empty name. A
+  // dynamicPropertyWriter, when set, chooses the members of objects instead.
   void dynamicMembers(Object* o) {
+    Value custom = o->kind == ObjKind::Array ? Value::null() : dynamicPropertyWriter(vm_);
+    if (custom.isObject()) {
+      customMembers(custom, Value::object(o));
+      return string("");
+    }
     std::vector<std::pair<std::string, Value>> members;
     o->dyn.each([&](const std::string& k, const Value& v, bool dontEnum) {
       if (!dontEnum && !isFunction(v)) members.push_back({k, v});
@@ -227,6 +253,23 @@ class Writer {
       value(e.first);
       value(e.second);
     }
+  }
+
+  void customMembers(const Value& custom, const Value& obj) {
+    ClassObject* cls = vm_.findClass("flash.net.DynamicPropertyOutput");
+    if (!cls) return;
+    Object* output = vm_.newInstanceShell(cls);
+    auto data = std::make_unique<PropertyOutput>();
+    PropertyOutput* d = data.get();
+    d->writer = this;
+    output->host = std::move(data);
+    try {
+      vm_.callPublic(custom, "writeDynamicProperties", {obj, Value::object(output)});
+    } catch (...) {
+      d->writer = nullptr;
+      throw;
+    }
+    d->writer = nullptr;
   }
 
   void plainOrTyped(const Value& v) {
@@ -523,7 +566,24 @@ class Reader {
   int depth_ = 0;
 };
 
+Value writeDynamicProperty(Vm& vm, const Value& self, const Value* a, int c) {
+  auto* d = self.isObject() ? dynamic_cast<PropertyOutput*>(self.o->host.get()) : nullptr;
+  if (d && d->writer) d->writer->member(vm.toString(arg(a, c, 0)), arg(a, c, 1));
+  return Value();
+}
+
 }  // namespace
+
+void installPropertyOutput(Vm& vm) {
+  ClassObject* cls = vm.defineClass("flash.net", "DynamicPropertyOutput", vm.objectClass, nullptr);
+  vm.method(cls, "writeDynamicProperty", writeDynamicProperty, 2);
+  if (ClassObject* i = vm.findClass("flash.net.IDynamicPropertyOutput")) {
+    cls->interfaces.push_back(i);
+    Binding b = *cls->instanceTraits.find("writeDynamicProperty", kPublicNs);
+    b.ns = vm.internNs(kNsNamespace, "flash.net:IDynamicPropertyOutput");
+    cls->instanceTraits.put("writeDynamicProperty", b);
+  }
+}
 
 void writeAmf3(AmfOut& out, const Value& target, const Value& v) { Writer(out, target).value(v); }
 

@@ -20,8 +20,10 @@ struct AliasData : HostData {
   std::map<std::string, ClassObject*> byAlias;
   std::map<ClassObject*, std::string> byClass;
   uint32_t defaultEncoding = 3;
+  Value propertyWriter;  // ObjectEncoding.dynamicPropertyWriter
   void trace(Heap& heap) override {
     for (auto& kv : byAlias) heap.mark(kv.second);
+    heap.mark(propertyWriter);
   }
 };
 
@@ -118,7 +120,21 @@ double AmfIn::f64() {
   return v;
 }
 
+// A built-in class's members (its traits keep no order): by name.
+std::vector<std::string> nativeMembers(ClassObject* cls) {
+  std::vector<std::string> names;
+  for (const auto& kv : cls->instanceTraits.byName)
+    for (const Binding& b : kv.second)
+      if (b.ns == kPublicNs && (b.kind == Binding::Slot || (b.kind == Binding::Accessor && b.getter && b.setter)))
+        names.push_back(kv.first);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> sealedMembers(Vm& vm, ClassObject* cls) {
+  AbcModule* module = nullptr;
+  size_t at = 0;
+  if (!abcClassOf(vm, cls, &module, &at)) return cls->sealed ? nativeMembers(cls) : std::vector<std::string>();
   std::vector<ClassObject*> chain;
   for (ClassObject* c = cls; c && chain.size() < 256; c = c->base) chain.insert(chain.begin(), c);
   std::vector<std::string> names;
@@ -160,7 +176,8 @@ void setReadMember(Vm& vm, const Value& obj, const std::string& name, const Valu
     vm.setProperty(obj, vm.nameFromValue(Value::string(name), nullptr), v);
   } catch (const ScriptThrow& t) {
     if (t.uncatchable) throw;
-    if (vm.traceSink) vm.traceSink(vm.errorText(t.value));
+    std::string text = vm.toString(t.value);  // what this throws ends the read
+    if (vm.traceSink) vm.traceSink(text);
   }
 }
 
@@ -172,6 +189,8 @@ Value newReadInstance(Vm& vm, const std::string& alias) {
 
 uint32_t defaultObjectEncoding(Vm& vm) { return aliases(vm).defaultEncoding; }
 
+Value dynamicPropertyWriter(Vm& vm) { return aliases(vm).propertyWriter; }
+
 namespace {
 
 Value getDefaultEncoding(Vm& vm, const Value&, const Value*, int) {
@@ -180,6 +199,34 @@ Value getDefaultEncoding(Vm& vm, const Value&, const Value*, int) {
 Value setDefaultEncoding(Vm& vm, const Value&, const Value* a, int c) {
   aliases(vm).defaultEncoding = vm.toUint(arg(a, c, 0)) == 0 ? 0 : 3;
   return Value();
+}
+Value getPropertyWriter(Vm& vm, const Value&, const Value*, int) {
+  Value w = aliases(vm).propertyWriter;
+  return w.isObject() ? w : Value::null();
+}
+Value setPropertyWriter(Vm& vm, const Value&, const Value* a, int c) {
+  Value w = arg(a, c, 0);
+  aliases(vm).propertyWriter = w.isObject() ? w : Value::null();
+  return Value();
+}
+
+// ByteArray's methods answer through the IDataInput and IDataOutput namespaces too, as
+// calls on a value of those types name them.
+void implementDataInterfaces(Vm& vm, ClassObject* ba) {
+  std::vector<std::pair<std::string, Binding>> publicOnes;
+  for (const auto& kv : ba->instanceTraits.byName)
+    for (const Binding& b : kv.second)
+      if (b.ns == kPublicNs) publicOnes.push_back({kv.first, b});
+  for (const char* name : {"IDataInput", "IDataOutput"}) {
+    ClassObject* i = vm.defineClass("flash.utils", name, nullptr, nullptr, ObjKind::Plain, true);
+    i->isInterface = true;
+    ba->interfaces.push_back(i);
+    NsId ns = vm.internNs(kNsNamespace, std::string("flash.utils:") + name);
+    for (auto b : publicOnes) {
+      b.second.ns = ns;
+      ba->instanceTraits.put(b.first, b.second);
+    }
+  }
 }
 
 }  // namespace
@@ -190,16 +237,18 @@ void installClassAliases(Vm& vm) {
   vm.constant(encoding, "AMF0", Value::integer(0));
   vm.constant(encoding, "AMF3", Value::integer(3));
   vm.constant(encoding, "DEFAULT", Value::integer(3));
-  vm.getter(encoding, "dynamicPropertyWriter", [](Vm&, const Value&, const Value*, int) { return Value::null(); },
-            true);
-  vm.setter(encoding, "dynamicPropertyWriter", [](Vm&, const Value&, const Value*, int) { return Value(); }, true);
+  vm.getter(encoding, "dynamicPropertyWriter", getPropertyWriter, true);
+  vm.setter(encoding, "dynamicPropertyWriter", setPropertyWriter, true);
   ClassObject* ba = vm.findClass("flash.utils.ByteArray");
   if (ba) {
     vm.getter(ba, "defaultObjectEncoding", getDefaultEncoding, true);
     vm.setter(ba, "defaultObjectEncoding", setDefaultEncoding, true);
+    implementDataInterfaces(vm, ba);
   }
-  for (const char* name : {"IExternalizable", "IDataInput", "IDataOutput"})
-    vm.defineClass("flash.utils", name, nullptr, nullptr, ObjKind::Plain, true)->isInterface = true;
+  vm.defineClass("flash.utils", "IExternalizable", nullptr, nullptr, ObjKind::Plain, true)->isInterface = true;
+  for (const char* name : {"IDynamicPropertyWriter", "IDynamicPropertyOutput"})
+    vm.defineClass("flash.net", name, nullptr, nullptr, ObjKind::Plain, true)->isInterface = true;
+  installPropertyOutput(vm);
   vm.defineGlobal("flash.net", "registerClassAlias",
                   Value::object(vm.newNative(registerClassAlias, "registerClassAlias", 2)));
   vm.defineGlobal("flash.net", "getClassByAlias", Value::object(vm.newNative(getClassByAlias, "getClassByAlias", 1)));

@@ -487,8 +487,6 @@ void installFlashByteArray(Vm& vm) {
   vm.constant(algo, "DEFLATE", Value::string("deflate"));
   vm.constant(algo, "LZMA", Value::string("lzma"));
   installClassAliases(vm);
-  for (const char* name : {"flash.utils.IDataInput", "flash.utils.IDataOutput"})
-    if (ClassObject* i = vm.findClass(name)) ba->interfaces.push_back(i);
 }
 
 BytesData* bytesOf(const Value& v) {

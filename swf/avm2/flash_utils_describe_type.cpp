@@ -207,19 +207,24 @@ void finishAccessors(std::vector<Member>& members) {
       e.access = "readonly";
 }
 
-std::string nameOf(ClassObject* c) { return c->qualifiedName(); }
+// A class in a private namespace without a name (an interface outside the file's package)
+// is "::Name" to the player.
+std::string nameOf(Vm& vm, ClassObject* c) {
+  if (c->package.empty() && c->ns != kPublicNs && vm.nsKind(c->ns) == kNsPrivate) return "::" + c->name;
+  return c->qualifiedName();
+}
 
 // What instances of `cls` are made of.
 void describeInstances(Vm& vm, ClassObject* cls, Description& d) {
-  for (ClassObject* b = cls->base; b; b = b->base) d.bases.push_back(nameOf(b));
+  for (ClassObject* b = cls->base; b; b = b->base) d.bases.push_back(nameOf(vm, b));
   std::vector<ClassObject*> ifaces;
   for (ClassObject* c = cls; c; c = c->base)
     for (ClassObject* i : c->interfaces) ifaces.push_back(i);
   for (size_t i = 0; i < ifaces.size() && ifaces.size() < 256; ++i)
     for (ClassObject* more : ifaces[i]->interfaces) ifaces.push_back(more);
   for (ClassObject* i : ifaces)
-    if (std::find(d.interfaces.begin(), d.interfaces.end(), nameOf(i)) == d.interfaces.end())
-      d.interfaces.push_back(nameOf(i));
+    if (std::find(d.interfaces.begin(), d.interfaces.end(), nameOf(vm, i)) == d.interfaces.end())
+      d.interfaces.push_back(nameOf(vm, i));
   std::set<std::pair<std::string, std::string>> seen;
   for (ClassObject* c = cls; c; c = c->base) {
     AbcModule* m = nullptr;
@@ -230,7 +235,7 @@ void describeInstances(Vm& vm, ClassObject* cls, Description& d) {
         d.constructor = paramsOf(*m, inst.iinit);
         d.hasConstructor = !d.constructor.empty();
       }
-      addTraits(*m, inst.traits, nameOf(c), d.members, seen);
+      addTraits(*m, inst.traits, nameOf(vm, c), d.members, seen);
     } else if (c != vm.objectClass) {
       addNativeTraits(vm, c, c->instanceTraits, c->base ? &c->base->instanceTraits : nullptr, d.members, seen, false);
     }
@@ -265,7 +270,7 @@ void describeStatics(Vm& vm, ClassObject* cls, Description& d) {
   AbcModule* m = nullptr;
   size_t index = 0;
   if (abcClass(vm, cls, &m, &index)) {
-    addTraits(*m, m->abc.classes[index].traits, nameOf(cls), d.members, seen);
+    addTraits(*m, m->abc.classes[index].traits, nameOf(vm, cls), d.members, seen);
   } else {
     addNativeTraits(vm, cls, cls->classTraits, nullptr, d.members, seen, true);
     Member length;
@@ -384,7 +389,7 @@ Value describeType(Vm& vm, const Value&, const Value* a, int c) {
     text = "<type" + attr("name", v.isNull() ? "null" : "void") + " isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>";
   } else if (ClassObject* cls = classValue(v)) {
     Description d;
-    d.name = nameOf(cls);
+    d.name = nameOf(vm, cls);
     d.base = "Class";
     d.isDynamic = d.isFinal = d.isStatic = true;
     describeStatics(vm, cls, d);
@@ -402,8 +407,8 @@ Value describeType(Vm& vm, const Value&, const Value* a, int c) {
     ClassObject* k = vm.classOf(v);
     if (!k) k = vm.objectClass;
     Description d;
-    d.name = nameOf(k);
-    if (k->base) d.base = nameOf(k->base);
+    d.name = nameOf(vm, k);
+    if (k->base) d.base = nameOf(vm, k->base);
     d.isDynamic = !k->sealed;
     d.isFinal = k->isFinal;
     describeInstances(vm, k, d);
@@ -503,7 +508,7 @@ Value describeTypeJSON(Vm& vm, const Value&, const Value* a, int c) {
   if (!cls) cls = vm.classOf(v);
   if (!cls) return Value::null();
   Description d;
-  d.name = nameOf(cls);
+  d.name = nameOf(vm, cls);
   if (instances) {
     d.isDynamic = !cls->sealed;
     d.isFinal = cls->isFinal;

@@ -54,11 +54,11 @@ struct Machine {
 
 Bytes text(uint8_t marker, const std::string& s) {
   Bytes b{marker, uint8_t(s.size() << 1 | 1)};
-  b.insert(b.end(), s.begin(), s.end());
+  for (char ch : s) b.push_back(uint8_t(ch));
   return b;
 }
 Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
+  for (uint8_t x : b) a.push_back(x);
   return a;
 }
 
