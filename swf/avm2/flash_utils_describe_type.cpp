@@ -56,6 +56,7 @@ struct Description {
   std::vector<Param> constructor;
   std::vector<Member> members;
   std::vector<Meta> metadata;
+  std::set<std::string> baseUris;  // namespaces with a URI that the base classes declare members in
 };
 
 std::string typeName(AbcModule& m, uint32_t mn) {
@@ -217,9 +218,18 @@ std::string nameOf(Vm& vm, ClassObject* c) {
 // What instances of `cls` are made of.
 void describeInstances(Vm& vm, ClassObject* cls, Description& d) {
   for (ClassObject* b = cls->base; b; b = b->base) d.bases.push_back(nameOf(vm, b));
+  // Interfaces are looked up now: a class made before its interfaces holds none of them.
   std::vector<ClassObject*> ifaces;
-  for (ClassObject* c = cls; c; c = c->base)
-    for (ClassObject* i : c->interfaces) ifaces.push_back(i);
+  for (ClassObject* c = cls; c; c = c->base) {
+    AbcModule* m = nullptr;
+    size_t index = 0;
+    if (!abcClass(vm, c, &m, &index)) {
+      ifaces.insert(ifaces.end(), c->interfaces.begin(), c->interfaces.end());
+      continue;
+    }
+    for (uint32_t mn : m->abc.instances[index].interfaces)
+      if (ClassObject* i = vm.findClassByMultiname(*m, mn)) ifaces.push_back(i);
+  }
   for (size_t i = 0; i < ifaces.size() && ifaces.size() < 256; ++i)
     for (ClassObject* more : ifaces[i]->interfaces) ifaces.push_back(more);
   for (ClassObject* i : ifaces)
@@ -253,6 +263,9 @@ void describeInstances(Vm& vm, ClassObject* cls, Description& d) {
     d.members.push_back(std::move(e));
   }
   finishAccessors(d.members);
+  std::string self = nameOf(vm, cls);
+  for (const Member& e : d.members)
+    if (!e.uri.empty() && e.declaredBy != self && e.declaredBy != "Object") d.baseUris.insert(e.uri);
   AbcModule* m = nullptr;
   size_t index = 0;
   if (abcClass(vm, cls, &m, &index)) {
@@ -273,11 +286,12 @@ void describeStatics(Vm& vm, ClassObject* cls, Description& d) {
     addTraits(*m, m->abc.classes[index].traits, nameOf(vm, cls), d.members, seen);
   } else {
     addNativeTraits(vm, cls, cls->classTraits, nullptr, d.members, seen, true);
+    // The top-level classes' constructors are functions of one argument.
     Member length;
     length.kind = Member::Constant;
     length.name = "length";
     length.type = "int";
-    if (!seen.count({"length", ""})) d.members.push_back(length);
+    if (cls->package.empty() && !seen.count({"length", ""})) d.members.push_back(length);
   }
   Member proto;
   proto.kind = Member::Accessor;
@@ -293,10 +307,12 @@ ClassObject* classValue(const Value& v) {
   return v.isObject() && v.o->kind == ObjKind::Class ? static_cast<ClassObject*>(v.o) : nullptr;
 }
 
-// Members the flags leave out: those in a namespace declared by a base class (the
-// namespaced methods of Object, AS3 ones) and, with kHideObject, Object's own.
-bool hidden(const Member& e, const std::string& self, uint32_t flags) {
-  if ((flags & kHideNsUriMethods) && !e.uri.empty() && e.declaredBy != self) return true;
+// Members the flags leave out. kHideNsUriMethods: those in a namespace with a URI that
+// Object or a base class already uses (so the AS3 methods of Object and of classes below
+// one that declares AS3 members). kHideObject: Object's own.
+bool hidden(const Member& e, const Description& d, uint32_t flags) {
+  if ((flags & kHideNsUriMethods) && !e.uri.empty() && (e.declaredBy == "Object" || d.baseUris.count(e.uri)))
+    return true;
   return (flags & kHideObject) && e.declaredBy == "Object";
 }
 
@@ -337,7 +353,7 @@ bool inGroup(const Member& e, int group) {
 }
 
 // The player's order: bases, interfaces, constructor, variables, accessors, methods, metadata.
-void xmlTraits(const Description& d, const std::string& self, uint32_t flags, std::string& out) {
+void xmlTraits(const Description& d, uint32_t flags, std::string& out) {
   if (flags & kIncludeBases)
     for (const auto& b : d.bases) out += "<extendsClass" + attr("type", b) + "/>";
   if (flags & kIncludeInterfaces)
@@ -351,7 +367,7 @@ void xmlTraits(const Description& d, const std::string& self, uint32_t flags, st
   for (int group = 0; group < 3; ++group) {
     if (!(flags & groupFlags[group])) continue;
     for (const Member& e : d.members) {
-      if (!inGroup(e, group) || hidden(e, self, flags)) continue;
+      if (!inGroup(e, group) || hidden(e, d, flags)) continue;
       std::string tag = e.kind == Member::Variable   ? "variable"
                         : e.kind == Member::Constant ? "constant"
                         : e.kind == Member::Accessor ? "accessor"
@@ -397,9 +413,9 @@ Value describeType(Vm& vm, const Value&, const Value* a, int c) {
     describeInstances(vm, cls, inst);
     text = "<type" + typeAttrs(d) + ">";
     if (flags & kIncludeTraits) {
-      xmlTraits(d, d.name, flags, text);
+      xmlTraits(d, flags, text);
       text += "<factory" + attr("type", d.name) + ">";
-      xmlTraits(inst, d.name, flags, text);
+      xmlTraits(inst, flags, text);
       text += "</factory>";
     }
     text += "</type>";
@@ -413,7 +429,7 @@ Value describeType(Vm& vm, const Value&, const Value* a, int c) {
     d.isFinal = k->isFinal;
     describeInstances(vm, k, d);
     text = "<type" + typeAttrs(d) + ">";
-    if (flags & kIncludeTraits) xmlTraits(d, d.name, flags, text);
+    if (flags & kIncludeTraits) xmlTraits(d, flags, text);
     text += "</type>";
   }
   Value s = Value::string(text);
@@ -470,7 +486,7 @@ Value jsonTraits(Vm& vm, const Description& d, uint32_t flags) {
              (flags & kIncludeConstructor) && d.hasConstructor ? jsonParams(vm, d.constructor) : Value::null());
   std::vector<Value> variables, accessors, methods;
   for (const Member& e : d.members) {
-    if (hidden(e, d.name, flags)) continue;
+    if (hidden(e, d, flags)) continue;
     Object* o = vm.newObject();
     o->dyn.set("name", Value::string(e.name));
     o->dyn.set("uri", jsonString(e.uri));

@@ -167,6 +167,28 @@ TEST(Amf, BadDataFailsCleanly) {
   }
 }
 
+// Damaged copies of real encodings (bytes flipped, cut short) read to a value or an error.
+TEST(Amf, DamagedDataNeverCrashes) {
+  Machine m;
+  ArrayObject* list = m.vm.newArray({m.str("a"), Value::number(1.5), m.object({{"k", m.str("v")}})});
+  list->dyn.set("named", Value::boolean(true));
+  Value nested = Value::object(m.vm.newArray({Value::object(list), Value::object(list), newByteArray(m.vm, {1, 2, 3})}));
+  uint32_t seed = 1;
+  for (uint32_t encoding : {0u, 3u}) {
+    Bytes good = m.write(nested, encoding);
+    for (int round = 0; round < 500; ++round) {
+      Bytes bad = good;
+      for (int k = 0; k < 3; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        bad[(seed >> 8) % bad.size()] = uint8_t(seed >> 16);
+      }
+      if (round % 5 == 0) bad.resize((seed >> 4) % bad.size());
+      m.read(bad, encoding);
+    }
+  }
+  SUCCEED();
+}
+
 TEST(Amf, LzmaCompressionRoundTripsWithThePlayersHeader) {
   Machine m;
   Bytes plain;
