@@ -150,6 +150,16 @@ class Writer {
   }
 
   void members(Object* o) {
+    if (o->kind != ObjKind::Array) {
+      for (uint32_t i = nextEnumIndex(vm_, o, 0); i; i = nextEnumIndex(vm_, o, i)) {
+        std::string key = vm_.toString(enumName(vm_, o, i));
+        Value v = enumValue(vm_, o, i);
+        if (isFunction(v)) continue;
+        name(key);
+        value(v);
+      }
+      return;
+    }
     std::vector<std::pair<std::string, Value>> list;
     o->dyn.each([&](const std::string& k, const Value& v, bool dontEnum) {
       if (!dontEnum && !isFunction(v)) list.push_back({k, v});

@@ -198,6 +198,15 @@ class Writer {
       customMembers(custom, Value::object(o));
       return string("");
     }
+    if (o->kind != ObjKind::Array) {
+      // As for..in visits them (a Proxy answers through its nextName and nextValue).
+      for (uint32_t i = nextEnumIndex(vm_, o, 0); i; i = nextEnumIndex(vm_, o, i)) {
+        std::string name = vm_.toString(enumName(vm_, o, i));
+        Value v = enumValue(vm_, o, i);
+        if (!isFunction(v)) member(name, v);
+      }
+      return string("");
+    }
     std::vector<std::pair<std::string, Value>> members;
     o->dyn.each([&](const std::string& k, const Value& v, bool dontEnum) {
       if (!dontEnum && !isFunction(v)) members.push_back({k, v});

@@ -5,11 +5,15 @@
 // The length is capped (kMaxBytes) so no script can exhaust memory through it.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
 #include "swf/avm2/amf.h"
 #include "swf/avm2/flash_runtime.h"
+#include "swf/avm2/strings.h"
 #include "swf/format/decompress.h"
 
 namespace swf::avm2 {
@@ -162,13 +166,55 @@ Value readUnsignedInt(Vm& vm, const Value& s, const Value*, int) {
 Value readFloat(Vm& vm, const Value& s, const Value*, int) { return Value::number(readNum<float>(vm, bd(vm, s))); }
 Value readDouble(Vm& vm, const Value& s, const Value*, int) { return Value::number(readNum<double>(vm, bd(vm, s))); }
 
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xc0 | cp >> 6);
+    out += char(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += char(0xe0 | cp >> 12);
+    out += char(0x80 | (cp >> 6 & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  } else {
+    out += char(0xf0 | cp >> 18);
+    out += char(0x80 | (cp >> 12 & 0x3f));
+    out += char(0x80 | (cp >> 6 & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  }
+}
+
+// Bytes to text as the player decodes them: a sequence that breaks off (or a byte that
+// starts none) counts as that one byte's Latin-1 character, and decoding goes on after it.
+std::string decodeBytes(const uint8_t* p, size_t n) {
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n;) {
+    uint8_t b = p[i];
+    size_t more = b < 0x80 ? 0 : b < 0xc0 ? SIZE_MAX : b < 0xe0 ? 1 : b < 0xf0 ? 2 : 3;
+    uint32_t cp = more == 1 ? b & 0x1f : more == 2 ? b & 0x0f : b & 0x07;
+    bool whole = more != SIZE_MAX && i + more < n;
+    for (size_t k = 1; whole && k <= more; ++k) {
+      if ((p[i + k] & 0xc0) != 0x80) whole = false;
+      cp = cp << 6 | (p[i + k] & 0x3f);
+    }
+    if (more == 0 || !whole) {
+      appendUtf8(out, b);
+      ++i;
+      continue;
+    }
+    appendUtf8(out, std::min<uint32_t>(cp, 0x10ffff));
+    i += more + 1;
+  }
+  return out;
+}
+
 // UTF-8 text up to a NUL, as the player reads strings from bytes.
 std::string utf8Until(const uint8_t* p, size_t n) {
   size_t len = 0;
   while (len < n && p[len]) ++len;
-  std::string s(reinterpret_cast<const char*>(p), len);
-  if (s.size() >= 3 && uint8_t(s[0]) == 0xEF && uint8_t(s[1]) == 0xBB && uint8_t(s[2]) == 0xBF) s.erase(0, 3);
-  return s;
+  if (len >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return decodeBytes(p + 3, len - 3);
+  return decodeBytes(p, len);
 }
 
 Value readUTFBytes(Vm& vm, const Value& s, const Value* a, int c) {
@@ -188,14 +234,43 @@ Value readUTF(Vm& vm, const Value& s, const Value*, int) {
   const uint8_t* p = readRaw(vm, d, n);
   return Value::string(utf8Until(p, n));
 }
+// The UTF-16 character sets (0: not one, 1: little-endian, 2: big-endian); the others read
+// and write as UTF-8.
+int utf16Charset(Vm& vm, const Value& v) {
+  std::string name = vm.toString(v);
+  for (char& ch : name) ch = char(std::tolower(uint8_t(ch)));
+  if (name == "unicode" || name == "utf-16" || name == "utf-16le") return 1;
+  if (name == "utf-16be" || name == "unicodefffe") return 2;
+  return 0;
+}
+
 Value readMultiByte(Vm& vm, const Value& s, const Value* a, int c) {
   nonNull(vm, a, c, 1, "charSet");
-  return readUTFBytes(vm, s, a, c);
+  int utf16 = utf16Charset(vm, arg(a, c, 1));
+  if (!utf16) return readUTFBytes(vm, s, a, c);
+  uint32_t n = vm.toUint(arg(a, c, 0));
+  const uint8_t* p = readRaw(vm, bd(vm, s), n);
+  std::u16string units;
+  for (uint32_t i = 0; i + 1 < n; i += 2) {
+    char16_t u = utf16 == 1 ? char16_t(p[i] | p[i + 1] << 8) : char16_t(p[i] << 8 | p[i + 1]);
+    if (!u) break;  // the text ends at a NUL, as with UTF-8
+    units.push_back(u);
+  }
+  return Value::string(fromUtf16(units));
 }
 Value writeMultiByte(Vm& vm, const Value& s, const Value* a, int c) {
   nonNull(vm, a, c, 0, "value");
   nonNull(vm, a, c, 1, "charSet");
-  return writeUTFBytes(vm, s, a, c);
+  int utf16 = utf16Charset(vm, arg(a, c, 1));
+  if (!utf16) return writeUTFBytes(vm, s, a, c);
+  std::vector<uint8_t> out;
+  for (char16_t u : toUtf16(vm.toString(arg(a, c, 0)))) {
+    uint8_t lo = uint8_t(u), hi = uint8_t(u >> 8);
+    out.push_back(utf16 == 1 ? lo : hi);
+    out.push_back(utf16 == 1 ? hi : lo);
+  }
+  writeRaw(vm, bd(vm, s), out.data(), out.size(), false);
+  return Value();
 }
 Value readBytes(Vm& vm, const Value& s, const Value* a, int c) {
   BytesData& d = bd(vm, s);
@@ -261,10 +336,8 @@ Value clear(Vm& vm, const Value& s, const Value*, int) {
 }
 Value toStringFn(Vm& vm, const Value& s, const Value*, int) {
   BytesData& d = bd(vm, s);
-  std::string text(d.bytes.begin(), d.bytes.end());
-  if (text.size() >= 3 && uint8_t(text[0]) == 0xEF && uint8_t(text[1]) == 0xBB && uint8_t(text[2]) == 0xBF)
-    text.erase(0, 3);
-  return Value::string(text);
+  size_t skip = d.bytes.size() >= 3 && d.bytes[0] == 0xEF && d.bytes[1] == 0xBB && d.bytes[2] == 0xBF ? 3 : 0;
+  return Value::string(decodeBytes(d.bytes.data() + skip, d.bytes.size() - skip));
 }
 
 enum class Algorithm { Zlib, Deflate, Lzma };
