@@ -132,9 +132,12 @@ void addTraits(AbcModule& m, const std::vector<AbcTrait>& traits, const std::str
       if (!existing) continue;
     }
     seen.insert(key);
-    if (existing) {  // the other half of an accessor a subclass declared
-      if (t.kind == kTraitGetter) existing->hasGetter = true;
-      if (t.kind == kTraitSetter) existing->hasSetter = true;
+    if (existing) {  // the other half of an accessor (a half a subclass overrode is not listed)
+      bool& half = t.kind == kTraitGetter ? existing->hasGetter : existing->hasSetter;
+      if (half) continue;
+      half = true;
+      if (t.attrs & 0x4)
+        for (Meta& md : metadataOf(m, t.metadata)) existing->metadata.push_back(std::move(md));
       continue;
     }
     Member e;
