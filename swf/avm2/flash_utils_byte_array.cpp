@@ -336,8 +336,17 @@ Value clear(Vm& vm, const Value& s, const Value*, int) {
 }
 Value toStringFn(Vm& vm, const Value& s, const Value*, int) {
   BytesData& d = bd(vm, s);
-  size_t skip = d.bytes.size() >= 3 && d.bytes[0] == 0xEF && d.bytes[1] == 0xBB && d.bytes[2] == 0xBF ? 3 : 0;
-  return Value::string(decodeBytes(d.bytes.data() + skip, d.bytes.size() - skip));
+  const std::vector<uint8_t>& b = d.bytes;
+  // A byte-order mark says UTF-16 (either order); text is UTF-8 otherwise.
+  if (b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+    bool little = b[0] == 0xFF;
+    std::u16string units;
+    for (size_t i = 2; i + 1 < b.size(); i += 2)
+      units.push_back(little ? char16_t(b[i] | b[i + 1] << 8) : char16_t(b[i] << 8 | b[i + 1]));
+    return Value::string(fromUtf16(units));
+  }
+  size_t skip = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+  return Value::string(decodeBytes(b.data() + skip, b.size() - skip));
 }
 
 enum class Algorithm { Zlib, Deflate, Lzma };
