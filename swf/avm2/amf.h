@@ -82,6 +82,7 @@ void writeAmf0(AmfOut& out, const Value& target, const Value& v);
 Value readAmf0(AmfIn& in, const Value& source);
 
 void installClassAliases(Vm& vm);
-void installPropertyOutput(Vm& vm);  // the IDynamicPropertyOutput dynamicPropertyWriter writes to  // flash.net: registerClassAlias, getClassByAlias, ObjectEncoding
+void installPropertyOutput(Vm& vm);  // the IDynamicPropertyOutput dynamicPropertyWriter writes to  // flash.net:
+                                     // registerClassAlias, getClassByAlias, ObjectEncoding
 
 }  // namespace swf::avm2

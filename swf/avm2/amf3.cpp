@@ -180,7 +180,6 @@ class Writer {
     for (size_t i = 0; i < dense && i < a->items.size(); ++i) value(a->items[i]);
   }
 
-
  public:
   // One member written for a dynamicPropertyWriter.
   void member(const std::string& name, const Value& v) {
@@ -490,9 +489,10 @@ class Reader {
     if (traits.externalizable) {
       ClassObject* cls = vm_.classOf(obj);
       if (!isExternalizable(vm_, cls))
-        vm_.throwError("ArgumentError", 2173, "Unable to read object in stream.  The class " + traits.alias +
-                                                  " does not implement flash.utils.IExternalizable but is aliased to an "
-                                                  "externalizable class.");
+        vm_.throwError("ArgumentError", 2173,
+                       "Unable to read object in stream.  The class " + traits.alias +
+                           " does not implement flash.utils.IExternalizable but is aliased to an "
+                           "externalizable class.");
       vm_.callPublic(obj, "readExternal", {source_});
       return obj;
     }
@@ -512,8 +512,8 @@ class Reader {
     if (header(&h, &ref)) return ref;
     size_t n = h >> 1;
     bool fixed = in_.u8() != 0;
-    ClassObject* elem = marker == kVectorInt    ? vm_.intClass
-                        : marker == kVectorUint ? vm_.uintClass
+    ClassObject* elem = marker == kVectorInt      ? vm_.intClass
+                        : marker == kVectorUint   ? vm_.uintClass
                         : marker == kVectorDouble ? vm_.numberClass
                                                   : nullptr;
     if (marker == kVectorObject) {

@@ -43,7 +43,8 @@ Value registerClassAlias(Vm& vm, const Value&, const Value* a, int c) {
   if (name.isNullish()) vm.throwError("TypeError", 2007, "Parameter aliasName must be non-null.");
   if (cls.isNullish()) vm.throwError("TypeError", 2007, "Parameter classObject must be non-null.");
   ClassObject* k = classArg(cls);
-  if (!k) vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.describeForError(cls) + " to Class.");
+  if (!k)
+    vm.throwError("TypeError", 1034, "Type Coercion failed: cannot convert " + vm.describeForError(cls) + " to Class.");
   AliasData& d = aliases(vm);
   std::string alias = vm.toString(name);
   d.byAlias[alias] = k;

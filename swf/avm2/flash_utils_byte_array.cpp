@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "swf/avm2/amf.h"
@@ -279,7 +279,8 @@ Value readBytes(Vm& vm, const Value& s, const Value* a, int c) {
   BytesData& to = bd(vm, dst);
   uint32_t offset = vm.toUint(arg(a, c, 1));
   uint32_t length = vm.toUint(arg(a, c, 2));
-  if (uint64_t(offset) + length > 0xffffffffu) vm.throwError("RangeError", 2006, "The supplied index is out of bounds.");
+  if (uint64_t(offset) + length > 0xffffffffu)
+    vm.throwError("RangeError", 2006, "The supplied index is out of bounds.");
   size_t avail = d.position < d.bytes.size() ? d.bytes.size() - d.position : 0;
   if (length == 0) length = uint32_t(avail);
   if (length > avail) vm.throwError("flash.errors.EOFError", 2030, "End of file was encountered.");

@@ -175,8 +175,8 @@ void addTraits(AbcModule& m, const std::vector<AbcTrait>& traits, const std::str
 }
 
 // The public members of a built-in class (not in its base), by what the machine knows.
-void addNativeTraits(Vm& vm, ClassObject* c, const Traits& traits, const Traits* baseTraits,
-                     std::vector<Member>& out, std::set<std::pair<std::string, std::string>>& seen, bool statics) {
+void addNativeTraits(Vm& vm, ClassObject* c, const Traits& traits, const Traits* baseTraits, std::vector<Member>& out,
+                     std::set<std::pair<std::string, std::string>>& seen, bool statics) {
   for (const auto& kv : traits.byName)
     for (const Binding& b : kv.second) {
       if (b.ns != kPublicNs || seen.count({kv.first, ""})) continue;
@@ -256,15 +256,15 @@ void describeInstances(Vm& vm, ClassObject* cls, Description& d) {
   // Object's own methods, in the AS3 namespace.
   if (!cls->isInterface)
     for (const char* name : {"hasOwnProperty", "isPrototypeOf", "propertyIsEnumerable"}) {
-    Member e;
-    e.kind = Member::Method;
-    e.name = name;
-    e.type = "Boolean";
-    e.declaredBy = "Object";
-    e.uri = "http://adobe.com/AS3/2006/builtin";
-    e.params.push_back({"*", true});
-    d.members.push_back(std::move(e));
-  }
+      Member e;
+      e.kind = Member::Method;
+      e.name = name;
+      e.type = "Boolean";
+      e.declaredBy = "Object";
+      e.uri = "http://adobe.com/AS3/2006/builtin";
+      e.params.push_back({"*", true});
+      d.members.push_back(std::move(e));
+    }
   finishAccessors(d.members);
   std::string self = nameOf(vm, cls);
   for (const Member& e : d.members)
@@ -405,7 +405,8 @@ Value describeType(Vm& vm, const Value&, const Value* a, int c) {
   uint32_t flags = c > 1 ? vm.toUint(a[1]) : kFlash10Flags;
   std::string text;
   if (v.isNullish()) {
-    text = "<type" + attr("name", v.isNull() ? "null" : "void") + " isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>";
+    text = "<type" + attr("name", v.isNull() ? "null" : "void") +
+           " isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>";
   } else if (ClassObject* cls = classValue(v)) {
     Description d;
     d.name = nameOf(vm, cls);
@@ -550,8 +551,7 @@ Value describeTypeJSON(Vm& vm, const Value&, const Value* a, int c) {
 void installDescribeType(Vm& vm) {
   vm.defineGlobal("flash.utils", "describeType", Value::object(vm.newNative(describeType, "describeType", 1)));
   vm.defineGlobal("avmplus", "describeType", Value::object(vm.newNative(describeType, "describeType", 2)));
-  vm.defineGlobal("avmplus", "describeTypeJSON",
-                  Value::object(vm.newNative(describeTypeJSON, "describeTypeJSON", 2)));
+  vm.defineGlobal("avmplus", "describeTypeJSON", Value::object(vm.newNative(describeTypeJSON, "describeTypeJSON", 2)));
   const std::pair<const char*, uint32_t> flags[] = {
       {"HIDE_NSURI_METHODS", kHideNsUriMethods},
       {"INCLUDE_BASES", kIncludeBases},

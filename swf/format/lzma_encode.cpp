@@ -125,7 +125,11 @@ struct LengthEncoder {
 class LzmaEncoder {
  public:
   LzmaEncoder(const uint8_t* in, size_t size, std::vector<uint8_t>& out)
-      : in_(in), size_(size), rc_(out), literal_(size_t(0x300) << kLc, kProbInit), head_(size_t(1) << kHashBits, -1),
+      : in_(in),
+        size_(size),
+        rc_(out),
+        literal_(size_t(0x300) << kLc, kProbInit),
+        head_(size_t(1) << kHashBits, -1),
         chain_(kWindow, -1) {
     isMatch_.fill(kProbInit);
     isRep_.fill(kProbInit);

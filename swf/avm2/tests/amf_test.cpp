@@ -1,8 +1,9 @@
 // ByteArray.writeObject and readObject (AMF3 and AMF0), and LZMA compression, through the
 // ByteArray's own methods on a fresh machine.
+#include "swf/avm2/amf.h"
+
 #include <gtest/gtest.h>
 
-#include "swf/avm2/amf.h"
 #include "swf/avm2/flash_runtime.h"
 
 namespace swf::avm2 {
@@ -172,7 +173,8 @@ TEST(Amf, DamagedDataNeverCrashes) {
   Machine m;
   ArrayObject* list = m.vm.newArray({m.str("a"), Value::number(1.5), m.object({{"k", m.str("v")}})});
   list->dyn.set("named", Value::boolean(true));
-  Value nested = Value::object(m.vm.newArray({Value::object(list), Value::object(list), newByteArray(m.vm, {1, 2, 3})}));
+  Value nested =
+      Value::object(m.vm.newArray({Value::object(list), Value::object(list), newByteArray(m.vm, {1, 2, 3})}));
   uint32_t seed = 1;
   for (uint32_t encoding : {0u, 3u}) {
     Bytes good = m.write(nested, encoding);

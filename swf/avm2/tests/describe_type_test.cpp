@@ -80,8 +80,9 @@ TEST(DescribeType, ListsAScriptClassesPublicMembers) {
                              0),
             0u)
       << ofInstance;
-  EXPECT_EQ(ofClass.rfind("<type name=\"Shape1\" base=\"Class\" isDynamic=\"true\" isFinal=\"true\" isStatic=\"true\">", 0),
-            0u)
+  EXPECT_EQ(
+      ofClass.rfind("<type name=\"Shape1\" base=\"Class\" isDynamic=\"true\" isFinal=\"true\" isStatic=\"true\">", 0),
+      0u)
       << ofClass;
   EXPECT_NE(ofClass.find("<accessor name=\"prototype\" access=\"readonly\" type=\"*\" declaredBy=\"Class\"/>"),
             std::string::npos);
@@ -90,7 +91,8 @@ TEST(DescribeType, ListsAScriptClassesPublicMembers) {
 
 TEST(DescribeType, NullAndUndefined) {
   Vm vm;
-  EXPECT_EQ(describe(vm, Value::null()), "<type name=\"null\" isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>");
+  EXPECT_EQ(describe(vm, Value::null()),
+            "<type name=\"null\" isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>");
   EXPECT_EQ(describe(vm, Value()), "<type name=\"void\" isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>");
 }
 
