@@ -10,6 +10,7 @@
 // Reading caps nesting (kMaxAmfDepth) and checks each count against the bytes left (every
 // element takes at least one byte) before allocating, so no input can make it allocate
 // more than its own size allows.
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -42,6 +43,7 @@ enum Marker : uint8_t {
 };
 
 constexpr int32_t kMinInt29 = -(1 << 28), kMaxInt29 = (1 << 28) - 1;
+constexpr size_t kMaxReferencedBytes = 256u << 20;
 
 bool isFunction(const Value& v) { return v.isObject() && v.o->kind == ObjKind::Function; }
 
@@ -373,16 +375,21 @@ class Reader {
     return v << 8 | in_.u8();
   }
   [[noreturn]] void corrupt() { vm_.throwError("RangeError", 2006, "The supplied index is out of bounds."); }
-  std::string string() {
+  // Strings are shared, not copied, when referred to again; what references make others
+  // copy (member names) is counted, so a small input cannot make the reader copy without end.
+  Str string() {
     uint32_t h = u29();
     if (!(h & 1)) {
       if ((h >> 1) >= strings_.size()) corrupt();
-      return strings_[h >> 1];
+      const Str& s = strings_[h >> 1];
+      referenced_ += s->size();
+      if (referenced_ > kMaxReferencedBytes) vm_.throwError("Error", 1000, "The system is out of memory.");
+      return s;
     }
     size_t n = h >> 1;
     const uint8_t* p = in_.take(n);
-    std::string s(reinterpret_cast<const char*>(p), n);
-    if (!s.empty()) strings_.push_back(s);
+    Str s = makeStr(std::string(reinterpret_cast<const char*>(p), n));
+    if (n) strings_.push_back(s);
     return s;
   }
   // A complex value's header: true with *ref set when it refers to an earlier object.
@@ -452,9 +459,9 @@ class Reader {
     Value result = Value::object(a);
     objects_.push_back(result);
     for (;;) {
-      std::string key = string();
-      if (key.empty()) break;
-      setReadMember(vm_, result, key, value());
+      Str key = string();
+      if (key->empty()) break;
+      setReadMember(vm_, result, *key, value());
     }
     for (size_t i = 0; i < dense; ++i) {
       Value item = value();
@@ -476,14 +483,14 @@ class Reader {
       Traits fresh;
       fresh.externalizable = h & 4;
       fresh.dynamic = h & 8;
-      fresh.alias = string();
+      fresh.alias = *string();
       size_t count = h >> 4;
       checkCount(count, 1);
       for (size_t i = 0; i < count; ++i) fresh.sealed.push_back(string());
       traits_.push_back(std::move(fresh));
       t = &traits_.back();
     }
-    Traits traits = *t;  // the table may grow while members are read
+    const Traits& traits = *t;  // a deque: stays put while the table grows
     Value obj = newReadInstance(vm_, traits.alias);
     objects_.push_back(obj);
     if (traits.externalizable) {
@@ -496,12 +503,12 @@ class Reader {
       vm_.callPublic(obj, "readExternal", {source_});
       return obj;
     }
-    for (const std::string& name : traits.sealed) setReadMember(vm_, obj, name, value());
+    for (const Str& name : traits.sealed) setReadMember(vm_, obj, *name, value());
     if (traits.dynamic)
       for (;;) {
-        std::string key = string();
-        if (key.empty()) break;
-        setReadMember(vm_, obj, key, value());
+        Str key = string();
+        if (key->empty()) break;
+        setReadMember(vm_, obj, *key, value());
       }
     return obj;
   }
@@ -517,7 +524,7 @@ class Reader {
                         : marker == kVectorDouble ? vm_.numberClass
                                                   : nullptr;
     if (marker == kVectorObject) {
-      elem = classByAlias(vm_, string());
+      elem = classByAlias(vm_, *string());
       if (!elem) elem = vm_.objectClass;
     }
     checkCount(n, marker == kVectorDouble ? 8 : marker == kVectorObject ? 1 : 4);
@@ -563,15 +570,16 @@ class Reader {
   struct Traits {
     std::string alias;
     bool externalizable = false, dynamic = false;
-    std::vector<std::string> sealed;
+    std::vector<Str> sealed;
   };
 
   AmfIn& in_;
   Vm& vm_;
   Value source_;  // the ByteArray read from (what readExternal receives)
-  std::vector<std::string> strings_;
+  std::vector<Str> strings_;
   std::vector<Value> objects_;
-  std::vector<Traits> traits_;
+  std::deque<Traits> traits_;
+  size_t referenced_ = 0;
   int depth_ = 0;
 };
 

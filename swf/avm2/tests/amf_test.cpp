@@ -140,6 +140,10 @@ TEST(Amf, BadDataFailsCleanly) {
   for (int i = 0; i < 1000; ++i) deep = deep + Bytes{0x09, 0x03, 0x01};
   Bytes deep0;
   for (int i = 0; i < 1000; ++i) deep0 = deep0 + Bytes{0x0a, 0, 0, 0, 1};
+  // An array whose named members all refer back to one 64 KiB name.
+  Bytes echoes = {0x09, 0x01, 0x88, 0x80, 0x01};  // no dense part; a name of 65536 bytes
+  echoes.resize(echoes.size() + 65536, 'a');
+  for (int i = 0; i < 5000; ++i) echoes = echoes + Bytes{0x01, 0x00};  // null, then the name again
   struct Case {
     const char* name;
     uint32_t encoding;
@@ -155,6 +159,7 @@ TEST(Amf, BadDataFailsCleanly) {
       {"a huge array", 3, {0x09, 0xff, 0xff, 0xff, 0xff}, "flash.errors::EOFError 2030"},
       {"a huge vector", 3, {0x0f, 0xbf, 0xff, 0xff, 0xff, 0x00}, "flash.errors::EOFError 2030"},
       {"deep nesting", 3, deep, "Error 1023"},
+      {"one long name referred to without end", 3, echoes, "Error 1000"},
       {"a huge strict array", 0, {0x0a, 0xff, 0xff, 0xff, 0xff}, "flash.errors::EOFError 2030"},
       {"an object without its end", 0, {0x03, 0, 1, 'k', 0x05}, "flash.errors::EOFError 2030"},
       {"deep AMF0 nesting", 0, deep0, "Error 1023"},
