@@ -43,7 +43,7 @@ enum Marker : uint8_t {
 };
 
 constexpr int32_t kMinInt29 = -(1 << 28), kMaxInt29 = (1 << 28) - 1;
-constexpr size_t kMaxReferencedBytes = 256u << 20;
+constexpr size_t kMaxCopiedBytes = 64u << 20;  // member names set while reading one value
 
 bool isFunction(const Value& v) { return v.isObject() && v.o->kind == ObjKind::Function; }
 
@@ -375,22 +375,25 @@ class Reader {
     return v << 8 | in_.u8();
   }
   [[noreturn]] void corrupt() { vm_.throwError("RangeError", 2006, "The supplied index is out of bounds."); }
-  // Strings are shared, not copied, when referred to again; what references make others
-  // copy (member names) is counted, so a small input cannot make the reader copy without end.
+  // Strings are shared, not copied, when referred to again.
   Str string() {
     uint32_t h = u29();
     if (!(h & 1)) {
       if ((h >> 1) >= strings_.size()) corrupt();
-      const Str& s = strings_[h >> 1];
-      referenced_ += s->size();
-      if (referenced_ > kMaxReferencedBytes) vm_.throwError("Error", 1000, "The system is out of memory.");
-      return s;
+      return strings_[h >> 1];
     }
     size_t n = h >> 1;
     const uint8_t* p = in_.take(n);
     Str s = makeStr(std::string(reinterpret_cast<const char*>(p), n));
     if (n) strings_.push_back(s);
     return s;
+  }
+  // Member names are copied where they are set: what they add up to is bounded, so a small
+  // input referring to one long name again and again cannot keep the reader copying.
+  const std::string& memberName(const Str& name) {
+    copied_ += name->size();
+    if (copied_ > kMaxCopiedBytes) vm_.throwError("Error", 1000, "The system is out of memory.");
+    return *name;
   }
   // A complex value's header: true with *ref set when it refers to an earlier object.
   bool header(uint32_t* h, Value* ref) {
@@ -461,7 +464,7 @@ class Reader {
     for (;;) {
       Str key = string();
       if (key->empty()) break;
-      setReadMember(vm_, result, *key, value());
+      setReadMember(vm_, result, memberName(key), value());
     }
     for (size_t i = 0; i < dense; ++i) {
       Value item = value();
@@ -503,12 +506,12 @@ class Reader {
       vm_.callPublic(obj, "readExternal", {source_});
       return obj;
     }
-    for (const Str& name : traits.sealed) setReadMember(vm_, obj, *name, value());
+    for (const Str& name : traits.sealed) setReadMember(vm_, obj, memberName(name), value());
     if (traits.dynamic)
       for (;;) {
         Str key = string();
         if (key->empty()) break;
-        setReadMember(vm_, obj, *key, value());
+        setReadMember(vm_, obj, memberName(key), value());
       }
     return obj;
   }
@@ -561,6 +564,7 @@ class Reader {
     objects_.push_back(dict);
     for (size_t i = 0; i < n; ++i) {
       Value key = value();
+      if (key.isString()) memberName(key.s);
       Value v = value();
       vm_.setProperty(dict, vm_.nameFromValue(key, nullptr), v);
     }
@@ -579,7 +583,7 @@ class Reader {
   std::vector<Str> strings_;
   std::vector<Value> objects_;
   std::deque<Traits> traits_;
-  size_t referenced_ = 0;
+  size_t copied_ = 0;
   int depth_ = 0;
 };
 

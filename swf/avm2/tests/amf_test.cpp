@@ -143,7 +143,7 @@ TEST(Amf, BadDataFailsCleanly) {
   // An array whose named members all refer back to one 64 KiB name.
   Bytes echoes = {0x09, 0x01, 0x88, 0x80, 0x01};  // no dense part; a name of 65536 bytes
   echoes.resize(echoes.size() + 65536, 'a');
-  for (int i = 0; i < 5000; ++i) echoes = echoes + Bytes{0x01, 0x00};  // null, then the name again
+  for (int i = 0; i < 1100; ++i) echoes = echoes + Bytes{0x01, 0x00};  // null, then the name again
   struct Case {
     const char* name;
     uint32_t encoding;
