@@ -484,6 +484,17 @@ Value readObject(Vm& vm, const Value& s, const Value*, int) {
   }
 }
 
+// flash.crypto.generateRandomBytes: bytes from the machine's own Math.random, so a
+// movie sees the same bytes each run wherever the random seed is fixed.
+Value generateRandomBytes(Vm& vm, const Value&, const Value* a, int c) {
+  uint32_t n = vm.toUint(arg(a, c, 0));
+  if (n < 1 || n > 1024) vm.throwError("Error", 2004, "One of the parameters is invalid.");
+  Value math = Value::object(vm.mathClass);
+  std::vector<uint8_t> bytes(n);
+  for (uint8_t& b : bytes) b = uint8_t(vm.toNumber(vm.callPublic(math, "random", {})) * 256);
+  return newByteArray(vm, bytes);
+}
+
 // ba[i]: a byte (undefined past the end); writing past the end grows the array.
 bool bytesGet(Vm&, Object* o, const Name& n, Value* out) {
   if (o->kind != ObjKind::ByteArray || !n.isIndex || !n.publicOnly()) return false;
@@ -570,6 +581,8 @@ void installFlashByteArray(Vm& vm) {
   vm.constant(algo, "DEFLATE", Value::string("deflate"));
   vm.constant(algo, "LZMA", Value::string("lzma"));
   installClassAliases(vm);
+  vm.defineGlobal("flash.crypto", "generateRandomBytes",
+                  Value::object(vm.newNative(generateRandomBytes, "generateRandomBytes", 1)));
 }
 
 BytesData* bytesOf(const Value& v) {
