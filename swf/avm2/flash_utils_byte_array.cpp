@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/amf.h"
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/strings.h"
 #include "swf/format/decompress.h"
