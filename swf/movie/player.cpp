@@ -142,6 +142,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.loads = std::make_unique<MovieLoads>(ports.loader);
   m.ctx.loads = m.loads.get();
   m.loads->rootBytes = size;
+  m.loads->rootUrl = ports.url;
   // Flash Player plays every frame a movie has, even past the count its header claims.
   int shown = int(std::count_if(m.movie.frames.begin(), m.movie.frames.end(), [](const Frame& f) { return f.shown; }));
   m.root = std::make_unique<Timeline>(m.movie.frames, std::max<int>(m.movie.header.frameCount, shown), 0);
