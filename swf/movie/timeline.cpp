@@ -153,22 +153,35 @@ void Timeline::applyFrames(Placements& state, int from, int to, PlayContext& ctx
   }
 }
 
+// The objects that leave go in the order the frame's RemoveObject tags name them, the rest
+// (replaced, or gone by a jump back) after them by depth. Unload handlers run as each goes
+// and may change the list, so each is found again.
+std::vector<Depth> Timeline::leaving(const Placements& target, int frame) const {
+  std::vector<Depth> gone;
+  for (const auto& [depth, obj] : objects_) {
+    if (obj.place.placedFrame == kScriptPlaced) continue;
+    auto t = target.find(depth);
+    bool keep = t != target.end() && t->second.characterId == obj.place.characterId &&
+                t->second.placedFrame == obj.place.placedFrame;
+    if (!keep) gone.push_back(depth);
+  }
+  if (size_t(frame) >= frames_.size()) return gone;
+  std::vector<Depth> ordered;
+  for (const auto& tag : frames_[size_t(frame)].tags) {
+    const auto* r = std::get_if<RemoveObject>(&tag);
+    auto it = r ? std::find(gone.begin(), gone.end(), r->depth) : gone.end();
+    if (it == gone.end()) continue;
+    ordered.push_back(*it);
+    gone.erase(it);
+  }
+  ordered.insert(ordered.end(), gone.begin(), gone.end());
+  return ordered;
+}
+
 void Timeline::reconcile(const Placements& target, PlayContext& ctx, int frame) {
-  for (auto it = objects_.begin(); it != objects_.end();) {
-    if (it->second.place.placedFrame == kScriptPlaced) {
-      ++it;
-      continue;
-    }
-    auto t = target.find(it->first);
-    bool keep = t != target.end() && t->second.characterId == it->second.place.characterId &&
-                t->second.placedFrame == it->second.place.placedFrame;
-    if (keep) {
-      ++it;
-    } else {
-      auto next = std::next(it);
-      erase(it, ctx);
-      it = next;
-    }
+  for (Depth depth : leaving(target, frame)) {
+    auto it = objects_.find(depth);
+    if (it != objects_.end() && it->second.place.placedFrame != kScriptPlaced) erase(it, ctx);
   }
   for (const auto& [depth, p] : target) {
     auto it = objects_.find(depth);

@@ -206,6 +206,7 @@ class Timeline {
   Placements currentPlacements() const;
   void applyFrames(Placements& state, int from, int to, PlayContext& ctx) const;
   void reconcile(const Placements& target, PlayContext& ctx, int frame);
+  std::vector<Depth> leaving(const Placements& target, int frame) const;
   DisplayObject* create(Depth depth, const Placement& p, PlayContext& ctx);
   void attachField(DisplayObject& obj);
   void erase(std::map<Depth, DisplayObject>::iterator it, PlayContext& ctx);

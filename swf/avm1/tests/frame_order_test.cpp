@@ -138,6 +138,33 @@ TEST(FrameOrder, ChildrenUnloadBeforeTheirParent) {
   EXPECT_EQ(play(m.finish(), 2), (std::vector<std::string>{"child unload", "parent unload"}));
 }
 
+TEST(FrameOrder, RemovedClipsUnloadInTheOrderTheFrameRemovesThem) {
+  // Clips "d1", "d2", "d3" at depths 1 to 3 trace their names on unload; the root's second
+  // frame removes depths 2, 3 and 1.
+  auto m = writer();
+  swfwriter::TagStream sprite;
+  ActionWriter body, script;
+  body.push("this").op(Op::GetVariable).push("_name").op(Op::GetMember).op(Op::Trace);
+  script.push("this").op(Op::GetVariable).push("onUnload").defineFunction("", {}, body).op(Op::SetMember);
+  sprite.doAction(script.finish());
+  sprite.showFrame();
+  m.defineSprite(1, sprite);
+  for (uint16_t depth : {1, 2, 3}) {
+    swfwriter::Place p;
+    p.depth = depth;
+    p.character = 1;
+    p.name = "d" + std::to_string(depth);
+    m.placeObject(p);
+  }
+  m.showFrame();
+  for (uint16_t depth : {2, 3, 1}) m.removeObject2(depth);
+  ActionWriter stop;
+  stop.op(Op::Stop);
+  m.doAction(stop.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 2), (std::vector<std::string>{"d2", "d3", "d1"}));
+}
+
 TEST(FrameOrder, TheRootsOnLoadFollowsItsFirstFrame) {
   auto m = writer();
   ActionWriter a;
