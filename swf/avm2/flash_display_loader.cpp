@@ -36,6 +36,10 @@ const char* const kQueueKey =
     "\x01"
     "loads";
 constexpr size_t kMaxQueued = 10000;
+// Queued calls run in one frame (the rest wait for the next), and the size up to which a load
+// keeps its file for LoaderInfo.bytes: loaders a script keeps alive hold no more than that.
+constexpr size_t kMaxCallsPerFrame = 64;
+constexpr size_t kMaxKeptBytes = 16u << 20;
 constexpr int kMaxLoadRounds = 8;
 
 const char* const kConstructKey =
@@ -105,7 +109,7 @@ std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file) {
   if (file.size() < 8 || file[0] != 'C' || file[1] != 'W' || file[2] != 'S') return file;
   std::vector<uint8_t> body;
   std::string error;
-  if (!inflateZlib(file.data() + 8, file.size() - 8, kMaxLoadedBytes * 4, body, &error) && body.empty()) return file;
+  if (!inflateZlib(file.data() + 8, file.size() - 8, kMaxKeptBytes, body, &error)) return file;
   std::vector<uint8_t> out(file.begin(), file.begin() + 8);
   out[0] = 'F';
   out.insert(out.end(), body.begin(), body.end());
@@ -113,7 +117,7 @@ std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file) {
 }
 
 // A fresh LoaderInfo state for a new load (or an unload): nothing known, nothing shown.
-void resetInfo(Vm& vm, LoaderInfoData& d) {
+void resetInfo(LoaderInfoData& d) {
   d.url.clear();
   d.contentType.clear();
   d.content = Value::null();
@@ -125,7 +129,6 @@ void resetInfo(Vm& vm, LoaderInfoData& d) {
   d.movie.reset();
   d.ran.clear();
   d.symbols.clear();
-  (void)vm;
 }
 
 const char* const kBinaryKey =
@@ -305,7 +308,8 @@ bool receive(FlashRuntime& rt, Object* infoObj, const std::vector<uint8_t>& file
   if (d.loadId != id) return false;
   d.bytesLoaded = total;
   vm.guard([&] { d.parameters = queryParameters(vm, fromUrl ? url : ""); });
-  if (looksLikeMovie(file) || !imageType(file).empty()) d.bytes = newByteArray(vm, uncompressed(file));
+  if ((looksLikeMovie(file) || !imageType(file).empty()) && file.size() <= kMaxKeptBytes)
+    d.bytes = newByteArray(vm, uncompressed(file));
   sendProgress(vm, infoObj, total, total);
   return d.loadId == id;
 }
@@ -414,7 +418,7 @@ void unloadContent(Vm& vm, const Value& self) {
     kids.erase(std::remove(kids.begin(), kids.end(), content), kids.end());
     if (DisplayData* cd = displayOf(vm, d.content)) cd->parent = nullptr;
   }
-  resetInfo(vm, d);
+  resetInfo(d);
   if (had) sendLoadEvent(vm, infoObj, "unload");
 }
 
@@ -570,11 +574,14 @@ namespace {
 // `newestFirst`: the player makes the movies that arrived together last to first.
 void runQueue(FlashRuntime& rt, const char* key, int rounds, bool newestFirst = false) {
   Vm& vm = rt.vm;
-  for (int round = 0; round < rounds; ++round) {
+  size_t budget = kMaxCallsPerFrame;
+  for (int round = 0; round < rounds && budget > 0; ++round) {
     ArrayObject* q = queueOf(vm, key);
     if (q->items.empty()) return;
-    std::vector<Value> due;
-    due.swap(q->items);
+    size_t n = std::min(budget, q->items.size());
+    budget -= n;
+    std::vector<Value> due(q->items.begin(), q->items.begin() + long(n));
+    q->items.erase(q->items.begin(), q->items.begin() + long(n));
     if (newestFirst) std::reverse(due.begin(), due.end());
     for (const Value& entry : due) {
       auto* call = entry.isObject() ? dynamic_cast<ArrayObject*>(entry.o) : nullptr;
