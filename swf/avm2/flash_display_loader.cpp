@@ -4,13 +4,19 @@
 //
 // Nothing arrives inside load(): the file comes at the end of the frame, as the player
 // delivers local files, with contentLoaderInfo's open, progress with nothing loaded and
-// progress with everything; an image shows then, with init, httpStatus and complete. A movie
-// is constructed and added with the next frame's new objects (after enterFrame; the movies
-// that arrived together last to first) and sends init, httpStatus and complete at the end of
-// that frame. loadBytes reads its bytes inside the call. An ActionScript 3 movie's ABC runs in the same machine and its
-// root is made as its document class over the loaded timeline; an ActionScript 1/2 movie shows as an AVM1Movie whose
-// scripts do not run; an image becomes a Bitmap. A missing file ends in ioError #2035, a file that is neither movie nor
-// image in ioError #2124.
+// progress with everything; an image shows then, with init, httpStatus and complete. A
+// movie is constructed and added with the next frame's new objects (after enterFrame; the
+// movies that arrived together last to first) and sends init, httpStatus and complete at
+// the end of that frame. loadBytes reads its bytes inside the call.
+//
+// An ActionScript 3 movie's ABC runs in the same machine and its root is made as its
+// document class over the loaded timeline; an ActionScript 1/2 movie shows as an AVM1Movie
+// whose scripts do not run; an image becomes a Bitmap. A missing file ends in ioError
+// #2035, a file that is neither movie nor image in ioError #2124.
+//
+// Out of scope: application domains apart from the player's one (a LoaderContext is not
+// read; every load defines its classes in the same machine), loads over the network, and
+// AVM1 scripts in an ActionScript 3 player.
 #include "swf/avm2/flash_display_loader.h"
 
 #include <algorithm>
