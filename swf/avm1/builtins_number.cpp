@@ -26,7 +26,11 @@ Value numberToStringM(Machine& m, Object*, const Value& t, Args& a) {
   int radix = a.empty() || a[0].isUndefined() ? 10 : toInt32(m.toNumber(a[0]));
   return Value(numberToRadix(p.n, radix));
 }
-Value valueOfM(Machine&, Object*, const Value& t, Args&) { return primitiveOf(t); }
+// An object that wraps no number or boolean has no value for them (undefined).
+Value valueOfM(Machine&, Object*, const Value& t, Args&) {
+  Value p = primitiveOf(t);
+  return p.isObject() ? Value() : p;
+}
 
 Value booleanCall(Machine& m, Object*, const Value&, Args& a) { return a.empty() ? Value() : Value(m.toBoolean(a[0])); }
 Value booleanConstruct(Machine& m, Object*, const Value&, Args& a) {
@@ -67,8 +71,10 @@ double sqrtOf(double x) { return std::sqrt(x); }
 double sinOf(double x) { return std::sin(x); }
 double cosOf(double x) { return std::cos(x); }
 double tanOf(double x) { return std::tan(x); }
-double asinOf(double x) { return std::asin(x); }
-double acosOf(double x) { return std::acos(x); }
+// The player's arcsines come from the arctangent, an ulp away from the library's at times
+// (asin(0.3) prints 0.304692654015397).
+double asinOf(double x) { return std::atan2(x, std::sqrt(1 - x * x)); }
+double acosOf(double x) { return std::atan2(std::sqrt(1 - x * x), x); }
 double atanOf(double x) { return std::atan(x); }
 double expOf(double x) { return std::exp(x); }
 double logOf(double x) { return std::log(x); }
@@ -79,7 +85,14 @@ Value mathAtan2(Machine& m, Object*, const Value&, Args& a) {
 }
 Value mathPow(Machine& m, Object*, const Value&, Args& a) {
   MathArgs v = mathArgs(m, a);
-  return Value(std::pow(v.x, v.y));
+  if (std::isnan(v.y)) return Value(NAN);  // pow(1, NaN) too, unlike the C library
+  // Whole powers are exact; the player's others land on the double toward zero from the
+  // exact power (pow(2, 0.5) prints 1.41421356237309).
+  if (v.y == std::floor(v.y) || !std::isfinite(v.x) || !std::isfinite(v.y)) return Value(std::pow(v.x, v.y));
+  long double exact = std::pow(static_cast<long double>(v.x), static_cast<long double>(v.y));
+  double r = static_cast<double>(exact);
+  if (std::isfinite(r) && std::fabs(static_cast<long double>(r)) > std::fabs(exact)) r = std::nextafter(r, 0.0);
+  return Value(r);
 }
 Value mathMin(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(INFINITY);
@@ -134,25 +147,27 @@ Value parseFloatFn(Machine& m, Object*, const Value&, Args& a) {
   return Value(std::strtod(t.c_str(), nullptr));
 }
 
+// parseInt reads "0x" (a sign may follow it) and octal ("0" and octal digits to the end of
+// the string) only at the very start: after spaces or a sign they are decimal, and a
+// sign before "0x" makes NaN. With a radix given, a leading "0x" is skipped whatever it is.
 Value parseIntFn(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value();
   std::string s = m.toString(arg(a, 0));
   int radix = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : 0;
+  auto hexPrefix = [&](size_t at) { return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X'); };
   size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
   bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  if (radix == 0) {
-    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-      radix = 16;
-      i += 2;
-    } else if (i + 1 < s.size() && s[i] == '0' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
-      radix = 8;
-    } else {
-      radix = 10;
-    }
-  } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    i += 2;
+  if (hexPrefix(0)) {
+    i = 2;
+    if (radix == 0) radix = 16;
+    if (radix == 16 && i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  } else {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    size_t signAt = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    if (radix == 0 && i > signAt && hexPrefix(i)) return Value(NAN);
+    bool octal = signAt == 0 && i + 1 < s.size() && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos;
+    if (radix == 0) radix = octal ? 8 : 10;
   }
   if (radix < 2 || radix > 36) return Value(NAN);
   double v = 0;
@@ -190,7 +205,7 @@ Value unescapeFn(Machine& m, Object*, const Value&, Args& a) {
         std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
       out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
       i += 2;
-    } else {
+    } else if (s[i] != '%' || i + 2 < s.size()) {  // a '%' cut short by the end is dropped
       out += s[i];
     }
   }
@@ -243,7 +258,9 @@ Value errorCall(Machine& m, Object*, const Value& t, Args& a) {
 
 Value errorToString(Machine& m, Object*, const Value& t, Args&) { return m.get(t, "message"); }
 
-Value getVersion(Machine&, Object*, const Value&, Args&) { return Value("WIN 8,0,0,0"); }
+// Every frame is drawn whole, so a request for an early redraw has nothing to add.
+Value redrawRequest(Machine&, Object*, const Value&, Args&) { return Value(); }
+Value getVersion(Machine&, Object*, const Value&, Args&) { return Value(kPlayerVersion); }
 
 }  // namespace
 
@@ -329,7 +346,8 @@ void installGlobals(Machine& m) {
               {"setTimeout", setTimeoutFn},
               {"clearInterval", clearIntervalFn},
               {"clearTimeout", clearIntervalFn},
-              {"getVersion", getVersion}})
+              {"getVersion", getVersion},
+              {"updateAfterEvent", redrawRequest}})
     method(m, g, f.name, f.fn);
 }
 

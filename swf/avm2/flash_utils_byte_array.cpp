@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "swf/avm2/amf.h"
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
 #include "swf/avm2/strings.h"
 #include "swf/format/decompress.h"
@@ -38,6 +39,7 @@ Value byteArrayCtor(Vm& vm, ClassObject* cls, const Value*, int) {
   o->slots.resize(cls->instanceTraits.slots.size());
   for (size_t i = 0; i < o->slots.size(); ++i) o->slots[i] = cls->instanceTraits.slots[i].initial;
   auto d = std::make_unique<BytesData>();
+  embeddedBytes(vm, cls, d->bytes);  // a class linked to binary data starts with it
   d->objectEncoding = defaultObjectEncoding(vm);
   o->host = std::move(d);
   return Value::object(o);
@@ -595,6 +597,11 @@ Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes) {
   Value v = byteArrayCtor(vm, cls, nullptr, 0);
   static_cast<BytesData*>(v.o->host.get())->bytes = bytes;
   return v;
+}
+
+const std::vector<uint8_t>* byteArrayBytes(const Value& v) {
+  auto* d = v.isObject() ? dynamic_cast<BytesData*>(v.o->host.get()) : nullptr;
+  return d ? &d->bytes : nullptr;
 }
 
 }  // namespace swf::avm2
