@@ -24,8 +24,9 @@ void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
 void installClipDrawing(Machine& m);  // after installMovieClip
 void installMisc(Machine& m);
-void installMovieLoading(Machine& m);  // after installMovieClip and installMisc
-void hideBroadcastersBeforeSwf6(Machine& m);  // last: the others take what they need first
+void installMovieLoading(Machine& m);                    // after installMovieClip and installMisc
+void installStageProperties(Machine& m, Object* stage);  // align, scaleMode, displayState
+void hideBroadcastersBeforeSwf6(Machine& m);             // last: the others take what they need first
 void installDate(Machine& m);
 void installGeom(Machine& m);
 void installSound(Machine& m);

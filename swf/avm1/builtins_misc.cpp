@@ -153,8 +153,7 @@ void installMisc(Machine& m) {
   const Rect& r = m.movie().header.stage;
   m.defineOwn(stage, "width", Value(double(r.width()) / 20), DontEnum);
   m.defineOwn(stage, "height", Value(double(r.height()) / 20), DontEnum);
-  m.defineOwn(stage, "scaleMode", Value("showAll"), DontEnum);
-  m.defineOwn(stage, "align", Value(""), DontEnum);
+  installStageProperties(m, stage);
   Object* system = m.newObject();
   m.defineOwn(m.global(), "System", Value(system), DontEnum);
   Object* caps = m.newObject();
