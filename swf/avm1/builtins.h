@@ -36,6 +36,7 @@ void soundEvents(Machine& m);
 void installButton(Machine& m);
 void installSelection(Machine& m);
 void installClipInput(Machine& m);
+void installClipBlendMode(Machine& m);  // after installMovieClip
 void installKeyInput(Machine& m);
 void installXml(Machine& m);
 void installLoadVars(Machine& m);

@@ -214,6 +214,7 @@ void installBuiltins(Machine& m) {
   installButton(m);
   installSelection(m);
   installClipInput(m);
+  installClipBlendMode(m);
   installKeyInput(m);
   installDate(m);
   installSound(m);

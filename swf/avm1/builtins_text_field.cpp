@@ -192,10 +192,12 @@ const FieldProperty kProperties[] = {
     {"textHeight", [](Ctx& c) { return Value(std::floor(c.f.layout(fontsOf(c.m)).textHeight / 20)); }, nullptr},
     {"restrict", [](Ctx& c) { return c.f.restrict() ? Value(*c.f.restrict()) : Value::null(); },
      [](Ctx& c, const Value& v) {
-       if (v.isNullish())
+       std::string r = v.isNullish() ? std::string() : c.m.toString(v);
+       // An empty list is no restriction, as null is.
+       if (r.empty())
          c.f.setRestrict(std::nullopt);
        else
-         c.f.setRestrict(c.m.toString(v));
+         c.f.setRestrict(r);
      }},
     {"condenseWhite", [](Ctx& c) { return Value(c.f.condenseWhite); },
      [](Ctx& c, const Value& v) { c.f.condenseWhite = c.m.toBoolean(v); }},

@@ -92,7 +92,8 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
   Object* locals = makeObject(Kind::Plain, nullptr);
   act.locals = locals;
   act.scope.push_back(locals);
-  act.registers.assign(std::max<size_t>(4, size_t(code.registerCount) + 1), Value());
+  act.ownRegisters = code.isFunction2 ? code.registerCount : 4;
+  act.registers.assign(act.ownRegisters, Value());
   Object* argsObj = nullptr;
   bool wantArgs = !code.isFunction2 || !(code.flags & SuppressArguments);
   if (wantArgs) {
@@ -166,7 +167,7 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
   act.originalTarget = target;
   act.thisv = Value(target);
   act.constants = &act.ownConstants;
-  act.registers.assign(4, Value());
+  act.ownRegisters = 0;
   Completion c = execute(act, 0, size);
   if (c.flow == Flow::Throw || hasPendingThrow) {
     Value v = c.flow == Flow::Throw ? c.value : pendingThrow;

@@ -274,7 +274,8 @@ struct Interpreter {
           break;
         case 4: {
           uint8_t reg = pr.u8();
-          avm1::push(a, reg < a.registers.size() ? a.registers[reg] : Value());
+          Value* v = registerAt(reg);
+          avm1::push(a, v ? *v : Value());
           break;
         }
         case 5:
@@ -320,6 +321,11 @@ struct Interpreter {
     return m.callFound(obj, from, name, std::move(args));
   }
 
+  Value* registerAt(uint8_t n) {
+    if (n < a.ownRegisters) return n < a.registers.size() ? &a.registers[n] : nullptr;
+    return n < 4 ? &m.globalRegisters[n] : nullptr;
+  }
+
   Completion run(size_t start, size_t end);
   Completion runTry(const ActionRecord& r, size_t& next, size_t end);
 };
@@ -339,10 +345,13 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
   size_t tryStart = r.next, catchStart = std::min(end, tryStart + trySize);
   size_t finallyStart = std::min(end, catchStart + catchSize), finallyEnd = std::min(end, finallyStart + finallySize);
   next = finallyEnd;
+  size_t height = a.stack.size();
   Completion c = run(tryStart, catchStart);
   if (c.flow == Flow::Throw && (flags & 1)) {
+    // What the try block pushed is gone when the catch block starts.
+    if (a.stack.size() > height) a.stack.resize(height);
     if (inReg) {
-      if (catchReg < a.registers.size()) a.registers[catchReg] = c.value;
+      if (Value* v = registerAt(catchReg)) *v = c.value;
     } else if (a.locals && a.isFunction) {
       m.set(a.locals, catchName, c.value);
     } else {
@@ -703,7 +712,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x87: {
         PayloadReader pr{r.payload, r.length};
         uint8_t reg = pr.u8();
-        if (reg < a.registers.size()) a.registers[reg] = a.stack.empty() ? Value() : a.stack.back();
+        if (Value* v = registerAt(reg)) *v = a.stack.empty() ? Value() : a.stack.back();
         break;
       }
       case 0x99: {
