@@ -396,6 +396,7 @@ std::string Machine::toString(const Value& v) {
     case Type::Null:
       return "null";
     case Type::Boolean:
+      if (version_ < 5) return v.b ? "1" : "0";
       return v.b ? "true" : "false";
     case Type::Number:
       return numberToString(v.n);
