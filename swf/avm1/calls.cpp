@@ -1,6 +1,7 @@
 // Function calls and action lists: activations for bytecode functions (DefineFunction and
 // DefineFunction2 with their register preloads), natives, and the recursion limit.
 #include <algorithm>
+#include <array>
 
 #include "swf/avm1/machine.h"
 #include "swf/movie/loaded_movies.h"
@@ -167,8 +168,13 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
   act.originalTarget = target;
   act.thisv = Value(target);
   act.constants = &act.ownConstants;
+  // Each action list starts with its own empty global registers; one run inside another
+  // (a goto's frame actions) leaves the outer one's as they were.
   act.ownRegisters = 0;
+  std::array<Value, 4> outerRegisters;
+  std::swap_ranges(std::begin(globalRegisters), std::end(globalRegisters), outerRegisters.begin());
   Completion c = execute(act, 0, size);
+  std::swap_ranges(std::begin(globalRegisters), std::end(globalRegisters), outerRegisters.begin());
   if (c.flow == Flow::Throw || hasPendingThrow) {
     Value v = c.flow == Flow::Throw ? c.value : pendingThrow;
     hasPendingThrow = false;

@@ -129,7 +129,7 @@ TEST(PlayerRules, ACatchBlockStartsWithTheStackTheTryBlockFound) {
   EXPECT_EQ(traceOf({a}), std::vector<std::string>{"before try"});
 }
 
-TEST(PlayerRules, RegistersPastAFunctionsCountAreTheGlobalOnes) {
+TEST(PlayerRules, RegistersPastAFunctionsCountAreTheActionListsGlobalOnes) {
   // function f() (two registers) { trace(r3); r3 = "set by f" }
   ActionWriter body, a;
   body.push(Register{3}).op(Op::Trace).push("set by f").storeRegister(3).op(Op::Pop);
@@ -137,7 +137,10 @@ TEST(PlayerRules, RegistersPastAFunctionsCountAreTheGlobalOnes) {
   a.push("global r3").storeRegister(3).op(Op::Pop);
   a.push({0, "f"}).op(Op::CallFunction).op(Op::Pop);
   a.push(Register{3}).op(Op::Trace);
-  EXPECT_EQ(traceOf({a}), (std::vector<std::string>{"global r3", "set by f"}));
+  // The next frame's actions start with global registers of their own.
+  ActionWriter next;
+  next.push(Register{3}).op(Op::Trace);
+  EXPECT_EQ(traceOf({a, next}, 8, 2), (std::vector<std::string>{"global r3", "set by f", "undefined"}));
 }
 
 }  // namespace
