@@ -215,6 +215,7 @@ void installBuiltins(Machine& m) {
   installSelection(m);
   installClipInput(m);
   installClipBlendMode(m);
+  installTabIndex(m);
   installKeyInput(m);
   installDate(m);
   installSound(m);

@@ -123,7 +123,10 @@ const FieldProperty kProperties[] = {
      [](Ctx& c, const Value& v) { c.f.backgroundColor = toColor(c.m, v); }},
     {"textColor", [](Ctx& c) { return Value(colorOf(c.f.defaultFormat().color)); }, setTextColor},
     {"tabIndex", [](Ctx& c) { return extra(c, "tabIndex"); },
-     [](Ctx& c, const Value& v) { setExtra(c, "tabIndex", v); }},
+     // Kept as an unsigned 32-bit integer (-4 is 4294967292); undefined and null unset it.
+     [](Ctx& c, const Value& v) {
+       setExtra(c, "tabIndex", v.isNullish() ? Value() : Value(double(toUint32(c.m.toNumber(v)))));
+     }},
     {"autoSize", getAutoSize, setAutoSize},
     {"text",
      [](Ctx& c) {

@@ -167,14 +167,8 @@ struct Interpreter {
     return false;
   }
 
-  // SWF 4's comparisons push booleans too; such a movie prints them as 1 and 0 (toString).
+  // SWF 4's comparisons push booleans too; SWF 4 actions print them as 1 and 0 (toString).
   Value boolResult(bool b) { return Value(b); }
-
-  // SWF 4's Equals and Less compare NaN and the infinities as 0 in a SWF 4 movie.
-  double swf4Number(const Value& v) {
-    double n = m.toNumber(v);
-    return a.version < 5 && !std::isfinite(n) ? 0 : n;
-  }
 
   // A count beyond the stack takes what the stack has.
   Args popArgs() {
@@ -505,13 +499,13 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x0E: {
         Value vy = pop(a), vx = pop(a);
-        double y = swf4Number(vy), x = swf4Number(vx);
+        double y = m.toNumber(vy), x = m.toNumber(vx);
         avm1::push(a, boolResult(x == y));
         break;
       }
       case 0x0F: {
         Value vy = pop(a), vx = pop(a);
-        double x = swf4Number(vx), y = swf4Number(vy);
+        double x = m.toNumber(vx), y = m.toNumber(vy);
         avm1::push(a, boolResult(x < y));
         break;
       }

@@ -396,7 +396,8 @@ std::string Machine::toString(const Value& v) {
     case Type::Null:
       return "null";
     case Type::Boolean:
-      if (version_ < 5) return v.b ? "1" : "0";
+      // SWF 4 actions print 1 and 0 (a function, even in a SWF 4 movie, runs as SWF 5).
+      if ((running ? running->version : version_) < 5) return v.b ? "1" : "0";
       return v.b ? "true" : "false";
     case Type::Number:
       return numberToString(v.n);

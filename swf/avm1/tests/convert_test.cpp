@@ -42,6 +42,7 @@ TEST(Convert, StringsBecomeNumbersByVersion) {
       {"", 4, 0},        {"0x10", 6, 16},       {"0x10", 5, NAN},  {"010", 6, 8},
       {"010", 5, 10},    {"1e3", 7, 1000},      {"1e", 7, NAN},    {"Infinity", 7, NAN},
       {"-0x10", 7, -16}, {"0xffffffff", 7, -1}, {"12abc", 7, NAN}, {".5", 7, 0.5},
+      {" 010", 6, 10},   {"-010", 6, -8},       {"037777777777", 6, -1},
   };
   for (const auto& c : cases) {
     double got = stringToNumber(c.text, c.version);
