@@ -8,6 +8,8 @@
 namespace swf::avm1 {
 
 constexpr double kPi = 3.141592653589793;
+// The player this machine stands for: $version, getVersion(), System.capabilities.version.
+constexpr const char* kPlayerVersion = "WIN 8,0,0,0";
 
 inline Value arg(const Args& a, size_t i) { return i < a.size() ? a[i] : Value(); }
 
@@ -24,9 +26,14 @@ void installGlobals(Machine& m);
 void installMovieClip(Machine& m);
 void installClipDrawing(Machine& m);  // after installMovieClip
 void installMisc(Machine& m);
-void installMovieLoading(Machine& m);                    // after installMovieClip and installMisc
-void installStageProperties(Machine& m, Object* stage);  // align, scaleMode, displayState
-void hideBroadcastersBeforeSwf6(Machine& m);             // last: the others take what they need first
+void installMovieLoading(Machine& m);  // after installMovieClip and installMisc
+void hideBroadcastersBeforeSwf6(Machine& m);
+// Stage's scaleMode, align, width, height, showMenu and displayState (builtins_stage.cpp).
+void installStageProperties(Machine& m, Object* stage);
+// System's capabilities, settings and methods (after installMisc, which makes System).
+void installSystemDetails(Machine& m);
+// ASnative, ASconstructor, ASSetNative, ASSetNativeAccessor: after every other built-in.
+void installNativeTable(Machine& m);  // last: the others take what they need first
 void installDate(Machine& m);
 void installGeom(Machine& m);
 void installSound(Machine& m);
@@ -49,6 +56,9 @@ void installDevices(Machine& m);
 void installSharedObject(Machine& m);
 // Writes every shared object the movie opened through the host's storage (as it closes).
 void writeSharedObjects(Machine& m);
+// The player's numbered native behind getLocal: (object, name, local path) makes `object`
+// that shared object; false for a name the player refuses.
+Value openSharedObject(Machine& m, Object* self, const Value& thisv, Args& a);
 void installNet(Machine& m);         // after installMisc and installGeom: it uses AsBroadcaster and flash
 void installBitmapData(Machine& m);  // after installGeom: it lives in flash.display
 void installTransform(Machine& m);   // after installGeom and installMovieClip

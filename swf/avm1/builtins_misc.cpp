@@ -150,15 +150,12 @@ void installMisc(Machine& m) {
   m.defineOwn(mouse, "show", Value(m.newFunction(nothing)), DontEnum);
   m.defineOwn(mouse, "hide", Value(m.newFunction(nothing)), DontEnum);
   Object* stage = broadcaster(m, bc, m.global(), "Stage");
-  const Rect& r = m.movie().header.stage;
-  m.defineOwn(stage, "width", Value(double(r.width()) / 20), DontEnum);
-  m.defineOwn(stage, "height", Value(double(r.height()) / 20), DontEnum);
   installStageProperties(m, stage);
   Object* system = m.newObject();
   m.defineOwn(m.global(), "System", Value(system), DontEnum);
   Object* caps = m.newObject();
   m.defineOwn(system, "capabilities", Value(caps), DontEnum);
-  m.defineOwn(caps, "version", Value("WIN 8,0,0,0"), DontEnum);
+  m.defineOwn(caps, "version", Value(kPlayerVersion), DontEnum);
   m.defineOwn(system, "useCodepage", Value(false), DontEnum);
   broadcaster(m, bc, system, "IME");
   // A movie played from a file: its FileAttributes choose network or file access.

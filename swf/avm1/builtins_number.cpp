@@ -27,7 +27,11 @@ Value numberToStringM(Machine& m, Object*, const Value& t, Args& a) {
   int radix = a.empty() || a[0].isUndefined() ? 10 : toInt32(m.toNumber(a[0]));
   return Value(numberToRadix(p.n, radix));
 }
-Value valueOfM(Machine&, Object*, const Value& t, Args&) { return primitiveOf(t); }
+// An object that wraps no number or boolean has no value for them (undefined).
+Value valueOfM(Machine&, Object*, const Value& t, Args&) {
+  Value p = primitiveOf(t);
+  return p.isObject() ? Value() : p;
+}
 
 Value booleanCall(Machine& m, Object*, const Value&, Args& a) { return a.empty() ? Value() : Value(m.toBoolean(a[0])); }
 Value booleanConstruct(Machine& m, Object*, const Value&, Args& a) {
@@ -68,8 +72,10 @@ double sqrtOf(double x) { return std::sqrt(x); }
 double sinOf(double x) { return std::sin(x); }
 double cosOf(double x) { return std::cos(x); }
 double tanOf(double x) { return std::tan(x); }
-double asinOf(double x) { return std::asin(x); }
-double acosOf(double x) { return std::acos(x); }
+// The player's arcsines come from the arctangent, an ulp away from the library's at times
+// (asin(0.3) prints 0.304692654015397).
+double asinOf(double x) { return std::atan2(x, std::sqrt(1 - x * x)); }
+double acosOf(double x) { return std::atan2(std::sqrt(1 - x * x), x); }
 double atanOf(double x) { return std::atan(x); }
 double expOf(double x) { return std::exp(x); }
 double logOf(double x) { return std::log(x); }
@@ -80,7 +86,14 @@ Value mathAtan2(Machine& m, Object*, const Value&, Args& a) {
 }
 Value mathPow(Machine& m, Object*, const Value&, Args& a) {
   MathArgs v = mathArgs(m, a);
-  return Value(std::pow(v.x, v.y));
+  if (std::isnan(v.y)) return Value(NAN);  // pow(1, NaN) too, unlike the C library
+  // Whole powers are exact; the player's others land on the double toward zero from the
+  // exact power (pow(2, 0.5) prints 1.41421356237309).
+  if (v.y == std::floor(v.y) || !std::isfinite(v.x) || !std::isfinite(v.y)) return Value(std::pow(v.x, v.y));
+  long double exact = std::pow(static_cast<long double>(v.x), static_cast<long double>(v.y));
+  double r = static_cast<double>(exact);
+  if (std::isfinite(r) && std::fabs(static_cast<long double>(r)) > std::fabs(exact)) r = std::nextafter(r, 0.0);
+  return Value(r);
 }
 Value mathMin(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value(INFINITY);
@@ -285,7 +298,9 @@ Value errorCall(Machine& m, Object*, const Value& t, Args& a) {
 
 Value errorToString(Machine& m, Object*, const Value& t, Args&) { return m.get(t, "message"); }
 
-Value getVersion(Machine&, Object*, const Value&, Args&) { return Value("WIN 8,0,0,0"); }
+// Every frame is drawn whole, so a request for an early redraw has nothing to add.
+Value redrawRequest(Machine&, Object*, const Value&, Args&) { return Value(); }
+Value getVersion(Machine&, Object*, const Value&, Args&) { return Value(kPlayerVersion); }
 
 }  // namespace
 
@@ -371,7 +386,8 @@ void installGlobals(Machine& m) {
               {"setTimeout", setTimeoutFn},
               {"clearInterval", clearIntervalFn},
               {"clearTimeout", clearIntervalFn},
-              {"getVersion", getVersion}})
+              {"getVersion", getVersion},
+              {"updateAfterEvent", redrawRequest}})
     method(m, g, f.name, f.fn);
 }
 

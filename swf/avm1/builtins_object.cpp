@@ -163,26 +163,12 @@ Value asSetPropFlags(Machine& m, Object*, const Value&, Args& a) {
   return Value();
 }
 
-// ASnative(major, minor): the player's built-ins by number, for movies that reach one
-// where their version hides its name (SWF 5 has no hasOwnProperty by name).
-Value asNative(Machine& m, Object*, const Value&, Args& a) {
-  struct Native {
-    int major, minor;
-    const char* name;  // on Object.prototype
-  };
-  static constexpr Native kNatives[] = {{101, 5, "hasOwnProperty"}};
-  int major = toInt32(m.toNumber(arg(a, 0))), minor = toInt32(m.toNumber(arg(a, 1)));
-  for (const Native& n : kNatives)
-    if (n.major == major && n.minor == minor)
-      if (Property* p = m.findOwn(m.objectProto, n.name)) return p->value;
-  return Value();
-}
-
 }  // namespace
 
 void installObjectAndFunction(Machine& m) {
   // `new Object(x)` wraps x as the call does.
   Object* objCtor = defineClass(m, "Object", objectCall, objectConstruct, m.objectProto);
+  m.findOwn(objCtor, "prototype")->flags |= ReadOnly;  // the one prototype no movie replaces
   method(m, m.objectProto, "toString", objectToString);
   method(m, m.objectProto, "toLocaleString", objectToString);
   method(m, m.objectProto, "valueOf", objectValueOf);
@@ -198,7 +184,6 @@ void installObjectAndFunction(Machine& m) {
   method(m, m.functionProto, "call", functionCall);
   method(m, m.functionProto, "apply", functionApply);
   method(m, m.global(), "ASSetPropFlags", asSetPropFlags);
-  method(m, m.global(), "ASnative", asNative);
 }
 
 void installBuiltins(Machine& m) {
@@ -210,6 +195,7 @@ void installBuiltins(Machine& m) {
   installMovieClip(m);
   installClipDrawing(m);
   installMisc(m);
+  installSystemDetails(m);
   installMovieLoading(m);
   installButton(m);
   installSelection(m);
@@ -223,7 +209,10 @@ void installBuiltins(Machine& m) {
   installLoadVars(m);
   if (m.version() >= 8) installGeom(m);
   if (m.version() >= 8) installBitmapData(m);
-  if (m.version() >= 8) installTransform(m);
+  if (m.version() >= 8)
+    installTransform(m);
+  else  // earlier movies see the member, empty until they set it
+    m.defineOwn(m.clipProto, "transform", Value(), DontEnum);
   installDevices(m);
   installSharedObject(m);
   installNet(m);
@@ -231,6 +220,7 @@ void installBuiltins(Machine& m) {
   installTextField(m);
   installTextSelection(m);
   installTextSnapshot(m);
+  installNativeTable(m);  // once the functions it numbers are all in place
   hideBroadcastersBeforeSwf6(m);
 }
 

@@ -211,17 +211,42 @@ Value split(Machine& m, Object*, const Value& t, Args& a) {
   return Value(out);
 }
 
-Value toLower(Machine& m, Object*, const Value& t, Args&) {
-  Chars s = decode(self(m, t));
-  for (auto& c : s)
-    if (c < 0x80) c = char16_t(std::tolower(int(c)));
-  return Value(encode(s));
+// Case pairs beyond ASCII: Latin-1, Latin Extended-A, Greek and Cyrillic letters, the
+// scripts whose case the player maps (SWF 6 and later; SWF 5 maps ASCII only).
+// Latin Extended-A pairs its letters as upper then lower, starting on an even code in
+// two runs and on an odd one in the other two; -1: not a cased letter there.
+int extendedAUpperParity(char16_t c) {
+  if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return 0;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return 1;
+  return -1;
 }
 
-Value toUpper(Machine& m, Object*, const Value& t, Args&) {
+char16_t upperOf(char16_t c) {
+  if (c < 0x80) return char16_t(std::toupper(int(c)));
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+    return char16_t(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if (c == 0x3C2) return 0x3A3;
+  if (c >= 0x450 && c <= 0x45F) return char16_t(c - 0x50);
+  int parity = extendedAUpperParity(c);
+  return parity >= 0 && (c & 1) != parity ? char16_t(c - 1) : c;
+}
+
+char16_t lowerOf(char16_t c) {
+  if (c < 0x80) return char16_t(std::tolower(int(c)));
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+    return char16_t(c + 0x20);
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x400 && c <= 0x40F) return char16_t(c + 0x50);
+  int parity = extendedAUpperParity(c);
+  return parity >= 0 && (c & 1) == parity ? char16_t(c + 1) : c;
+}
+
+template <char16_t (*Map)(char16_t)>
+Value changeCase(Machine& m, Object*, const Value& t, Args&) {
   Chars s = decode(self(m, t));
   for (auto& c : s)
-    if (c < 0x80) c = char16_t(std::toupper(int(c)));
+    if (c < 0x80 || m.version() >= 6) c = Map(c);
   return Value(encode(s));
 }
 
@@ -259,8 +284,8 @@ void installString(Machine& m) {
   method(m, m.stringProto, "substring", substring);
   method(m, m.stringProto, "substr", substr);
   method(m, m.stringProto, "split", split);
-  method(m, m.stringProto, "toLowerCase", toLower);
-  method(m, m.stringProto, "toUpperCase", toUpper);
+  method(m, m.stringProto, "toLowerCase", changeCase<lowerOf>);
+  method(m, m.stringProto, "toUpperCase", changeCase<upperOf>);
 }
 
 }  // namespace swf::avm1

@@ -47,13 +47,13 @@ Value caretIndex(Machine& m, Object*, const Value&, Args&) {
 
 Value setSelection(Machine& m, Object*, const Value&, Args& a) {
   DisplayObject* d = focusedField(m);
-  if (!d || a.empty()) return Value();
+  if (!d || a.size() != 2) return Value();  // the player ignores any other count
   auto index = [&](const Value& v) {
     double n = m.toNumber(v);
     return std::isfinite(n) && n > 0 ? size_t(std::min(n, double(d->field->length()))) : size_t(0);
   };
-  size_t begin = index(a[0]), end = a.size() > 1 ? index(a[1]) : begin;
-  d->field->setSelection(begin, std::max(begin, end));
+  size_t begin = index(a[0]), end = index(a[1]);
+  d->field->setSelection(begin, end);  // the second index is where the caret goes
   return Value();
 }
 

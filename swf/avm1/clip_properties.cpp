@@ -211,9 +211,13 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
     case 6:
       if (finite) p.colorTransform.aMult = int16_t(std::fmax(-32768, std::fmin(32767, n * 2.56)));
       break;
-    case 7:
+    case 7: {
+      bool wasVisible = p.visible;
       p.visible = m.toBoolean(v);
+      // A focused clip hidden loses the focus.
+      if (wasVisible && !p.visible && m.focus.alive() && m.focus.timeline() == t) m.setFocus({}, false);
       break;
+    }
     case 10: {
       if (!finite) break;
       // The y axis keeps its skew from the x axis.

@@ -25,6 +25,13 @@ std::string numberToString(double n) {
   if (n == 0) return "0";
   char digits[32];
   std::snprintf(digits, sizeof digits, "%.14e", n);  // d.dddddddddddddde+XX
+  if (std::isinf(std::strtod(digits, nullptr))) {
+    // Rounded up past the largest number: the player keeps the digits below it instead
+    // (Number.MAX_VALUE is 1.79769313486231e+308).
+    std::snprintf(digits, sizeof digits, "%.16e", n);
+    char* e16 = std::strchr(digits, 'e');
+    std::memmove(digits + (n < 0 ? 17 : 16), e16, std::strlen(e16) + 1);
+  }
   char* e = std::strchr(digits, 'e');
   int exp = std::atoi(e + 1);
   *e = 0;
@@ -88,10 +95,14 @@ double stringToNumber(const std::string& str, int version) {
   while (a < str.size() && isSpace(str[a])) ++a;
   std::string s = str.substr(a);
   if (s.empty()) return version >= 5 ? NAN : 0;
+  // Hex and octal forms count only at the very start: " 0x2" and "-0x2" are NaN, " 077"
+  // is 77.
+  bool leadingSpace = a > 0;
   if (version >= 6) {
     size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
     bool neg = s[0] == '-';
     if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+      if (leadingSpace || i > 0) return NAN;
       uint32_t v = 0;
       size_t k = i + 2;
       // The player also takes a sign after the prefix ("0x-10" is -16).
@@ -107,7 +118,7 @@ double stringToNumber(const std::string& str, int version) {
       return neg ? -r : r;
     }
     // Octal as hexadecimal, wrapping to 32 bits; only with no blank before it (" 010" is 10).
-    if (a == 0 && s.size() > i + 1 && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos) {
+    if (!leadingSpace && s.size() > i + 1 && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos) {
       uint32_t v = 0;
       for (size_t k = i; k < s.size(); ++k) v = v * 8 + uint32_t(s[k] - '0');
       double r = double(int32_t(v));
@@ -128,16 +139,19 @@ double stringToNumber(const std::string& str, int version) {
       break;
   }
   if (!digits) return NAN;
+  size_t mantissaEnd = i;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    // An exponent without digits ("2e", "-56e+") leaves the number as it was.
     size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j >= s.size()) return NAN;
     for (; j < s.size(); ++j)
       if (!std::isdigit(static_cast<unsigned char>(s[j]))) return NAN;
     i = s.size();
   }
   if (i != s.size()) return NAN;
-  return std::strtod(s.c_str(), nullptr);
+  const char* exponent = s.c_str() + mantissaEnd;
+  bool exponentDigits = std::strpbrk(exponent, "0123456789") != nullptr;
+  return std::strtod((exponentDigits ? s : s.substr(0, mantissaEnd)).c_str(), nullptr);
 }
 
 bool toBooleanPrimitive(const Value& v, int version) {

@@ -67,10 +67,14 @@ Value selectionSetFocus(Machine& m, Object*, const Value&, Args& a) {
   } else if (Timeline* t = m.timelineOf(v)) {
     to = display::ObjectRef::of(*t);
   }
-  // The root never takes the focus, and before version 7 no clip does from a script.
-  if ((to.empty() && !v.isNullish()) || to.timeline() == m.rootTimeline()) return Value(false);
+  // The root never takes the focus; focus is cleared by a lone null or undefined.
+  if (a.empty() || (to.empty() && (!v.isNullish() || a.size() > 1)) || to.timeline() == m.rootTimeline())
+    return Value(false);
+  // A clip takes it when it is focusEnabled or acts as a button.
   DisplayObject* o = to.get();
-  if (m.version() < 7 && o && o->kind == CharacterKind::Sprite) return Value(false);
+  Timeline* clip = o && o->kind == CharacterKind::Sprite ? to.timeline() : nullptr;
+  if (clip && !(m.toBoolean(m.lookup(m.clipObject(clip), "focusEnabled")) || m.handlesMouse(*clip)))
+    return Value(false);
   m.pendingHover.push_back(to);  // before the listeners that may move the focus on
   m.setFocus(to, false);
   return Value(true);

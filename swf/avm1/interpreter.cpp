@@ -26,6 +26,8 @@ void push(Activation& a, Value v) {
   if (a.stack.size() < 100000) a.stack.push_back(std::move(v));
 }
 
+constexpr size_t kMaxWithDepth = 13;
+
 bool isPath(const std::string& name) { return name.find_first_of("/:.") != std::string::npos; }
 
 }  // namespace
@@ -33,13 +35,26 @@ bool isPath(const std::string& name) { return name.find_first_of("/:.") != std::
 struct Interpreter {
   Machine& m;
   Activation& a;
+  std::vector<Object*> withObjects = {};  // the `with` blocks running, innermost last
+
+  // A function called by name from inside `with` runs on the with object that holds it.
+  Value callThis(const std::string& name) {
+    for (size_t i = a.scope.size(); i-- > 0;) {
+      if (!m.hasProperty(a.scope[i], name)) continue;
+      if (std::find(withObjects.begin(), withObjects.end(), a.scope[i]) != withObjects.end())
+        return Value(a.scope[i]);
+      break;
+    }
+    return a.target ? Value(a.target) : Value();
+  }
 
   // An undeclared variable goes to the innermost timeline of the scope chain (a function's
   // own activation only takes `var`s).
   Object* scopeForSet() {
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      if (s->kind == Kind::Clip) return s;
+      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
+      if (s->kind == Kind::Clip && !isWith) return s;
     }
     return a.target ? a.target : m.global();
   }
@@ -81,7 +96,9 @@ struct Interpreter {
     }
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      if (m.hasProperty(s, name)) {
+      // A `with` object takes only its own members: neither inherited ones nor child clips.
+      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
+      if (isWith ? m.findOwn(s, name) != nullptr : m.hasProperty(s, name)) {
         m.set(s, name, v);
         return;
       }
@@ -89,11 +106,42 @@ struct Interpreter {
     m.set(scopeForSet(), name, v);
   }
 
+  // A tell-target path: clips by name, or else variables and members that hold a clip
+  // ("o.t", "o:t").
+  Timeline* targetTimeline(const std::string& path, Timeline* base) {
+    if (Timeline* t = m.resolveTarget(path, base)) return t;
+    if (path.find('/') != std::string::npos || path.compare(0, 2, "..") == 0) return nullptr;
+    std::string dotted = path;
+    std::replace(dotted.begin(), dotted.end(), ':', '.');
+    bool found = false;
+    Value v = m.resolvePath(dotted, a, &found);
+    return v.isObject() && v.o->kind == Kind::Clip ? m.timelineOf(v) : nullptr;
+  }
+
+  // Delete2: the variable `name` (a path names a member) from the innermost scope that
+  // holds it. A function's own variables stay.
+  bool deleteVariable(const std::string& name) {
+    if (isPath(name)) {
+      size_t cut = name.find_last_of(":.");
+      if (cut == std::string::npos || cut == 0) return false;
+      bool found = false;
+      Value target = m.resolvePath(name.substr(0, cut), a, &found);
+      // The player's debugger notes a string met as the member's owner.
+      if (target.isString()) m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+      return target.isObject() && m.deleteProperty(target.o, name.substr(cut + 1));
+    }
+    for (size_t i = a.scope.size(); i-- > 0;)
+      if (m.hasOwn(a.scope[i], name)) return a.scope[i] != a.locals && m.deleteProperty(a.scope[i], name);
+    return false;
+  }
+
   Value add2(const Value& x, const Value& y) {
     // The right operand is converted first; one that stays an object is asked again for
     // its number.
-    Value pb = m.toPrimitive(y);
-    Value pa = m.toPrimitive(x);
+    // A clip stays a clip: beside a string it is its path, otherwise a number (NaN).
+    auto isClip = [](const Value& v) { return v.isObject() && v.o->kind == Kind::Clip; };
+    Value pb = isClip(y) ? y : m.toPrimitive(y);
+    Value pa = isClip(x) ? x : m.toPrimitive(x);
     if (pa.isString() || pb.isString()) {
       std::string s = m.toString(pa) + m.toString(pb);
       if (s.size() > kMaxStringBytes) s.resize(kMaxStringBytes);
@@ -110,6 +158,8 @@ struct Interpreter {
     // An object that stays an object compares false (the other side is not converted);
     // a clip compares as NaN.
     auto stuck = [](const Value& p) { return p.isObject() && p.o->kind != Kind::Clip; };
+    auto isClip = [](const Value& v) { return v.isObject() && v.o->kind == Kind::Clip; };
+    if (isClip(x) || isClip(y)) return Value();
     Value pa = m.toPrimitive(x);
     if (stuck(pa)) return Value(false);
     Value pb = m.toPrimitive(y);
@@ -430,7 +480,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         PayloadReader pr{r.payload, r.length};
         std::string path = pr.str();
         Timeline* base = m.timelineOf(Value(a.originalTarget));
-        Timeline* t = path.empty() ? base : m.resolveTarget(path, base);
+        Timeline* t = path.empty() ? base : targetTimeline(path, base);
         Object* o = t ? m.clipObject(t) : (path.empty() ? a.originalTarget : nullptr);
         a.target = o;
         if (!a.isFunction && a.scope.size() >= 2 && o) a.scope[1] = o;
@@ -444,7 +494,7 @@ Completion Interpreter::run(size_t start, size_t end) {
         else {
           std::string path = m.toString(v);
           Timeline* base = m.timelineOf(Value(a.originalTarget));
-          Timeline* t = path.empty() ? base : m.resolveTarget(path, base);
+          Timeline* t = path.empty() ? base : targetTimeline(path, base);
           o = t ? m.clipObject(t) : nullptr;
         }
         a.target = o;
@@ -753,21 +803,18 @@ Completion Interpreter::run(size_t start, size_t end) {
       }
       case 0x3A: {
         std::string name = m.toString(pop(a));
+        // Before SWF 7 a Delete with only the name on the stack deletes that variable.
+        if (a.stack.empty() && a.version < 7) {
+          avm1::push(a, Value(deleteVariable(name)));
+          break;
+        }
         Value obj = pop(a);
         avm1::push(a, Value(obj.isObject() && m.deleteProperty(obj.o, name)));
         break;
       }
-      case 0x3B: {
-        std::string name = m.toString(pop(a));
-        bool done = false;
-        for (size_t i = a.scope.size(); i-- > 0 && !done;)
-          if (m.hasOwn(a.scope[i], name)) {
-            avm1::push(a, Value(m.deleteProperty(a.scope[i], name)));
-            done = true;
-          }
-        if (!done) avm1::push(a, Value(false));
+      case 0x3B:
+        avm1::push(a, Value(deleteVariable(m.toString(pop(a)))));
         break;
-      }
       case 0x3D: {
         Value nameV = pop(a);
         Args args = popArgs();
@@ -775,7 +822,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         if (fn.isObject() && fn.o->kind == Kind::Super)
           avm1::push(a, callMethodAction(fn, Value(), std::move(args)));
         else
-          avm1::push(a, m.call(fn, a.target ? Value(a.target) : Value(), std::move(args)));
+          avm1::push(a, m.call(fn, nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
+                                                                          : callThis(m.toString(nameV)),
+                               std::move(args)));
         break;
       }
       case 0x52: {
@@ -984,9 +1033,13 @@ Completion Interpreter::run(size_t start, size_t end) {
         size_t blockEnd = std::min(end, r.next + size);
         next = blockEnd;
         Object* o = obj.isObject() ? obj.o : m.toObject(obj);
-        if (!o) break;
+        // The player nests at most 13 `with` blocks in one action list or function; a
+        // deeper one is skipped.
+        if (!o || withObjects.size() >= kMaxWithDepth) break;
         a.scope.push_back(o);
+        withObjects.push_back(o);
         Completion c = run(r.next, blockEnd);
+        withObjects.pop_back();
         a.scope.pop_back();
         if (c.flow == Flow::Jump && c.jumpTo >= start && c.jumpTo <= end) {
           next = c.jumpTo;

@@ -33,6 +33,8 @@ Machine::~Machine() {
 void Machine::setRoot(Timeline& root) {
   root_ = &root;
   executionList_.push_back(root.ref);
+  // The player's version, as the root's own variable.
+  defineOwn(clipObject(&root), "$version", Value(kPlayerVersion));
 }
 
 void Machine::advanceTimelines(bool loop) {
@@ -286,8 +288,12 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
   }
   auto it = o->props.find(k);
   if (it != o->props.end() && hiddenFor(it->second.flags, versionNow(*this))) {
-    // A property hidden from this version is replaced by a plain one.
-    it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
+    // A property hidden from this version is replaced by a plain one; one hidden before
+    // SWF 7 takes the value and stays hidden.
+    if (it->second.flags & 0x400)
+      it->second.value = value;
+    else
+      it->second = Property{name, value, nullptr, nullptr, 0, nextOrder()};
     return;
   }
   if (it != o->props.end()) {
@@ -301,17 +307,19 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     p.value = value;
     return;
   }
-  // A setter further up the prototype chain applies to this object.
+  // A setter further up the prototype chain applies to this object, even one hidden from
+  // this version.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
-    if (pit != q->props.end() && !hiddenFor(pit->second.flags, versionNow(*this))) {
-      if (pit->second.setter) {
-        call(Value(pit->second.setter), Value(o), {value}, q);
-        return;
-      }
-      if (pit->second.getter) return;
-      break;
+    if (pit == q->props.end()) continue;
+    bool hidden = hiddenFor(pit->second.flags, versionNow(*this));
+    if (pit->second.setter && !(hidden && (pit->second.flags & 0x1000))) {
+      call(Value(pit->second.setter), Value(o), {value}, q);
+      return;
     }
+    if (hidden) continue;
+    if (pit->second.getter) return;
+    break;
   }
   Property p;
   p.name = name;
@@ -432,7 +440,8 @@ double Machine::toNumber(const Value& v) {
       if (v.o->kind == Kind::Clip) return NAN;
       Value p = callMethod(v, "valueOf", {});
       // SWF 4 arithmetic knows no objects: one without a primitive value counts as 0.
-      if (p.isObject()) return version_ < 5 ? 0 : NAN;
+      // SWF 5 takes a function as 0 too.
+      if (p.isObject()) return version_ < 5 || (version_ == 5 && p.o->isFunction()) ? 0 : NAN;
       if (p.isUndefined() && !hasProperty(v.o, "valueOf")) return NAN;
       return toNumber(p);
     }
@@ -497,8 +506,10 @@ Value Machine::construct(const Value& ctor, Args args) {
   Object* f = ctor.o;
   if (f->nativeConstruct) return f->nativeConstruct(*this, f, Value(), args);
   Value protoV = getOf(f, "prototype");
-  Object* o = newObject(protoV.isObject() ? protoV.o : objectProto);
-  defineOwn(o, "__constructor__", Value(f), DontEnum);
+  // A function without a prototype object (the player's own methods) makes objects with
+  // no prototype at all.
+  Object* o = makeObject(Kind::Plain, protoV.isObject() ? protoV.o : nullptr);
+  defineOwn(o, "__constructor__", Value(f), DontEnum | kOnlySwf6Up);
   if (version_ < 7) defineOwn(o, "constructor", Value(f), DontEnum);
   Value r = call(ctor, Value(o), std::move(args));
   if (f->native && r.isObject()) return r;

@@ -267,22 +267,30 @@ void writeSharedObjects(Machine& m) {
 
 namespace {
 
-Value getLocal(Machine& m, Object* self, const Value&, Args& a) {
-  std::string name = m.toString(arg(a, 0));
-  if (!validName(name)) return Value::null();
-  Value path = arg(a, 1);
-  std::string key = path.isString() && !path.s.empty() ? path.s + "/" + name : name;
-  Object* reg = registry(m);
-  Value known = m.getOf(reg, key);
-  if (known.isObject()) return known;
-  Value proto = m.getOf(self->data, "prototype");
-  Object* so = m.newObject(proto.isObject() ? proto.o : nullptr);
+std::string storageKey(const std::string& name, const Value& path) {
+  return path.isString() && !path.s.empty() ? path.s + "/" + name : name;
+}
+
+// Makes `so` the shared object kept under `key`: its name, and its data read back from
+// the host's storage.
+void open(Machine& m, Object* so, const std::string& key) {
   m.defineOwn(so, "__storageName", Value(key), DontEnum | DontDelete | ReadOnly);
   Object* data = nullptr;
   std::vector<uint8_t> bytes;
   if (m.ports().storage && m.ports().storage->read(key, bytes)) data = decode(m, bytes);
   m.defineOwn(so, "data", Value(data ? data : m.newObject()), DontDelete);
-  m.set(reg, key, Value(so));
+  m.set(registry(m), key, Value(so));
+}
+
+Value getLocal(Machine& m, Object* self, const Value&, Args& a) {
+  std::string name = m.toString(arg(a, 0));
+  if (!validName(name)) return Value::null();
+  std::string key = storageKey(name, arg(a, 1));
+  Value known = m.getOf(registry(m), key);
+  if (known.isObject()) return known;
+  Value proto = m.getOf(self->data, "prototype");
+  Object* so = m.newObject(proto.isObject() ? proto.o : nullptr);
+  open(m, so, key);
   return Value(so);
 }
 
@@ -312,6 +320,14 @@ Value falseFn(Machine&, Object*, const Value&, Args&) { return Value(false); }
 Value nullFn(Machine&, Object*, const Value&, Args&) { return Value::null(); }
 
 }  // namespace
+
+Value openSharedObject(Machine& m, Object*, const Value&, Args& a) {
+  Value so = arg(a, 0);
+  std::string name = m.toString(arg(a, 1));
+  if (!so.isObject() || !validName(name)) return Value(false);
+  open(m, so.o, storageKey(name, arg(a, 2)));
+  return Value(true);
+}
 
 void installSharedObject(Machine& m) {
   Object* proto = m.newObject();

@@ -304,7 +304,8 @@ Value regexpMatch(Vm& vm, Object* o, const std::string& s) {
     pos = m.length(0) == 0 ? nextChar(s, next) : next;
   }
   r->lastIndex = 0;
-  if (found.empty()) return Value::null();
+  // A global search that finds nothing gives an empty array, not null as in ECMAScript:
+  // scripts written for the player test `.length` of the result without a null check.
   return Value::object(vm.newArray(std::move(found)));
 }
 
