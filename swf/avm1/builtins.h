@@ -44,7 +44,7 @@ void installButton(Machine& m);
 void installSelection(Machine& m);
 void installClipInput(Machine& m);
 void installClipBlendMode(Machine& m);  // after installMovieClip
-void installTabIndex(Machine& m);       // after installMovieClip and installButton
+void installTabIndex(Machine& m);       // after installButton
 void installKeyInput(Machine& m);
 void installXml(Machine& m);
 void installLoadVars(Machine& m);

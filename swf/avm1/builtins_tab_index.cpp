@@ -1,7 +1,7 @@
-// tabIndex of movie clips and buttons: a property of their prototypes that keeps what a
+// tabIndex of buttons: a property of their prototype, listed by for..in, that keeps what a
 // script sets as a 32-bit integer, with NaN and numbers out of range as -2147483648, and
-// undefined or null as unset. A button's for..in lists it; a clip's does not. (A text
-// field keeps its own, unsigned: builtins_text_field.cpp.)
+// undefined or null as unset. (A text field keeps its own, unsigned: builtins_text_field.cpp;
+// a clip's is a plain property.)
 #include <cmath>
 
 #include "swf/avm1/builtins.h"
@@ -28,18 +28,13 @@ Value setTabIndex(Machine& m, Object*, const Value& t, Args& a) {
   return Value();
 }
 
-void tabIndexProperty(Machine& m, Object* proto, uint16_t flags) {
-  m.defineOwn(proto, "tabIndex", Value(), flags);
-  Property* p = m.findOwn(proto, "tabIndex");
-  p->getter = m.newFunction(getTabIndex);
-  p->setter = m.newFunction(setTabIndex);
-}
-
 }  // namespace
 
 void installTabIndex(Machine& m) {
-  tabIndexProperty(m, m.clipProto, DontEnum | DontDelete);
-  tabIndexProperty(m, m.buttonProto, DontDelete);
+  m.defineOwn(m.buttonProto, "tabIndex", Value(), DontDelete);
+  Property* p = m.findOwn(m.buttonProto, "tabIndex");
+  p->getter = m.newFunction(getTabIndex);
+  p->setter = m.newFunction(setTabIndex);
 }
 
 }  // namespace swf::avm1
