@@ -264,6 +264,12 @@ Value fromCharCode(Machine& m, Object*, const Value&, Args& a) {
 
 size_t stringLength(const std::string& s) { return decode(s).size(); }
 
+std::string substringOfUnits(const std::string& s, size_t start, size_t count) {
+  Chars units = decode(s);
+  if (start >= units.size()) return {};
+  return encode(units.substr(start, count));
+}
+
 uint32_t firstCharCode(const std::string& s) {
   Chars c = decode(s);
   return c.empty() ? 0 : c[0];

@@ -590,10 +590,20 @@ Completion Interpreter::run(size_t start, size_t end) {
         std::string s = m.toString(pop(a));
         // Clamped before converting: a number beyond the string (or any long) means "to
         // the end", and converting it as it is would be undefined.
-        double limit = double(s.size()) + 1;
+        // From SWF 6 they count UTF-16 units, with 32-bit wrapped numbers; before it bytes.
+        bool units = a.version >= 6;
+        if (units) {
+          index = toInt32(index);
+          count = toInt32(count);
+        }
+        size_t size = units ? stringLength(s) : s.size();
+        double limit = double(size) + 1;
         long i = std::isnan(index) ? 0 : long(std::clamp(index, 1.0, limit + 1)) - 1;
-        long c = std::isnan(count) || count < 0 ? long(s.size()) : long(std::min(count, limit));
-        avm1::push(a, size_t(i) >= s.size() ? Value("") : Value(s.substr(size_t(i), size_t(c))));
+        long c = std::isnan(count) || count < 0 ? long(size) : long(std::min(count, limit));
+        if (size_t(i) >= size)
+          avm1::push(a, Value(""));
+        else
+          avm1::push(a, Value(units ? substringOfUnits(s, size_t(i), size_t(c)) : s.substr(size_t(i), size_t(c))));
         break;
       }
       case 0x17:
@@ -697,15 +707,17 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x32:
       case 0x36: {
         std::string s = m.toString(pop(a));
-        double code = a.version >= 6 ? double(firstCharCode(s))
-                      : s.empty()    ? 0.0
-                                     : double(static_cast<unsigned char>(s[0]));
+        // A character past U+FFFF answers U+FFFD, not its first surrogate.
+        uint32_t first = firstCharCode(s);
+        if (first >= 0xD800 && first < 0xE000) first = 0xFFFD;
+        double code = a.version >= 6 ? double(first) : s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0]));
         avm1::push(a, Value(code));
         break;
       }
       case 0x33:
       case 0x37: {
         uint32_t c = toUint32(m.toNumber(pop(a))) & 0xFFFF;
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate is no character
         std::string s;
         if (c < 0x80 || (a.version < 6 && c < 0x100))
           s = std::string(1, char(c));

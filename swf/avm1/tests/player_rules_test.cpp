@@ -81,6 +81,18 @@ TEST(PlayerRules, StringMethodsWrapIndicesAndAnswerUndefinedWithoutArguments) {
   }
 }
 
+// From SWF 6 the SWF 4 string actions count UTF-16 units and wrap their numbers to 32 bits;
+// no action makes or reads a lone surrogate.
+TEST(PlayerRules, Swf4StringActionsCountUnitsFromSwf6) {
+  const std::string emoji = "\xF0\x9F\x98\x8B", ship = "\xE8\x88\xAA";
+  ActionWriter a;
+  a.push({emoji + ship, 1, 2}).op(Op::StringExtract).op(Op::Trace);
+  a.push({emoji + ship, 4294967299.0, 1}).op(Op::StringExtract).op(Op::Trace);
+  a.push(emoji).op(Op::CharToAscii).op(Op::Trace);
+  a.push(0xD801).op(Op::AsciiToChar).op(Op::Trace);
+  EXPECT_EQ(traceOf({a}, 6), (std::vector<std::string>{emoji, ship, "65533", "\xEF\xBF\xBD"}));
+}
+
 TEST(PlayerRules, StageKeepsItsSettingsInItsOwnSpelling) {
   struct Case {
     const char* property;
