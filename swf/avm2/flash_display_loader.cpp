@@ -2,13 +2,21 @@
 // so the caps on size, count and nesting apply) or from a ByteArray, and shows it as its
 // single child, `content`.
 //
-// Nothing arrives inside load(): the file comes on a later frame, as the player delivers it,
-// with contentLoaderInfo's events in the player's order: open, progress with nothing loaded,
-// progress with everything, then (the content constructed and added) init, httpStatus and
-// complete. An ActionScript 3 movie's ABC runs in the same machine and its root is made as
-// its document class over the loaded timeline; an ActionScript 1/2 movie shows as an
-// AVM1Movie whose scripts do not run; an image becomes a Bitmap. A missing file ends in
-// ioError #2035, a file that is neither movie nor image in ioError #2124.
+// Nothing arrives inside load(): the file comes at the end of the frame, as the player
+// delivers local files, with contentLoaderInfo's open, progress with nothing loaded and
+// progress with everything; an image shows then, with init, httpStatus and complete. A
+// movie is constructed and added with the next frame's new objects (after enterFrame; the
+// movies that arrived together last to first) and sends init, httpStatus and complete at
+// the end of that frame. loadBytes reads its bytes inside the call.
+//
+// An ActionScript 3 movie's ABC runs in the same machine and its root is made as its
+// document class over the loaded timeline; an ActionScript 1/2 movie shows as an AVM1Movie
+// whose scripts do not run; an image becomes a Bitmap. A missing file ends in ioError
+// #2035, a file that is neither movie nor image in ioError #2124.
+//
+// Out of scope: application domains apart from the player's one (a LoaderContext is not
+// read; every load defines its classes in the same machine), loads over the network, and
+// AVM1 scripts in an ActionScript 3 player.
 #include "swf/avm2/flash_display_loader.h"
 
 #include <algorithm>
@@ -34,6 +42,10 @@ const char* const kQueueKey =
     "\x01"
     "loads";
 constexpr size_t kMaxQueued = 10000;
+// Queued calls run in one frame (the rest wait for the next), and the size up to which a load
+// keeps its file for LoaderInfo.bytes: loaders a script keeps alive hold no more than that.
+constexpr size_t kMaxCallsPerFrame = 64;
+constexpr size_t kMaxKeptBytes = 16u << 20;
 constexpr int kMaxLoadRounds = 8;
 
 const char* const kConstructKey =
@@ -103,7 +115,7 @@ std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file) {
   if (file.size() < 8 || file[0] != 'C' || file[1] != 'W' || file[2] != 'S') return file;
   std::vector<uint8_t> body;
   std::string error;
-  if (!inflateZlib(file.data() + 8, file.size() - 8, kMaxLoadedBytes * 4, body, &error) && body.empty()) return file;
+  if (!inflateZlib(file.data() + 8, file.size() - 8, kMaxKeptBytes, body, &error)) return file;
   std::vector<uint8_t> out(file.begin(), file.begin() + 8);
   out[0] = 'F';
   out.insert(out.end(), body.begin(), body.end());
@@ -111,7 +123,7 @@ std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file) {
 }
 
 // A fresh LoaderInfo state for a new load (or an unload): nothing known, nothing shown.
-void resetInfo(Vm& vm, LoaderInfoData& d) {
+void resetInfo(LoaderInfoData& d) {
   d.url.clear();
   d.contentType.clear();
   d.content = Value::null();
@@ -123,7 +135,6 @@ void resetInfo(Vm& vm, LoaderInfoData& d) {
   d.movie.reset();
   d.ran.clear();
   d.symbols.clear();
-  (void)vm;
 }
 
 const char* const kBinaryKey =
@@ -231,12 +242,10 @@ Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, Loade
   return root;
 }
 
-// The new root's first frame script runs now, whether or not its loader is on the stage.
+// The new root's first frame script: on the stage it runs with the frame's others; off it,
+// now.
 void runFirstFrameScript(FlashRuntime& rt, Object* root) {
-  if (rt.onStage(root)) {
-    rt.runFrameScripts();
-    return;
-  }
+  if (rt.onStage(root)) return;
   DisplayData* d = displayOf(rt.vm, Value::object(root));
   Timeline* t = d ? d->timeline() : nullptr;
   if (!t || t->current() == d->lastFrame) return;
@@ -305,14 +314,30 @@ bool receive(FlashRuntime& rt, Object* infoObj, const std::vector<uint8_t>& file
   if (d.loadId != id) return false;
   d.bytesLoaded = total;
   vm.guard([&] { d.parameters = queryParameters(vm, fromUrl ? url : ""); });
-  if (looksLikeMovie(file) || !imageType(file).empty()) d.bytes = newByteArray(vm, uncompressed(file));
+  if ((looksLikeMovie(file) || !imageType(file).empty()) && file.size() <= kMaxKeptBytes)
+    d.bytes = newByteArray(vm, uncompressed(file));
   sendProgress(vm, infoObj, total, total);
   return d.loadId == id;
 }
 
 // The content is made and shown, then init, httpStatus (for a URL) and complete; or the
 // player's error for bytes it cannot show.
-void finish(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, const std::string& url, bool fromUrl) {
+// The load's last events, init, httpStatus (for a URL) and complete: args are the loader,
+// the content they announce (nothing when it has gone since) and whether it came by URL.
+Value announce(Vm& vm, const Value&, const Value* a, int c) {
+  Object* infoObj = infoObject(vm, arg(a, c, 0));
+  LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
+  Value content = arg(a, c, 1);
+  if (!d.content.isObject() || !content.isObject() || d.content.o != content.o) return Value();
+  sendLoadEvent(vm, infoObj, "init");
+  if (vm.toBoolean(arg(a, c, 2))) sendLoadEvent(vm, infoObj, "httpStatus");
+  sendLoadEvent(vm, infoObj, "complete");
+  return Value();
+}
+
+// `deferred`: the last events wait for the end of the frame, as a movie's do.
+void finish(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, const std::string& url, bool fromUrl,
+            bool deferred = false) {
   Vm& vm = rt.vm;
   LoaderInfoData& d = *loaderInfoOf(Value::object(infoObj));
   uint32_t id = d.loadId;
@@ -328,9 +353,11 @@ void finish(FlashRuntime& rt, Object* loader, Object* infoObj, Fetched f, const 
     return;
   }
   if (threw) return;
-  sendLoadEvent(vm, infoObj, "init");
-  if (fromUrl) sendLoadEvent(vm, infoObj, "httpStatus");
-  sendLoadEvent(vm, infoObj, "complete");
+  Value args[] = {Value::object(loader), d.content, Value::boolean(fromUrl)};
+  if (deferred)
+    enqueue(vm, kQueueKey, announce, "announce", {args[0], args[1], args[2]});
+  else
+    announce(vm, Value(), args, 3);
 }
 
 // A movie (or loadBytes' image) is made the content, after enterFrame of the frame that
@@ -345,7 +372,7 @@ Value construct(Vm& vm, const Value&, const Value* a, int c) {
   f.outcome = d.movie ? Fetched::Outcome::Movie : Fetched::Outcome::Other;
   f.movie = std::const_pointer_cast<LoadedMovie>(d.movie);
   if (const std::vector<uint8_t>* bytes = byteArrayBytes(arg(a, c, 4))) f.bytes = *bytes;
-  finish(*runtimeOf(vm), loader.o, infoObj, std::move(f), vm.toString(arg(a, c, 2)), vm.toBoolean(arg(a, c, 3)));
+  finish(*runtimeOf(vm), loader.o, infoObj, std::move(f), vm.toString(arg(a, c, 2)), vm.toBoolean(arg(a, c, 3)), true);
   return Value();
 }
 
@@ -397,7 +424,7 @@ void unloadContent(Vm& vm, const Value& self) {
     kids.erase(std::remove(kids.begin(), kids.end(), content), kids.end());
     if (DisplayData* cd = displayOf(vm, d.content)) cd->parent = nullptr;
   }
-  resetInfo(vm, d);
+  resetInfo(d);
   if (had) sendLoadEvent(vm, infoObj, "unload");
 }
 
@@ -550,13 +577,18 @@ void embeddedBytes(Vm& vm, ClassObject* cls, std::vector<uint8_t>& out) {
 
 namespace {
 
-void runQueue(FlashRuntime& rt, const char* key, int rounds) {
+// `newestFirst`: the player makes the movies that arrived together last to first.
+void runQueue(FlashRuntime& rt, const char* key, int rounds, bool newestFirst = false) {
   Vm& vm = rt.vm;
-  for (int round = 0; round < rounds; ++round) {
+  size_t budget = kMaxCallsPerFrame;
+  for (int round = 0; round < rounds && budget > 0; ++round) {
     ArrayObject* q = queueOf(vm, key);
     if (q->items.empty()) return;
-    std::vector<Value> due;
-    due.swap(q->items);
+    size_t n = std::min(budget, q->items.size());
+    budget -= n;
+    std::vector<Value> due(q->items.begin(), q->items.begin() + long(n));
+    q->items.erase(q->items.begin(), q->items.begin() + long(n));
+    if (newestFirst) std::reverse(due.begin(), due.end());
     for (const Value& entry : due) {
       auto* call = entry.isObject() ? dynamic_cast<ArrayObject*>(entry.o) : nullptr;
       if (!call || call->items.empty()) continue;
@@ -570,7 +602,7 @@ void runQueue(FlashRuntime& rt, const char* key, int rounds) {
 void runLoads(FlashRuntime& rt) { runQueue(rt, kQueueKey, kMaxLoadRounds); }
 
 void runLoadedFrames(FlashRuntime& rt) {
-  runQueue(rt, kConstructKey, 1);
+  runQueue(rt, kConstructKey, 1, true);
   std::vector<Object*> all;
   rt.collectTree(rt.stage, all);
   for (Object* o : all) {

@@ -202,7 +202,9 @@ void rootLoaderInfo(FlashRuntime& rt) {
 void rootLoaded(FlashRuntime& rt) {
   Value v = rt.root ? movieInfoOf(rt.root) : Value();
   if (!v.isObject()) return;
+  LoaderInfoData& d = *loaderInfoOf(v);
   sendLoadEvent(rt.vm, v.o, "init");
+  sendProgress(rt.vm, v.o, d.bytesLoaded, d.bytesTotal);
   sendLoadEvent(rt.vm, v.o, "complete");
 }
 

@@ -66,8 +66,8 @@ void FlashRuntime::start(const std::string& documentClass) {
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
-  rootLoaded(*this);
   runLoads(*this);
+  rootLoaded(*this);
 }
 
 void FlashRuntime::tick() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/avm2/flash_runtime.h"
+#include "swf/avm2/tests/sample_class.h"
 
 namespace swf::avm2 {
 namespace {
@@ -171,6 +172,33 @@ TEST(Amf, BadDataFailsCleanly) {
     EXPECT_EQ(m.read(c.bytes, c.encoding, &position), c.error);
     EXPECT_EQ(position, 0u);
   }
+}
+
+// A typed object: its alias and public variables (not constants, not getter-only accessors,
+// not private members), read back as an instance of the class the alias names.
+TEST(Amf, TypedObjectsTravelByTheirAlias) {
+  Machine m;
+  std::vector<uint8_t> abc = test::shapeClass();
+  std::string error;
+  ASSERT_TRUE(m.vm.loadAbc(abc.data(), abc.size(), false, &error)) << error;
+  ClassObject* cls = m.vm.findClass("Shape1");
+  ASSERT_NE(cls, nullptr);
+  Name alias = m.vm.publicName("registerClassAlias");
+  alias.single = m.vm.internNs(kNsPackage, "flash.net");
+  Value holder;
+  ASSERT_TRUE(m.vm.findGlobal(alias, &holder));
+  Value args[] = {m.str("S"), Value::object(cls)};
+  m.vm.call(m.vm.getProperty(holder, alias), Value(), args, 2);
+  Value shape = m.vm.construct(Value::object(cls), nullptr, 0);
+  m.vm.setPublic(shape, "x", Value::number(2.5));
+  Bytes bytes = m.write(shape, 3);
+  EXPECT_EQ(bytes, (Bytes{0x0a, 0x13, 0x03, 'S', 0x03, 'x', 0x05, 0x40, 0x04, 0, 0, 0, 0, 0, 0}));
+  Value ba = m.byteArray(bytes, 3);
+  Value back = m.vm.callPublic(ba, "readObject", {});
+  EXPECT_EQ(m.vm.classOf(back), cls);
+  EXPECT_EQ(m.vm.toString(m.vm.getPublic(back, "x")), "2.5");
+  // AMF0 writes it as a typed object.
+  EXPECT_EQ(m.write(shape, 0), (Bytes{0x10, 0, 1, 'S', 0, 1, 'x', 0x00, 0x40, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0x09}));
 }
 
 // Damaged copies of real encodings (bytes flipped, cut short) read to a value or an error.
