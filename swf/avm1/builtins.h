@@ -64,6 +64,10 @@ void installTransform(Machine& m);   // after installGeom and installMovieClip
 // read) to target.onData on the next tick.
 void scheduleLoad(Machine& m, Object* target, const std::string& url);
 size_t stringLength(const std::string& s);
+// `count` UTF-16 units of `s` from unit `begin` (the player's string indices), and the
+// number of units.
+std::string substringUnits(const std::string& s, size_t begin, size_t count);
+size_t lengthUnits(const std::string& s);
 // The first UTF-16 unit of a string (0 for an empty one).
 uint32_t firstCharCode(const std::string& s);
 

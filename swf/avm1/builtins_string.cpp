@@ -91,7 +91,12 @@ Value stringConstruct(Machine& m, Object*, const Value&, Args& a) {
   return Value(o);
 }
 
-Value toStringM(Machine& m, Object*, const Value& t, Args&) { return Value(self(m, t)); }
+// An object that wraps no string has no string value here (undefined): asking its own
+// toString again would never end.
+Value toStringM(Machine& m, Object*, const Value& t, Args&) {
+  if (t.isObject() && t.o->kind != Kind::String) return Value();
+  return Value(self(m, t));
+}
 
 Value charAt(Machine& m, Object*, const Value& t, Args& a) {
   Chars s = decode(self(m, t));
@@ -131,6 +136,7 @@ Value lastIndexOf(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value sliceS(Machine& m, Object*, const Value& t, Args& a) {
+  if (a.empty()) return Value();  // the player slices nothing without a start
   Chars s = decode(self(m, t));
   double len = double(s.size());
   auto idx = [&](const Value& v, double fb) {
@@ -192,6 +198,10 @@ Value split(Machine& m, Object*, const Value& t, Args& a) {
       if (double(out->elems.size()) >= limit) break;
       out->elems.push_back(Value(encode(Chars(1, c))));
     }
+    return Value(out);
+  }
+  if (s.empty()) {  // whatever the limit, an empty string splits into itself
+    out->elems.push_back(Value(s));
     return Value(out);
   }
   size_t i = 0;
@@ -263,7 +273,8 @@ uint32_t firstCharCode(const std::string& s) {
 }
 
 void installString(Machine& m) {
-  m.stringProto = m.makeObject(Kind::Plain, m.objectProto);
+  m.stringProto = m.makeObject(Kind::String, m.objectProto);  // itself a string: ""
+  m.stringProto->primitive = Value(std::string());
   Object* ctor = defineClass(m, "String", stringCall, stringConstruct, m.stringProto);
   method(m, ctor, "fromCharCode", fromCharCode);
   method(m, m.stringProto, "toString", toStringM);
@@ -280,5 +291,13 @@ void installString(Machine& m) {
   method(m, m.stringProto, "toLowerCase", changeCase<lowerOf>);
   method(m, m.stringProto, "toUpperCase", changeCase<upperOf>);
 }
+
+std::string substringUnits(const std::string& s, size_t begin, size_t count) {
+  Chars units = decode(s);
+  if (begin >= units.size()) return {};
+  return encode(units.substr(begin, count));
+}
+
+size_t lengthUnits(const std::string& s) { return decode(s).size(); }
 
 }  // namespace swf::avm1

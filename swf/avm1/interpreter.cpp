@@ -364,8 +364,11 @@ struct Interpreter {
     if (obj.isNullish()) return Value();
     Object* from = obj.isObject() ? obj.o : nullptr;
     if (!from) {
+      // A script's method sees a fresh wrapper object as `this`; the player's own see the
+      // primitive.
       Value fn = m.get(obj, name);
-      return m.call(fn, obj, std::move(args));
+      bool scripted = fn.isObject() && fn.o->isFunction() && !fn.o->native;
+      return m.call(fn, scripted ? Value(m.toObject(obj)) : obj, std::move(args));
     }
     return m.callFound(obj, from, name, std::move(args));
   }
@@ -578,12 +581,18 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x35: {
         double count = m.toNumber(pop(a)), index = m.toNumber(pop(a));
         std::string s = m.toString(pop(a));
+        // From SWF 6 (and always for the multibyte action) indices count characters.
+        bool units = r.code == 0x35 || a.version >= 6;
+        size_t size = units ? lengthUnits(s) : s.size();
         // Clamped before converting: a number beyond the string (or any long) means "to
         // the end", and converting it as it is would be undefined.
-        double limit = double(s.size()) + 1;
+        double limit = double(size) + 1;
         long i = std::isnan(index) ? 0 : long(std::clamp(index, 1.0, limit + 1)) - 1;
-        long c = std::isnan(count) || count < 0 ? long(s.size()) : long(std::min(count, limit));
-        avm1::push(a, size_t(i) >= s.size() ? Value("") : Value(s.substr(size_t(i), size_t(c))));
+        long c = std::isnan(count) || count < 0 ? long(size) : long(std::min(count, limit));
+        if (size_t(i) >= size)
+          avm1::push(a, Value(""));
+        else
+          avm1::push(a, Value(units ? substringUnits(s, size_t(i), size_t(c)) : s.substr(size_t(i), size_t(c))));
         break;
       }
       case 0x17:

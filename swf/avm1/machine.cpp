@@ -164,6 +164,15 @@ Value Machine::get(const Value& on, const std::string& name) {
   if (on.isString() && key(name) == "length") return Value(double(stringLength(on.s)));
   Object* proto = on.isString() ? stringProto : on.isNumber() ? numberProto : booleanProto;
   if (!proto) return Value();
+  if (on.isString() && version_ >= 6) {
+    // A movie's own _global.String makes the object a string's members are read from.
+    Value ctor = getOf(global_, "String");
+    Property* original = findOwn(stringProto, "constructor");
+    if (ctor.isObject() && ctor.o->isFunction() && original && original->value.o != ctor.o) {
+      Value wrapper = construct(ctor, {on});
+      if (wrapper.isObject()) return getOf(wrapper.o, name);
+    }
+  }
   // A primitive's methods see the primitive itself as `this`: look up on the prototype.
   Value v = getOf(proto, name);
   return v;
