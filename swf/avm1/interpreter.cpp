@@ -96,9 +96,12 @@ struct Interpreter {
     }
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      // A `with` object takes only its own members: neither inherited ones nor child clips.
+      // A `with` object takes only its own members (a clip's properties too): neither
+      // inherited ones nor child clips.
       bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      if (isWith ? m.findOwn(s, name) != nullptr : m.hasProperty(s, name)) {
+      bool own = m.findOwn(s, name) ||
+                 (s->kind == Kind::Clip && m.hasOwn(s, name) && !clipHasChild(m, s, name));
+      if (isWith ? own : m.hasProperty(s, name)) {
         m.set(s, name, v);
         return;
       }
@@ -110,7 +113,9 @@ struct Interpreter {
   // ("o.t", "o:t").
   Timeline* targetTimeline(const std::string& path, Timeline* base) {
     if (Timeline* t = m.resolveTarget(path, base)) return t;
-    if (path.find('/') != std::string::npos || path.compare(0, 2, "..") == 0) return nullptr;
+    if (path.find_first_of(".:") == std::string::npos || path.find('/') != std::string::npos ||
+        path.compare(0, 2, "..") == 0)
+      return nullptr;
     std::string dotted = path;
     std::replace(dotted.begin(), dotted.end(), ':', '.');
     bool found = false;

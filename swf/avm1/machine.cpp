@@ -316,13 +316,13 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     p.value = value;
     return;
   }
-  // A setter further up the prototype chain applies to this object, even one hidden from
-  // this version.
+  // A setter further up the prototype chain applies to this object.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
     if (pit == q->props.end()) continue;
     bool hidden = hiddenFor(pit->second.flags, versionNow(*this));
-    if (pit->second.setter && !(hidden && (pit->second.flags & 0x1000))) {
+    // Hidden from SWF 6, or from SWF 7 down, a setter still runs; hidden otherwise, not.
+    if (pit->second.setter && !(hidden && !(pit->second.flags & 0x500))) {
       call(Value(pit->second.setter), Value(o), {value}, q);
       return;
     }
