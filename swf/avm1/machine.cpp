@@ -590,6 +590,8 @@ void Machine::spritePlaced(Timeline& sprite) {
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});
   pendingLoad_.push_back(sprite.ref);
   executionList_.push_front(sprite.ref);
+  // A movie may hear every clip made through MovieClip.prototype.onConstruct.
+  if (clipProto && lookup(clipProto, "onConstruct").isObject()) callMethod(Value(clipObject(&sprite)), "onConstruct", {});
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {
