@@ -221,6 +221,10 @@ void installNet(Machine& m) {
                        {"_objectToXML", eiObjectToXml},
                        {"_argumentsToXML", eiArgumentsToXml}})
     method(m, ei, n, fn);
+  // The bridge to a page's scripts: with no page they do nothing.
+  for (const char* n : {"_argumentsToAS", "_arrayToAS", "_arrayToJS", "_callIn", "_callOut", "_evalJS", "_initJS",
+                        "_objectID", "_objectToAS", "_objectToJS", "_toAS", "_toJS"})
+    method(m, ei, n, nothing);
 }
 
 }  // namespace swf::avm1
