@@ -154,7 +154,9 @@ Value parseIntFn(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value();
   std::string s = m.toString(arg(a, 0));
   int radix = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : 0;
-  auto hexPrefix = [&](size_t at) { return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X'); };
+  auto hexPrefix = [&](size_t at) {
+    return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X');
+  };
   size_t i = 0;
   bool neg = false;
   if (hexPrefix(0)) {
@@ -166,7 +168,8 @@ Value parseIntFn(Machine& m, Object*, const Value&, Args& a) {
     size_t signAt = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     if (radix == 0 && i > signAt && hexPrefix(i)) return Value(NAN);
-    bool octal = signAt == 0 && i + 1 < s.size() && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos;
+    bool octal =
+        signAt == 0 && i + 1 < s.size() && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos;
     if (radix == 0) radix = octal ? 8 : 10;
   }
   if (radix < 2 || radix > 36) return Value(NAN);

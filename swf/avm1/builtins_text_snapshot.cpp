@@ -112,7 +112,8 @@ Value construct(Machine& m, Object*, const Value&, Args& a) {
   Value proto = ctor.isObject() ? m.getOf(ctor.o, "prototype") : Value();
   Object* o = m.newObject(proto.isObject() ? proto.o : nullptr);
   // Made of one clip only: with more arguments the snapshot has no text.
-  if (Timeline* t = a.size() == 1 ? m.timelineOf(a[0]) : nullptr) o->primitive = Value(text::toUtf8(staticCharacters(m, t)));
+  if (Timeline* t = a.size() == 1 ? m.timelineOf(a[0]) : nullptr)
+    o->primitive = Value(text::toUtf8(staticCharacters(m, t)));
   return Value(o);
 }
 

@@ -37,12 +37,13 @@ struct Interpreter {
   Activation& a;
   std::vector<Object*> withObjects = {};  // the `with` blocks running, innermost last
 
+  bool inWith(Object* o) const { return std::find(withObjects.begin(), withObjects.end(), o) != withObjects.end(); }
+
   // A function called by name from inside `with` runs on the with object that holds it.
   Value callThis(const std::string& name) {
     for (size_t i = a.scope.size(); i-- > 0;) {
       if (!m.hasProperty(a.scope[i], name)) continue;
-      if (std::find(withObjects.begin(), withObjects.end(), a.scope[i]) != withObjects.end())
-        return Value(a.scope[i]);
+      if (inWith(a.scope[i])) return Value(a.scope[i]);
       break;
     }
     return a.target ? Value(a.target) : Value();
@@ -53,8 +54,7 @@ struct Interpreter {
   Object* scopeForSet() {
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      if (s->kind == Kind::Clip && !isWith) return s;
+      if (s->kind == Kind::Clip && !inWith(s)) return s;
     }
     return a.target ? a.target : m.global();
   }
@@ -98,10 +98,10 @@ struct Interpreter {
       Object* s = a.scope[i];
       // A `with` object takes only its own members (a clip's properties too): neither
       // inherited ones nor child clips.
-      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      bool own = m.findOwn(s, name) ||
-                 (s->kind == Kind::Clip && m.hasOwn(s, name) && !clipHasChild(m, s, name));
-      if (isWith ? own : m.hasProperty(s, name)) {
+      bool holds = inWith(s)
+                       ? m.findOwn(s, name) || (s->kind == Kind::Clip && m.hasOwn(s, name) && !clipHasChild(m, s, name))
+                       : m.hasProperty(s, name);
+      if (holds) {
         m.set(s, name, v);
         return;
       }
@@ -132,7 +132,8 @@ struct Interpreter {
       bool found = false;
       Value target = m.resolvePath(name.substr(0, cut), a, &found);
       // The player's debugger notes a string met as the member's owner.
-      if (target.isString()) m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+      if (target.isString())
+        m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
       return target.isObject() && m.deleteProperty(target.o, name.substr(cut + 1));
     }
     for (size_t i = a.scope.size(); i-- > 0;)
@@ -826,8 +827,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         if (fn.isObject() && fn.o->kind == Kind::Super)
           avm1::push(a, callMethodAction(fn, Value(), std::move(args)));
         else
-          avm1::push(a, m.call(fn, nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
-                                                                          : callThis(m.toString(nameV)),
+          avm1::push(a, m.call(fn,
+                               nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
+                                                                       : callThis(m.toString(nameV)),
                                std::move(args)));
         break;
       }

@@ -591,7 +591,8 @@ void Machine::spritePlaced(Timeline& sprite) {
   pendingLoad_.push_back(sprite.ref);
   executionList_.push_front(sprite.ref);
   // A movie may hear every clip made through MovieClip.prototype.onConstruct.
-  if (clipProto && lookup(clipProto, "onConstruct").isObject()) callMethod(Value(clipObject(&sprite)), "onConstruct", {});
+  if (clipProto && lookup(clipProto, "onConstruct").isObject())
+    callMethod(Value(clipObject(&sprite)), "onConstruct", {});
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {

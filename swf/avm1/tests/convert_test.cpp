@@ -38,11 +38,10 @@ TEST(Convert, StringsBecomeNumbersByVersion) {
     int version;
     double n;  // NaN: expect NaN
   } cases[] = {
-      {"12", 7, 12},     {"  5", 7, 5},         {"  5  ", 7, NAN}, {"", 7, NAN},
-      {"", 4, 0},        {"0x10", 6, 16},       {"0x10", 5, NAN},  {"010", 6, 8},
-      {"010", 5, 10},    {"1e3", 7, 1000},      {"1e", 7, 1},      {"Infinity", 7, NAN},
-      {"-0x10", 7, NAN}, {"0xffffffff", 7, -1}, {"12abc", 7, NAN}, {".5", 7, 0.5},
-      {"0x-10", 7, -16}, {" 010", 7, 10},       {"-56e+", 7, -56}, {"1eu", 7, NAN},
+      {"12", 7, 12},   {"  5", 7, 5},        {"  5  ", 7, NAN}, {"", 7, NAN},          {"", 4, 0},
+      {"0x10", 6, 16}, {"0x10", 5, NAN},     {"010", 6, 8},     {"010", 5, 10},        {"1e3", 7, 1000},
+      {"1e", 7, 1},    {"Infinity", 7, NAN}, {"-0x10", 7, NAN}, {"0xffffffff", 7, -1}, {"12abc", 7, NAN},
+      {".5", 7, 0.5},  {"0x-10", 7, -16},    {" 010", 7, 10},   {"-56e+", 7, -56},     {"1eu", 7, NAN},
   };
   for (const auto& c : cases) {
     double got = stringToNumber(c.text, c.version);
