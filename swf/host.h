@@ -88,6 +88,9 @@ struct HostPorts {
   std::shared_ptr<text::DeviceFonts> deviceFonts;
   // Script instructions per tick before scripts stop as runaway; 0: the player's own.
   uint64_t scriptBudget = 0;
+  // The movie's own address (ActionScript 3's LoaderInfo.url), with any query string of
+  // parameters; empty: unknown.
+  std::string url;
 };
 
 }  // namespace swf

@@ -10,6 +10,7 @@ void installDateClass(Vm& vm);
 void installJsonClass(Vm& vm);
 void installDictionaryClass(Vm& vm);
 void installXmlClasses(Vm& vm);
+void installDescribeType(Vm& vm);
 
 namespace {
 
@@ -72,6 +73,7 @@ void installMiscClasses(Vm& vm) {
   installJsonClass(vm);
   installDictionaryClass(vm);
   installXmlClasses(vm);
+  installDescribeType(vm);
   installFlashClasses(vm);
 }
 

@@ -359,6 +359,10 @@ void installStringClass(Vm& vm) {
   };
   for (const auto& f : fns) vm.protoMethod(s, f.name, f.fn, f.len);
   vm.method(s, "fromCharCode", fromCharCode, 0, true);
+  // Compilers name String.fromCharCode in the AS3 namespace too.
+  Binding as3 = *s->classTraits.find("fromCharCode", kPublicNs);
+  as3.ns = vm.as3Ns;
+  s->classTraits.put("fromCharCode", as3);
   vm.constant(s, "length", Value::integer(1));
 }
 

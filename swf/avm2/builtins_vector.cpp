@@ -28,7 +28,7 @@ VectorObject* thisVector(Vm& vm, const Value& self) {
 
 Value coerceElement(Vm& vm, ClassObject* vecClass, const Value& v) {
   ClassObject* t = vecClass ? vecClass->vectorOf : nullptr;
-  if (!t) return v;
+  if (!t) return v.isUndefined() ? Value::null() : v;  // Vector.<*> holds objects: undefined is null
   return vm.coerceToClass(v, t);
 }
 

@@ -46,8 +46,7 @@ Value enumName(Vm& vm, Object* o, uint32_t i) {
   if (auto name = vm.hooks(o).enumName) return name(vm, o, i);
   size_t dense = denseCount(o);
   if (i == 0) return Value();
-  if (i <= dense)
-    return o->kind == ObjKind::Vector ? Value::integer(int32_t(i - 1)) : Value::string(std::to_string(i - 1));
+  if (i <= dense) return Value::integer(int32_t(i - 1));  // indices are ints, as the player stores them
   size_t k = i - dense - 1;
   return k < o->dyn.positions() ? dynamicKeyValue(o->dyn.keyAt(k)) : Value();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
 #include "swf/movie/timeline.h"
 
@@ -131,6 +132,12 @@ Value getStage(Vm& vm, const Value& s, const Value*, int) { return Value::object
 Value getRoot(Vm& vm, const Value& s, const Value*, int) {
   FlashRuntime* rt = runtimeOf(vm);
   if (rt && s.o == rt->stage) return s;
+  // A loaded movie's objects have its root as theirs.
+  for (Object* o = s.o; rt && o && o != rt->root;) {
+    if (o != rt->stage && loaderInfoOf(movieInfoOf(o))) return Value::object(o);
+    DisplayData* d = displayOf(vm, Value::object(o));
+    o = d ? d->parent : nullptr;
+  }
   if (stageOf(vm, s.o)) return Value::object(rt->root);
   // Off the stage: the topmost ancestor when it is a container, as the player reports.
   Object* o = s.o;
@@ -766,6 +773,7 @@ void installFlashDisplay(Vm& vm) {
   vm.getter(display, "parent", getParent);
   vm.getter(display, "stage", getStage);
   vm.getter(display, "root", getRoot);
+  vm.getter(display, "loaderInfo", displayLoaderInfo);
   vm.getter(display, "mouseX", zero);
   vm.getter(display, "mouseY", zero);
   vm.getter(display, "z", zero);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "swf/avm2/bitmap_filters.h"
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
 #include "swf/format/bitmap_decode.h"
 
@@ -600,6 +601,13 @@ void installFlashBitmap(Vm& vm) {
   vm.constant(snapping, "ALWAYS", Value::string("always"));
   vm.constant(snapping, "AUTO", Value::string("auto"));
   vm.constant(snapping, "NEVER", Value::string("never"));
+}
+
+Value newBitmapData(Vm& vm, Bitmap& pixels, bool transparent) {
+  Value size[4] = {Value::integer(1), Value::integer(1), Value::boolean(transparent), Value::integer(0)};
+  Value data = vm.constructInstance(vm.findClass("flash.display.BitmapData"), size, 4);
+  adopt(pd(vm, data), pixels, transparent);
+  return data;
 }
 
 }  // namespace swf::avm2

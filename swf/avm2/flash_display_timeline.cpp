@@ -6,6 +6,7 @@
 // scripts keep their places; timeline children sit among them in depth order.
 #include <algorithm>
 
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
 #include "swf/movie/timeline.h"
 
@@ -59,8 +60,9 @@ void placeFrom(DisplayData& d, const Placement& p) {
 
 Object* FlashRuntime::instantiate(Object* parent, const swf::DisplayObject& eo, int32_t depth, int nesting) {
   ClassObject* cls = nullptr;
-  auto linked = symbolClasses.find(eo.place.characterId);
-  if (linked != symbolClasses.end()) cls = vm.findClass(linked->second);
+  const auto& links = symbolClassesOf(*this, parent);
+  auto linked = links.find(eo.place.characterId);
+  if (linked != links.end()) cls = vm.findClass(linked->second);
   if (!cls) cls = vm.findClass(kindClass(eo.kind));
   if (!cls) return nullptr;
   Object* o = vm.newInstanceShell(cls);

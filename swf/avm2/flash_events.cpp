@@ -332,6 +332,7 @@ std::string eventText(Vm& vm, const Value& self, const std::string& cls, const E
                     " cancelable=" + (e.cancelable ? "true" : "false") + " eventPhase=" + std::to_string(e.phase);
   if (ec)
     for (size_t i = 0; i < ec->fields.size() && i < e.extra.size(); ++i) {
+      if (std::string(ec->fields[i].name) == "errorID") continue;  // the player leaves it out
       out += std::string(" ") + ec->fields[i].name + "=" + formatValue(vm, e.extra[i]);
       if (std::string(ec->fields[i].name) == "localY") {
         double x, y;

@@ -4,6 +4,8 @@
 // display list or not.
 #include "swf/avm2/flash_runtime.h"
 
+#include "swf/avm2/flash_display_loader.h"
+
 #include <algorithm>
 
 #include "swf/movie/timeline.h"
@@ -53,6 +55,7 @@ void FlashRuntime::start(const std::string& documentClass) {
     rd->parent = stage;
     if (rootTimeline) rd->ref = rootTimeline->ref;
     sd->children.push_back(root);
+    rootLoaderInfo(*this);
     // The timeline's children exist (and are named on the root) before its constructor runs.
     syncClip(root);
     vm.runInitializer(cls, Value::object(root), nullptr, 0);
@@ -63,6 +66,8 @@ void FlashRuntime::start(const std::string& documentClass) {
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
+  rootLoaded(*this);
+  runLoads(*this);
 }
 
 void FlashRuntime::tick() {
@@ -84,12 +89,14 @@ void FlashRuntime::tick() {
     if (DisplayData* d = displayOf(vm, Value::object(o))) d->frameBefore = -1;
   broadcast("enterFrame");
   if (afterAdvance) afterAdvance();
+  runLoadedFrames(*this);
   if (root) syncClip(root);
   syncTransforms();
   broadcast("frameConstructed");
   runFrameScripts();
   broadcast("exitFrame");
   runTimers(vm);
+  runLoads(*this);
   syncTransforms();
 }
 
@@ -195,6 +202,8 @@ void installFlashClasses(Vm& vm) {
   installFlashText(vm);
   installFlashTimer(vm);
   installFlashUrlLoader(vm);
+  installFlashLoaderInfo(vm);
+  installFlashLoader(vm);
   installFlashStage3D(vm);
 }
 

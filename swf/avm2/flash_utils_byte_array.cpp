@@ -1,27 +1,27 @@
 // flash.utils.ByteArray: a growable byte buffer with a position, an endianness, the
-// typed reads and writes, indexed bytes (ba[i]), and zlib/deflate compression.
+// typed reads and writes, indexed bytes (ba[i]), and zlib, deflate and LZMA compression.
 //
 // Reading past the end raises the player's EOFError and leaves the position where it was.
 // The length is capped (kMaxBytes) so no script can exhaust memory through it.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "swf/avm2/amf.h"
+#include "swf/avm2/flash_display_loader.h"
 #include "swf/avm2/flash_runtime.h"
+#include "swf/avm2/strings.h"
+#include "swf/format/decompress.h"
 
 namespace swf::avm2 {
 
 namespace {
 
 constexpr size_t kMaxBytes = 256u << 20;
-
-struct BytesData : HostData {
-  std::vector<uint8_t> bytes;
-  uint32_t position = 0;
-  bool little = false;
-  uint32_t objectEncoding = 3;
-};
 
 BytesData& bd(Vm& vm, const Value& self) {
   auto* d = self.isObject() ? dynamic_cast<BytesData*>(self.o->host.get()) : nullptr;
@@ -38,7 +38,10 @@ Value byteArrayCtor(Vm& vm, ClassObject* cls, const Value*, int) {
   o->dynamic = !cls->sealed;
   o->slots.resize(cls->instanceTraits.slots.size());
   for (size_t i = 0; i < o->slots.size(); ++i) o->slots[i] = cls->instanceTraits.slots[i].initial;
-  o->host = std::make_unique<BytesData>();
+  auto d = std::make_unique<BytesData>();
+  embeddedBytes(vm, cls, d->bytes);  // a class linked to binary data starts with it
+  d->objectEncoding = defaultObjectEncoding(vm);
+  o->host = std::move(d);
   return Value::object(o);
 }
 
@@ -111,12 +114,19 @@ Value writeDouble(Vm& vm, const Value& s, const Value* a, int c) {
   writeNum<double>(vm, bd(vm, s), vm.toNumber(arg(a, c, 0)));
   return Value();
 }
+// A null where the player requires a string is its TypeError #2007.
+void nonNull(Vm& vm, const Value* a, int c, int i, const char* name) {
+  if (arg(a, c, i).isNull()) vm.throwError("TypeError", 2007, std::string("Parameter ") + name + " must be non-null.");
+}
+
 Value writeUTFBytes(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "value");
   std::string str = vm.toString(arg(a, c, 0));
   writeRaw(vm, bd(vm, s), reinterpret_cast<const uint8_t*>(str.data()), str.size(), false);
   return Value();
 }
 Value writeUTF(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "value");
   std::string str = vm.toString(arg(a, c, 0));
   if (str.size() > 65535) vm.throwError("RangeError", 2006, "The supplied index is out of bounds.");
   BytesData& d = bd(vm, s);
@@ -158,13 +168,55 @@ Value readUnsignedInt(Vm& vm, const Value& s, const Value*, int) {
 Value readFloat(Vm& vm, const Value& s, const Value*, int) { return Value::number(readNum<float>(vm, bd(vm, s))); }
 Value readDouble(Vm& vm, const Value& s, const Value*, int) { return Value::number(readNum<double>(vm, bd(vm, s))); }
 
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xc0 | cp >> 6);
+    out += char(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += char(0xe0 | cp >> 12);
+    out += char(0x80 | (cp >> 6 & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  } else {
+    out += char(0xf0 | cp >> 18);
+    out += char(0x80 | (cp >> 12 & 0x3f));
+    out += char(0x80 | (cp >> 6 & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  }
+}
+
+// Bytes to text as the player decodes them: a sequence that breaks off (or a byte that
+// starts none) counts as that one byte's Latin-1 character, and decoding goes on after it.
+std::string decodeBytes(const uint8_t* p, size_t n) {
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n;) {
+    uint8_t b = p[i];
+    size_t more = b < 0x80 ? 0 : b < 0xc0 ? SIZE_MAX : b < 0xe0 ? 1 : b < 0xf0 ? 2 : 3;
+    uint32_t cp = more == 1 ? b & 0x1f : more == 2 ? b & 0x0f : b & 0x07;
+    bool whole = more != SIZE_MAX && i + more < n;
+    for (size_t k = 1; whole && k <= more; ++k) {
+      if ((p[i + k] & 0xc0) != 0x80) whole = false;
+      cp = cp << 6 | (p[i + k] & 0x3f);
+    }
+    if (more == 0 || !whole) {
+      appendUtf8(out, b);
+      ++i;
+      continue;
+    }
+    appendUtf8(out, std::min<uint32_t>(cp, 0x10ffff));
+    i += more + 1;
+  }
+  return out;
+}
+
 // UTF-8 text up to a NUL, as the player reads strings from bytes.
 std::string utf8Until(const uint8_t* p, size_t n) {
   size_t len = 0;
   while (len < n && p[len]) ++len;
-  std::string s(reinterpret_cast<const char*>(p), len);
-  if (s.size() >= 3 && uint8_t(s[0]) == 0xEF && uint8_t(s[1]) == 0xBB && uint8_t(s[2]) == 0xBF) s.erase(0, 3);
-  return s;
+  if (len >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return decodeBytes(p + 3, len - 3);
+  return decodeBytes(p, len);
 }
 
 Value readUTFBytes(Vm& vm, const Value& s, const Value* a, int c) {
@@ -184,8 +236,44 @@ Value readUTF(Vm& vm, const Value& s, const Value*, int) {
   const uint8_t* p = readRaw(vm, d, n);
   return Value::string(utf8Until(p, n));
 }
-Value readMultiByte(Vm& vm, const Value& s, const Value* a, int c) { return readUTFBytes(vm, s, a, c); }
-Value writeMultiByte(Vm& vm, const Value& s, const Value* a, int c) { return writeUTFBytes(vm, s, a, c); }
+// The UTF-16 character sets (0: not one, 1: little-endian, 2: big-endian); the others read
+// and write as UTF-8.
+int utf16Charset(Vm& vm, const Value& v) {
+  std::string name = vm.toString(v);
+  for (char& ch : name) ch = char(std::tolower(uint8_t(ch)));
+  if (name == "unicode" || name == "utf-16" || name == "utf-16le") return 1;
+  if (name == "utf-16be" || name == "unicodefffe") return 2;
+  return 0;
+}
+
+Value readMultiByte(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 1, "charSet");
+  int utf16 = utf16Charset(vm, arg(a, c, 1));
+  if (!utf16) return readUTFBytes(vm, s, a, c);
+  uint32_t n = vm.toUint(arg(a, c, 0));
+  const uint8_t* p = readRaw(vm, bd(vm, s), n);
+  std::u16string units;
+  for (uint32_t i = 0; i + 1 < n; i += 2) {
+    char16_t u = utf16 == 1 ? char16_t(p[i] | p[i + 1] << 8) : char16_t(p[i] << 8 | p[i + 1]);
+    if (!u) break;  // the text ends at a NUL, as with UTF-8
+    units.push_back(u);
+  }
+  return Value::string(fromUtf16(units));
+}
+Value writeMultiByte(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "value");
+  nonNull(vm, a, c, 1, "charSet");
+  int utf16 = utf16Charset(vm, arg(a, c, 1));
+  if (!utf16) return writeUTFBytes(vm, s, a, c);
+  std::vector<uint8_t> out;
+  for (char16_t u : toUtf16(vm.toString(arg(a, c, 0)))) {
+    uint8_t lo = uint8_t(u), hi = uint8_t(u >> 8);
+    out.push_back(utf16 == 1 ? lo : hi);
+    out.push_back(utf16 == 1 ? hi : lo);
+  }
+  writeRaw(vm, bd(vm, s), out.data(), out.size(), false);
+  return Value();
+}
 Value readBytes(Vm& vm, const Value& s, const Value* a, int c) {
   BytesData& d = bd(vm, s);
   Value dst = arg(a, c, 0);
@@ -193,6 +281,8 @@ Value readBytes(Vm& vm, const Value& s, const Value* a, int c) {
   BytesData& to = bd(vm, dst);
   uint32_t offset = vm.toUint(arg(a, c, 1));
   uint32_t length = vm.toUint(arg(a, c, 2));
+  if (uint64_t(offset) + length > 0xffffffffu)
+    vm.throwError("RangeError", 2006, "The supplied index is out of bounds.");
   size_t avail = d.position < d.bytes.size() ? d.bytes.size() - d.position : 0;
   if (length == 0) length = uint32_t(avail);
   if (length > avail) vm.throwError("flash.errors.EOFError", 2030, "End of file was encountered.");
@@ -225,6 +315,7 @@ Value getEndian(Vm& vm, const Value& s, const Value*, int) {
   return Value::string(bd(vm, s).little ? "littleEndian" : "bigEndian");
 }
 Value setEndian(Vm& vm, const Value& s, const Value* a, int c) {
+  nonNull(vm, a, c, 0, "type");
   std::string e = vm.toString(arg(a, c, 0));
   if (e == "littleEndian")
     bd(vm, s).little = true;
@@ -248,17 +339,36 @@ Value clear(Vm& vm, const Value& s, const Value*, int) {
 }
 Value toStringFn(Vm& vm, const Value& s, const Value*, int) {
   BytesData& d = bd(vm, s);
-  std::string text(d.bytes.begin(), d.bytes.end());
-  if (text.size() >= 3 && uint8_t(text[0]) == 0xEF && uint8_t(text[1]) == 0xBB && uint8_t(text[2]) == 0xBF)
-    text.erase(0, 3);
-  return Value::string(text);
+  const std::vector<uint8_t>& b = d.bytes;
+  // A byte-order mark says UTF-16 (either order); text is UTF-8 otherwise.
+  if (b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+    bool little = b[0] == 0xFF;
+    std::u16string units;
+    for (size_t i = 2; i + 1 < b.size(); i += 2)
+      units.push_back(little ? char16_t(b[i] | b[i + 1] << 8) : char16_t(b[i] << 8 | b[i + 1]));
+    return Value::string(fromUtf16(units));
+  }
+  size_t skip = b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+  return Value::string(decodeBytes(b.data() + skip, b.size() - skip));
 }
 
-bool isDeflate(Vm& vm, const Value* a, int c) { return c > 0 && vm.toString(a[0]) == "deflate"; }
+enum class Algorithm { Zlib, Deflate, Lzma };
 
+// A name the player does not know fails as broken data would.
+Algorithm algorithmArg(Vm& vm, const Value* a, int c) {
+  if (c == 0 || a[0].isUndefined()) return Algorithm::Zlib;
+  nonNull(vm, a, c, 0, "algorithm");
+  std::string name = vm.toString(a[0]);
+  if (name == "zlib") return Algorithm::Zlib;
+  if (name == "deflate") return Algorithm::Deflate;
+  if (name == "lzma") return Algorithm::Lzma;
+  vm.throwError("flash.errors.IOError", 2058, "There was an error decompressing the data.");
+}
+
+// The player compresses at zlib's best level (its streams start 78 DA).
 void compressInto(Vm& vm, BytesData& d, bool raw) {
   z_stream zs{};
-  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   std::vector<uint8_t> out(deflateBound(&zs, uLong(d.bytes.size())) + 16);
   zs.next_in = d.bytes.data();
   zs.avail_in = uInt(d.bytes.size());
@@ -272,8 +382,44 @@ void compressInto(Vm& vm, BytesData& d, bool raw) {
   d.position = uint32_t(d.bytes.size());
 }
 
+// The player's LZMA layout: the 5 property bytes, the unpacked length as 8 little-endian
+// bytes, then the raw stream. An empty array stays empty.
+constexpr size_t kLzmaHeader = 13;
+
+void compressLzma(Vm& vm, BytesData& d) {
+  if (d.bytes.empty()) return;
+  uint8_t props[5];
+  std::vector<uint8_t> packed;
+  encodeLzma(d.bytes.data(), d.bytes.size(), props, packed);
+  std::vector<uint8_t> out(props, props + 5);
+  uint64_t n = d.bytes.size();
+  for (int i = 0; i < 8; ++i) out.push_back(uint8_t(n >> (8 * i)));
+  out.insert(out.end(), packed.begin(), packed.end());
+  if (out.size() > kMaxBytes) vm.throwError("Error", 1000, "The system is out of memory.");
+  d.bytes = std::move(out);
+  d.position = uint32_t(d.bytes.size());
+}
+
+void uncompressLzma(Vm& vm, BytesData& d) {
+  if (d.bytes.empty()) return;
+  uint64_t n = 0;
+  if (d.bytes.size() >= kLzmaHeader)
+    for (int i = 7; i >= 0; --i) n = n << 8 | d.bytes[5 + size_t(i)];
+  std::vector<uint8_t> out;
+  if (d.bytes.size() < kLzmaHeader || n > kMaxBytes ||
+      !decodeLzma(d.bytes.data(), d.bytes.data() + kLzmaHeader, d.bytes.size() - kLzmaHeader, size_t(n), out, nullptr))
+    vm.throwError("flash.errors.IOError", 2058, "There was an error decompressing the data.");
+  d.bytes = std::move(out);
+  d.position = 0;
+}
+
 Value compress(Vm& vm, const Value& s, const Value* a, int c) {
-  compressInto(vm, bd(vm, s), isDeflate(vm, a, c));
+  BytesData& d = bd(vm, s);
+  Algorithm algo = algorithmArg(vm, a, c);
+  if (algo == Algorithm::Lzma)
+    compressLzma(vm, d);
+  else
+    compressInto(vm, d, algo == Algorithm::Deflate);
   return Value();
 }
 Value deflateFn(Vm& vm, const Value& s, const Value*, int) {
@@ -282,6 +428,7 @@ Value deflateFn(Vm& vm, const Value& s, const Value*, int) {
 }
 
 void uncompressInto(Vm& vm, BytesData& d, bool raw) {
+  if (d.bytes.empty()) return;
   z_stream zs{};
   if (inflateInit2(&zs, raw ? -15 : 15) != Z_OK) return;
   std::vector<uint8_t> out;
@@ -304,12 +451,50 @@ void uncompressInto(Vm& vm, BytesData& d, bool raw) {
 }
 
 Value uncompress(Vm& vm, const Value& s, const Value* a, int c) {
-  uncompressInto(vm, bd(vm, s), isDeflate(vm, a, c));
+  BytesData& d = bd(vm, s);
+  Algorithm algo = algorithmArg(vm, a, c);
+  if (algo == Algorithm::Lzma)
+    uncompressLzma(vm, d);
+  else
+    uncompressInto(vm, d, algo == Algorithm::Deflate);
   return Value();
 }
 Value inflateFn(Vm& vm, const Value& s, const Value*, int) {
   uncompressInto(vm, bd(vm, s), true);
   return Value();
+}
+
+Value writeObject(Vm& vm, const Value& s, const Value* a, int c) {
+  BytesData& d = bd(vm, s);
+  AmfOut out(vm, d);
+  if (d.objectEncoding == 0)
+    writeAmf0(out, s, arg(a, c, 0));
+  else
+    writeAmf3(out, s, arg(a, c, 0));
+  return Value();
+}
+// A failed read leaves the position where the object began.
+Value readObject(Vm& vm, const Value& s, const Value*, int) {
+  BytesData& d = bd(vm, s);
+  uint32_t start = d.position;
+  AmfIn in(vm, d);
+  try {
+    return d.objectEncoding == 0 ? readAmf0(in, s) : readAmf3(in, s);
+  } catch (const ScriptThrow&) {
+    d.position = start;
+    throw;
+  }
+}
+
+// flash.crypto.generateRandomBytes: bytes from the machine's own Math.random, so a
+// movie sees the same bytes each run wherever the random seed is fixed.
+Value generateRandomBytes(Vm& vm, const Value&, const Value* a, int c) {
+  uint32_t n = vm.toUint(arg(a, c, 0));
+  if (n < 1 || n > 1024) vm.throwError("Error", 2004, "One of the parameters is invalid.");
+  Value math = Value::object(vm.mathClass);
+  std::vector<uint8_t> bytes(n);
+  for (uint8_t& b : bytes) b = uint8_t(vm.toNumber(vm.callPublic(math, "random", {})) * 256);
+  return newByteArray(vm, bytes);
 }
 
 // ba[i]: a byte (undefined past the end); writing past the end grows the array.
@@ -373,6 +558,8 @@ void installFlashByteArray(Vm& vm) {
       {"deflate", deflateFn, 0},
       {"inflate", inflateFn, 0},
       {"toString", toStringFn, 0},
+      {"writeObject", writeObject, 1},
+      {"readObject", readObject, 0},
   };
   for (const auto& f : fns) vm.method(ba, f.name, f.fn, f.len);
   vm.getter(ba, "length", getLength);
@@ -395,6 +582,13 @@ void installFlashByteArray(Vm& vm) {
   vm.constant(algo, "ZLIB", Value::string("zlib"));
   vm.constant(algo, "DEFLATE", Value::string("deflate"));
   vm.constant(algo, "LZMA", Value::string("lzma"));
+  installClassAliases(vm);
+  vm.defineGlobal("flash.crypto", "generateRandomBytes",
+                  Value::object(vm.newNative(generateRandomBytes, "generateRandomBytes", 1)));
+}
+
+BytesData* bytesOf(const Value& v) {
+  return v.isObject() && v.o->kind == ObjKind::ByteArray ? dynamic_cast<BytesData*>(v.o->host.get()) : nullptr;
 }
 
 Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes) {
@@ -403,6 +597,11 @@ Value newByteArray(Vm& vm, const std::vector<uint8_t>& bytes) {
   Value v = byteArrayCtor(vm, cls, nullptr, 0);
   static_cast<BytesData*>(v.o->host.get())->bytes = bytes;
   return v;
+}
+
+const std::vector<uint8_t>* byteArrayBytes(const Value& v) {
+  auto* d = v.isObject() ? dynamic_cast<BytesData*>(v.o->host.get()) : nullptr;
+  return d ? &d->bytes : nullptr;
 }
 
 }  // namespace swf::avm2

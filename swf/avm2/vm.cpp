@@ -185,6 +185,13 @@ void Vm::defineGlobal(const std::string& package, const std::string& name, const
   globalObject->slots.push_back(v);
   traits->put(name, b);
   globals_[name].push_back({ns, GlobalDef{globalObject, nullptr, 0}});
+  // The avmplus package's definitions (describeTypeJSON and its flags) are internal to it in
+  // the player: code compiled into that package names them through its internal namespace.
+  if (package == "avmplus") {
+    b.ns = internNs(kNsPackageInternal, package);
+    traits->put(name, b);
+    globals_[name].push_back({b.ns, GlobalDef{globalObject, nullptr, 0}});
+  }
 }
 
 ClassObject* Vm::findClass(const std::string& qualified) {

@@ -23,4 +23,8 @@ bool inflateZlib(const uint8_t* in, size_t size, size_t limit, std::vector<uint8
 bool decodeLzma(const uint8_t* props, const uint8_t* in, size_t size, size_t unpackedSize,
                 std::vector<uint8_t>& out, std::string* error);
 
+// Raw LZMA data for `in` that decodeLzma reads back (given `size`); `props` receives the
+// 5 property bytes. Literals and plain matches over a 64 KiB window.
+void encodeLzma(const uint8_t* in, size_t size, uint8_t props[5], std::vector<uint8_t>& out);
+
 }  // namespace swf

@@ -42,7 +42,21 @@ Fetched MovieLoads::fetch(const std::string& url) {
     decoded_.erase(cached);
   }
   std::vector<uint8_t> bytes;
-  if (!port_->load(url, bytes) || bytes.size() > kMaxLoadedBytes) return f;
+  if (!port_->load(url, bytes)) return f;
+  return decode(url, std::move(bytes));
+}
+
+Fetched MovieLoads::decode(const std::string& url, std::vector<uint8_t> bytes) {
+  Fetched f;
+  if (bytes.size() > kMaxLoadedBytes) return f;
+  if (!url.empty())
+    if (auto cached = decoded_.find(url); cached != decoded_.end())
+      if (auto live = cached->second.lock()) {
+        f.outcome = Fetched::Outcome::Movie;
+        f.movie = live;
+        f.size = live->bytesTotal;
+        return f;
+      }
   f.size = bytes.size();
   if (!looksLikeMovie(bytes)) {
     f.outcome = Fetched::Outcome::Other;
@@ -66,7 +80,8 @@ Fetched MovieLoads::fetch(const std::string& url) {
   movie->library = std::make_unique<CharacterLibrary>(movie->data);
   movie->url = url;
   movie->bytesTotal = bytes.size();
-  decoded_[url] = movie;
+  // Bytes a script holds are counted among the live movies under a name of their own.
+  decoded_[url.empty() ? std::string("\x01" "bytes") + std::to_string(++unnamed_) : url] = movie;
   f.outcome = Fetched::Outcome::Movie;
   f.movie = std::move(movie);
   return f;

@@ -62,6 +62,9 @@ class MovieLoads {
   // Reads `url` through the port: a movie comes decoded (shared with any live copy of the same
   // URL), anything else as bytes; a missing or refused file is NotFound.
   Fetched fetch(const std::string& url);
+  // The movie in `bytes` (a file already read, or bytes a script holds), decoded as fetch()
+  // decodes it and under the same limits; `url` names it for sharing (empty: never shared).
+  Fetched decode(const std::string& url, std::vector<uint8_t> bytes);
   // The file `url` names as it is (URLLoader); false when it is missing or too large.
   bool read(const std::string& url, std::vector<uint8_t>& out);
 
@@ -83,11 +86,13 @@ class MovieLoads {
   void removeLevel(int n);
 
   size_t rootBytes = 0;  // the size of the player's own movie file, as loaded
+  std::string rootUrl;   // the player's own movie's address, as the host gave it
 
  private:
   LoaderPort* port_;
   std::map<std::string, std::weak_ptr<LoadedMovie>> decoded_;
   std::map<int, std::unique_ptr<Timeline>> levels_;
+  uint64_t unnamed_ = 0;  // movies decoded from script bytes so far
 };
 
 }  // namespace swf

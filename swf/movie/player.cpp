@@ -142,6 +142,7 @@ std::unique_ptr<Player> Player::load(const uint8_t* data, size_t size, std::stri
   m.loads = std::make_unique<MovieLoads>(ports.loader);
   m.ctx.loads = m.loads.get();
   m.loads->rootBytes = size;
+  m.loads->rootUrl = ports.url;
   m.root = std::make_unique<Timeline>(m.movie.frames, m.movie.header.frameCount, 0);
   m.ctx.loadingRoot = m.root.get();
   m.ctx.loadedTo = 0;

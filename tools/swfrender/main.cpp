@@ -175,6 +175,14 @@ class FileLoader : public swf::LoaderPort {
   std::string dir_;
 };
 
+// The movie's address as scripts see it: a file URL of the movie's name alone, so the output
+// of a run does not depend on the folder it was made in (the stand-in for the real path, as
+// the fixed date stands in for the clock).
+std::string fileUrl(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return "file:///" + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 // The clipboard of a run: starts empty; the movie and SetClipboardText events fill it.
 class MemoryClipboard final : public swf::ClipboardPort {
  public:
@@ -330,6 +338,7 @@ int main(int argc, char** argv) {
   ports.log = &log;
   FileLoader loader(o.movie);
   ports.loader = &loader;
+  ports.url = fileUrl(o.movie);
   ports.mp3 = &mp3;
   swfrender::FileStorage storage(o.storage);
   ports.storage = &storage;

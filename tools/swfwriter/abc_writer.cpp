@@ -241,8 +241,8 @@ std::vector<uint8_t> abcMovie(const std::vector<uint8_t>& abc, const std::string
   return m.finish();
 }
 
-std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32_t iinit) {
-  uint32_t testName = abc.publicName("Test");
+std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32_t iinit, const std::string& name) {
+  uint32_t testName = abc.publicName(name);
   uint32_t cinit = abc.method();
   Code empty;
   empty.op(0x47);  // returnvoid
@@ -257,8 +257,8 @@ std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32
   return abc.finish();
 }
 
-std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit) {
-  return abcMovie(finishedDocumentClass(abc, base, iinit), "Test");
+std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit, const std::string& name) {
+  return abcMovie(finishedDocumentClass(abc, base, iinit, name), name);
 }
 
 }  // namespace swfwriter

@@ -105,10 +105,12 @@ class AbcWriter {
 // A one-frame ActionScript 3 movie holding `abc` in a DoABC tag (flags 0: run at once),
 // with SymbolClass naming `documentClass` for the root when it is not empty.
 std::vector<uint8_t> abcMovie(const std::vector<uint8_t>& abc, const std::string& documentClass = "");
-// The ABC with a class `Test` extending `base` whose constructor is `iinit` (its body
+// The ABC with a class `name` extending `base` whose constructor is `iinit` (its body
 // already written): adds the class and the script that defines it, then finishes.
-std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32_t iinit);
-// That ABC in a movie whose document class is `Test`.
-std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit);
+std::vector<uint8_t> finishedDocumentClass(AbcWriter& abc, uint32_t base, uint32_t iinit,
+                                           const std::string& name = "Test");
+// That ABC in a movie whose document class is `name`.
+std::vector<uint8_t> documentClassMovie(AbcWriter& abc, uint32_t base, uint32_t iinit,
+                                        const std::string& name = "Test");
 
 }  // namespace swfwriter
