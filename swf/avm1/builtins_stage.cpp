@@ -84,9 +84,12 @@ struct StageAccessor {
 };
 
 const StageAccessor kStageAccessors[] = {
-    {"scaleMode", getScaleMode, setScaleMode}, {"align", getAlign, setAlign},
-    {"width", getWidth, readOnly},             {"height", getHeight, readOnly},
-    {"showMenu", getShowMenu, setShowMenu},    {"displayState", getDisplayState, setDisplayState},
+    {"scaleMode", getScaleMode, setScaleMode},
+    {"align", getAlign, setAlign},
+    {"width", getWidth, readOnly},
+    {"height", getHeight, readOnly},
+    {"showMenu", getShowMenu, setShowMenu},
+    {"displayState", getDisplayState, setDisplayState},
 };
 
 }  // namespace

@@ -91,7 +91,12 @@ Value stringConstruct(Machine& m, Object*, const Value&, Args& a) {
   return Value(o);
 }
 
-Value toStringM(Machine& m, Object*, const Value& t, Args&) { return Value(self(m, t)); }
+// An object that wraps no string has no string value here (undefined): asking its own
+// toString again would never end.
+Value toStringM(Machine& m, Object*, const Value& t, Args&) {
+  if (t.isObject() && t.o->kind != Kind::String) return Value();
+  return Value(self(m, t));
+}
 
 Value charAt(Machine& m, Object*, const Value& t, Args& a) {
   Chars s = decode(self(m, t));
@@ -201,6 +206,10 @@ Value split(Machine& m, Object*, const Value& t, Args& a) {
     }
     return Value(out);
   }
+  if (s.empty()) {  // whatever the limit, an empty string splits into itself
+    out->elems.push_back(Value(s));
+    return Value(out);
+  }
   size_t i = 0;
   while (double(out->elems.size()) < limit) {
     size_t j = s.find(sep, i);
@@ -276,7 +285,8 @@ uint32_t firstCharCode(const std::string& s) {
 }
 
 void installString(Machine& m) {
-  m.stringProto = m.makeObject(Kind::Plain, m.objectProto);
+  m.stringProto = m.makeObject(Kind::String, m.objectProto);  // itself a string: ""
+  m.stringProto->primitive = Value(std::string());
   Object* ctor = defineClass(m, "String", stringCall, stringConstruct, m.stringProto);
   method(m, ctor, "fromCharCode", fromCharCode);
   method(m, m.stringProto, "toString", toStringM);

@@ -86,7 +86,8 @@ Value coerce(Machine& m, Coerce c, const Value& v, const Value& old, bool byCons
     return Value(toTruncatedInt(m.toNumber(v)));
   // Before SWF 8 the setters cut toward zero and keep every distance at zero or above.
   if (m.version() < 8 && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance)) {
-    double n = toTruncatedInt(m.toNumber(v));
+    double x = m.toNumber(v);
+    double n = std::isnan(x) ? 0 : toTruncatedInt(x);  // no number is 0 there
     return Value(c == Coerce::Int ? n : std::max(0.0, n));
   }
   if (c == Coerce::Distance) c = Coerce::Int;

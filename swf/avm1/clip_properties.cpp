@@ -57,7 +57,8 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
   if (!t) return false;
   int idx = propertyIndex(name);
   if (idx < 0) {
-    std::string k = propertyKey(name, 0);
+    // _parent, _root and _levelN keep their case from SWF 7, like any variable.
+    std::string k = m.key(name);
     if (k == "_parent") {
       out = t->parent ? Value(m.clipObject(t->parent)) : Value();
       return true;
@@ -249,7 +250,7 @@ bool clipHasOwn(Machine& m, Object* clip, const std::string& name) {
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return false;
   if (propertyIndex(name) >= 0) return true;
-  std::string k = propertyKey(name, 0);
+  std::string k = m.key(name);
   if (k == "_parent" || k == "_root") return true;
   return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
 }

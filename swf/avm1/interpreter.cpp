@@ -37,12 +37,13 @@ struct Interpreter {
   Activation& a;
   std::vector<Object*> withObjects = {};  // the `with` blocks running, innermost last
 
+  bool inWith(Object* o) const { return std::find(withObjects.begin(), withObjects.end(), o) != withObjects.end(); }
+
   // A function called by name from inside `with` runs on the with object that holds it.
   Value callThis(const std::string& name) {
     for (size_t i = a.scope.size(); i-- > 0;) {
       if (!m.hasProperty(a.scope[i], name)) continue;
-      if (std::find(withObjects.begin(), withObjects.end(), a.scope[i]) != withObjects.end())
-        return Value(a.scope[i]);
+      if (inWith(a.scope[i])) return Value(a.scope[i]);
       break;
     }
     return a.target ? Value(a.target) : Value();
@@ -53,8 +54,7 @@ struct Interpreter {
   Object* scopeForSet() {
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      if (s->kind == Kind::Clip && !isWith) return s;
+      if (s->kind == Kind::Clip && !inWith(s)) return s;
     }
     return a.target ? a.target : m.global();
   }
@@ -96,9 +96,12 @@ struct Interpreter {
     }
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      // A `with` object takes only its own members: neither inherited ones nor child clips.
-      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      if (isWith ? m.findOwn(s, name) != nullptr : m.hasProperty(s, name)) {
+      // A `with` object takes only its own members (a clip's properties too): neither
+      // inherited ones nor child clips.
+      bool holds = inWith(s)
+                       ? m.findOwn(s, name) || (s->kind == Kind::Clip && m.hasOwn(s, name) && !clipHasChild(m, s, name))
+                       : m.hasProperty(s, name);
+      if (holds) {
         m.set(s, name, v);
         return;
       }
@@ -110,7 +113,9 @@ struct Interpreter {
   // ("o.t", "o:t").
   Timeline* targetTimeline(const std::string& path, Timeline* base) {
     if (Timeline* t = m.resolveTarget(path, base)) return t;
-    if (path.find('/') != std::string::npos || path.compare(0, 2, "..") == 0) return nullptr;
+    if (path.find_first_of(".:") == std::string::npos || path.find('/') != std::string::npos ||
+        path.compare(0, 2, "..") == 0)
+      return nullptr;
     std::string dotted = path;
     std::replace(dotted.begin(), dotted.end(), ':', '.');
     bool found = false;
@@ -127,7 +132,8 @@ struct Interpreter {
       bool found = false;
       Value target = m.resolvePath(name.substr(0, cut), a, &found);
       // The player's debugger notes a string met as the member's owner.
-      if (target.isString()) m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+      if (target.isString())
+        m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
       return target.isObject() && m.deleteProperty(target.o, name.substr(cut + 1));
     }
     for (size_t i = a.scope.size(); i-- > 0;)
@@ -366,8 +372,11 @@ struct Interpreter {
     if (obj.isNullish()) return Value();
     Object* from = obj.isObject() ? obj.o : nullptr;
     if (!from) {
+      // A script's method sees a fresh wrapper object as `this`; the player's own see the
+      // primitive.
       Value fn = m.get(obj, name);
-      return m.call(fn, obj, std::move(args));
+      bool scripted = fn.isObject() && fn.o->isFunction() && !fn.o->native;
+      return m.call(fn, scripted ? Value(m.toObject(obj)) : obj, std::move(args));
     }
     return m.callFound(obj, from, name, std::move(args));
   }
@@ -588,15 +597,16 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x35: {
         double count = m.toNumber(pop(a)), index = m.toNumber(pop(a));
         std::string s = m.toString(pop(a));
-        // Clamped before converting: a number beyond the string (or any long) means "to
-        // the end", and converting it as it is would be undefined.
-        // From SWF 6 they count UTF-16 units, with 32-bit wrapped numbers; before it bytes.
-        bool units = a.version >= 6;
-        if (units) {
+        // From SWF 6 (and always for the multibyte action) indices count UTF-16 units; from
+        // SWF 6 the numbers are wrapped to 32 bits first. Before it the plain action counts bytes.
+        bool units = r.code == 0x35 || a.version >= 6;
+        if (a.version >= 6) {
           index = toInt32(index);
           count = toInt32(count);
         }
         size_t size = units ? stringLength(s) : s.size();
+        // Clamped before converting: a number beyond the string (or any long) means "to
+        // the end", and converting it as it is would be undefined.
         double limit = double(size) + 1;
         long i = std::isnan(index) ? 0 : long(std::clamp(index, 1.0, limit + 1)) - 1;
         long c = std::isnan(count) || count < 0 ? long(size) : long(std::min(count, limit));
@@ -834,8 +844,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         if (fn.isObject() && fn.o->kind == Kind::Super)
           avm1::push(a, callMethodAction(fn, Value(), std::move(args)));
         else
-          avm1::push(a, m.call(fn, nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
-                                                                          : callThis(m.toString(nameV)),
+          avm1::push(a, m.call(fn,
+                               nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
+                                                                       : callThis(m.toString(nameV)),
                                std::move(args)));
         break;
       }
