@@ -43,6 +43,8 @@ void soundEvents(Machine& m);
 void installButton(Machine& m);
 void installSelection(Machine& m);
 void installClipInput(Machine& m);
+void installClipBlendMode(Machine& m);  // after installMovieClip
+void installTabIndex(Machine& m);       // after installButton
 void installKeyInput(Machine& m);
 void installXml(Machine& m);
 void installLoadVars(Machine& m);
@@ -64,6 +66,8 @@ void installTransform(Machine& m);   // after installGeom and installMovieClip
 // read) to target.onData on the next tick.
 void scheduleLoad(Machine& m, Object* target, const std::string& url);
 size_t stringLength(const std::string& s);
+// `count` UTF-16 units of `s` from unit `start` (a pair cut in two leaves U+FFFD).
+std::string substringOfUnits(const std::string& s, size_t start, size_t count);
 // The first UTF-16 unit of a string (0 for an empty one).
 uint32_t firstCharCode(const std::string& s);
 

@@ -26,35 +26,47 @@ Object* shapeClass(Machine& m, const char* name, NativeFn ctor, std::initializer
 
 // ---- ContextMenu ------------------------------------------------------------------------
 
+// The built-in items, set in this order so that enumeration (newest first) lists them as
+// the player does: save, zoom, quality, play, loop, rewind, forward_back, print.
+Object* builtInItems(Machine& m, bool shown) {
+  Object* items = m.newObject();
+  for (const char* n : {"print", "forward_back", "rewind", "loop", "play", "quality", "zoom", "save"})
+    m.set(items, n, Value(shown));
+  return items;
+}
+
 Value contextMenuCtor(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject()) return Value();
   m.set(t.o, "onSelect", arg(a, 0));
-  Object* builtIn = m.newObject();
-  for (const char* n : {"forward_back", "loop", "play", "print", "quality", "rewind", "save", "zoom"})
-    m.set(builtIn, n, Value(true));
-  m.set(t.o, "builtInItems", Value(builtIn));
+  m.set(t.o, "builtInItems", Value(builtInItems(m, true)));
   m.set(t.o, "customItems", Value(m.newArray()));
   return Value();
 }
 
+// Any object takes it: one without built-in items is given them, hidden.
 Value hideBuiltInItems(Machine& m, Object*, const Value& t, Args&) {
   if (!t.isObject()) return Value();
   Value b = m.getOf(t.o, "builtInItems");
-  if (b.isObject())
-    for (auto& n : m.enumerate(b.o)) m.set(b.o, n, Value(false));
+  if (!b.isObject()) {
+    m.set(t.o, "builtInItems", Value(builtInItems(m, false)));
+    return Value();
+  }
+  for (auto& n : m.enumerate(b.o)) m.set(b.o, n, Value(false));
   return Value();
 }
 
+// A new ContextMenu with the same handler and the very same built-in items, and copies of
+// the custom items (an empty list when they are no array).
 Value contextMenuCopy(Machine& m, Object*, const Value& t, Args&) {
   if (!t.isObject()) return Value();
-  Value c = m.construct(m.getOf(t.o, "constructor"), {m.getOf(t.o, "onSelect")});
+  Value c = m.construct(m.getOf(m.global(), "ContextMenu"), {m.getOf(t.o, "onSelect")});
   if (!c.isObject()) return c;
-  Value from = m.getOf(t.o, "builtInItems"), to = m.getOf(c.o, "builtInItems");
-  if (from.isObject() && to.isObject())
-    for (auto& n : m.enumerate(from.o)) m.set(to.o, n, m.getOf(from.o, n));
-  Value items = m.getOf(t.o, "customItems"), copies = m.getOf(c.o, "customItems");
-  if (items.isObject() && copies.isObject() && copies.o->kind == Kind::Array && items.o->kind == Kind::Array)
-    for (auto& e : items.o->elems) copies.o->elems.push_back(e.isObject() ? m.callMethod(e, "copy", {}) : e);
+  m.set(c.o, "builtInItems", m.getOf(t.o, "builtInItems"));
+  Object* copies = m.newArray();
+  Value items = m.getOf(t.o, "customItems");
+  if (items.isObject() && items.o->kind == Kind::Array)
+    for (auto& e : items.o->elems) copies->elems.push_back(m.callMethod(e, "copy", {}));
+  m.set(c.o, "customItems", Value(copies));
   return c;
 }
 

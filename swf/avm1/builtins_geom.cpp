@@ -125,8 +125,9 @@ Value rectBottom(Machine& m, Object*, const Value& t, Args&) { return Value(num(
 // ---- Matrix ----
 const char* const kMatrix[] = {"a", "b", "c", "d", "tx", "ty"};
 Value matrixCtor(Machine& m, Object*, const Value& t, Args& a) {
-  const double defaults[] = {1, 0, 0, 1, 0, 0};
-  for (size_t i = 0; i < 6; ++i) put(m, t, kMatrix[i], i < a.size() ? a[i] : Value(defaults[i]));
+  // Matrix() is the identity; given any argument, those not given are undefined.
+  const double identity[] = {1, 0, 0, 1, 0, 0};
+  for (size_t i = 0; i < 6; ++i) put(m, t, kMatrix[i], a.empty() ? Value(identity[i]) : arg(a, i));
   return Value();
 }
 Value matrixToString(Machine& m, Object*, const Value& t, Args&) {
@@ -215,10 +216,10 @@ Value matrixDeltaTransformPoint(Machine& m, Object*, const Value& t, Args& a) {
   double x = num(m, arg(a, 0), "x"), y = num(m, arg(a, 0), "y");
   return newPoint(m, Value(v[0] * x + v[2] * y), Value(v[1] * x + v[3] * y));
 }
+// createBox's rotation has no default (a missing one is NaN throughout); createGradientBox's has.
 Value matrixCreateBox(Machine& m, Object*, const Value& t, Args& a) {
   double sx = m.toNumber(arg(a, 0)), sy = m.toNumber(arg(a, 1));
-  double r = a.size() > 2 ? m.toNumber(a[2]) : 0, tx = a.size() > 3 ? m.toNumber(a[3]) : 0,
-         ty = a.size() > 4 ? m.toNumber(a[4]) : 0;
+  double r = m.toNumber(arg(a, 2)), tx = a.size() > 3 ? m.toNumber(a[3]) : 0, ty = a.size() > 4 ? m.toNumber(a[4]) : 0;
   double v[6] = {sx * std::cos(r), sy * std::sin(r), -sx * std::sin(r), sy * std::cos(r), tx, ty};
   writeMatrix(m, t, v);
   return Value();

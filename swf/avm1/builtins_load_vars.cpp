@@ -50,7 +50,8 @@ Value toStringFn(Machine& m, Object*, const Value& t, Args&) {
 }
 
 Value decode(Machine& m, Object*, const Value& t, Args& a) {
-  if (!t.isObject() || a.empty()) return Value();
+  if (!t.isObject()) return Value();
+  if (a.empty()) return Value(false);  // nothing to decode
   setUrlVariables(m, t.o, m.toString(a[0]));
   return Value();
 }

@@ -15,35 +15,38 @@ Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
 Value listenersOf(Machine& m, const Value& t) { return m.get(t, "_listeners"); }
 
 // Listeners match as the player's list compares them: the same object, an equal primitive
-// of the same type, and undefined and null as one.
+// of the same type (an object listener by its primitive value), and undefined and null
+// as one.
 bool sameListener(Machine& m, const Value& e, const Value& x) {
-  if (e.isNullish() && x.isNullish()) return true;
+  if (e.isNullish() || x.isNullish()) return e.isNullish() && x.isNullish();
+  if (e.isObject() && !x.isObject()) {
+    Value p = m.toPrimitive(e);
+    return !p.isObject() && sameListener(m, p, x);
+  }
   if (e.type != x.type) return false;
   return e.isObject() ? e.o == x.o : m.toString(e) == m.toString(x);
 }
 
-// Adding a listener already there moves it to the end (the new value takes its place).
+// The list is worked through its own methods (push, splice), as the player's scripts do,
+// so a list that is no array still hears them. A listener already there moves to the end.
 Value addListener(Machine& m, Object*, const Value& t, Args& a) {
-  Value l = listenersOf(m, t);
-  if (!l.isObject() || l.o->kind != Kind::Array) return Value(false);
   Value x = arg(a, 0);
-  auto& elems = l.o->elems;
-  for (size_t i = 0; i < elems.size(); ++i)
-    if (sameListener(m, elems[i], x)) {
-      elems.erase(elems.begin() + long(i));
-      break;
-    }
-  if (elems.size() < kMaxArrayLength) elems.push_back(x);
+  m.callMethod(t, "removeListener", {x});
+  Value l = listenersOf(m, t);
+  if (!l.isObject()) return Value(true);
+  if (l.o->kind == Kind::Array && l.o->elems.size() >= kMaxArrayLength) return Value(true);
+  m.callMethod(l, "push", {x});
   return Value(true);
 }
 
 Value removeListener(Machine& m, Object*, const Value& t, Args& a) {
   Value l = listenersOf(m, t);
-  if (!l.isObject() || l.o->kind != Kind::Array) return Value(false);
+  if (!l.isObject()) return Value(false);
   Value x = arg(a, 0);
-  for (size_t i = 0; i < l.o->elems.size(); ++i) {
-    if (sameListener(m, l.o->elems[i], x)) {
-      l.o->elems.erase(l.o->elems.begin() + long(i));
+  double length = m.toNumber(m.getOf(l.o, "length"));
+  for (double i = 0; i < length && i < double(kMaxArrayLength); ++i) {
+    if (sameListener(m, m.getOf(l.o, numberToString(i)), x)) {
+      m.callMethod(l, "splice", {Value(i), Value(1)});
       return Value(true);
     }
   }
@@ -65,15 +68,18 @@ Value broadcastMessage(Machine& m, Object*, const Value& t, Args& a) {
     // An empty name calls the listener itself, as the CallMethod action does.
     if (name.empty())
       m.call(e, Value(), rest);
+    else if (e.isObject())
+      m.callFound(e, e.o, name, rest);  // `super` inside works from where the method is
     else
       m.callMethod(e, name, rest);
   }
-  return Value(any);
+  return any ? Value(true) : Value();
 }
 
 Value initialize(Machine& m, Object* self, const Value&, Args& a) {
   Value o = arg(a, 0);
-  if (!o.isObject()) return Value();
+  // A clip that has left the stage takes nothing.
+  if (!o.isObject() || (o.o->kind == Kind::Clip && !m.timelineOf(o))) return Value();
   Object* bc = self->data;
   for (const char* n : {"addListener", "removeListener", "broadcastMessage"}) m.set(o.o, n, m.getOf(bc, n));
   m.set(o.o, "_listeners", Value(m.newArray()));

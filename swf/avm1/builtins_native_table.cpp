@@ -256,11 +256,20 @@ std::vector<NativeName> nativeNames(const std::string& list) {
     NativeName n{list.substr(i, j - i)};
     if (!n.name.empty() && std::isdigit(static_cast<unsigned char>(n.name[0]))) {
       switch (n.name[0]) {
-        case '6': n.versionFlags = kOnlySwf6Up; break;
-        case '7': n.versionFlags = 0x400; break;
-        case '8': n.versionFlags = 0x1000; break;
-        case '9': n.versionFlags = 0x2000; break;
-        default: break;
+        case '6':
+          n.versionFlags = kOnlySwf6Up;
+          break;
+        case '7':
+          n.versionFlags = 0x400;
+          break;
+        case '8':
+          n.versionFlags = 0x1000;
+          break;
+        case '9':
+          n.versionFlags = 0x2000;
+          break;
+        default:
+          break;
       }
       n.name.erase(0, 1);
     }

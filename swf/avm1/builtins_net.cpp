@@ -6,6 +6,8 @@
 // connections fail). ExternalInterface's own encoding helpers (_toXML, _escapeXML, ...) are
 // pure functions of their arguments and behave as the player's.
 
+#include <cctype>
+
 #include "swf/avm1/builtins.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/xml_node.h"
@@ -39,12 +41,28 @@ Value ncConnect(Machine& m, Object*, const Value& t, Args& a) {
 
 // ---- LocalConnection ------------------------------------------------------------------------
 
+// The name a LocalConnection listens on, kept where scripts don't see it.
+constexpr const char* kConnectedName = "$connectedname";
+
+// A connection may be made once, until it is closed: a second connect fails.
 Value lcConnect(Machine& m, Object*, const Value& t, Args& a) {
   if (!t.isObject() || a.empty() || !a[0].isString() || a[0].s.empty()) return Value(false);
+  if (m.findOwnKey(t.o, kConnectedName)) return Value(false);
+  m.defineOwn(t.o, kConnectedName, Value(a[0].s), DontEnum | 0x4000);
   return Value(true);
 }
+Value lcClose(Machine& m, Object*, const Value& t, Args&) {
+  if (t.isObject()) t.o->props.erase(kConnectedName);
+  return Value();
+}
+// The method named may be none of LocalConnection's own (whatever their case).
 Value lcSend(Machine&, Object*, const Value&, Args& a) {
-  return Value(a.size() >= 2 && a[0].isString() && !a[0].s.empty() && a[1].isString() && !a[1].s.empty());
+  if (a.size() < 2 || !a[0].isString() || a[0].s.empty() || !a[1].isString() || a[1].s.empty()) return Value(false);
+  std::string method = a[1].s;
+  for (char& c : method) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* own : {"send", "connect", "close", "domain", "allowdomain", "allowinsecuredomain", "onstatus"})
+    if (method == own) return Value(false);
+  return Value(true);
 }
 Value lcDomain(Machine&, Object*, const Value&, Args&) { return Value("localhost"); }
 
@@ -172,7 +190,7 @@ void installNet(Machine& m) {
               {"receiveVideo", nothing},
               {"send", nothing}});
   shapeClass(m, g, "LocalConnection", nothing,
-             {{"connect", lcConnect}, {"send", lcSend}, {"close", nothing}, {"domain", lcDomain}});
+             {{"connect", lcConnect}, {"send", lcSend}, {"close", lcClose}, {"domain", lcDomain}});
   shapeClass(m, g, "XMLSocket", nothing,
              {{"connect", falseFn}, {"send", nothing}, {"close", nothing}, {"onData", socketOnData}});
 
@@ -203,6 +221,10 @@ void installNet(Machine& m) {
                        {"_objectToXML", eiObjectToXml},
                        {"_argumentsToXML", eiArgumentsToXml}})
     method(m, ei, n, fn);
+  // The bridge to a page's scripts: with no page they do nothing.
+  for (const char* n : {"_argumentsToAS", "_arrayToAS", "_arrayToJS", "_callIn", "_callOut", "_evalJS", "_initJS",
+                        "_objectID", "_objectToAS", "_objectToJS", "_toAS", "_toJS"})
+    method(m, ei, n, nothing);
 }
 
 }  // namespace swf::avm1

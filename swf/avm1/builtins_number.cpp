@@ -1,5 +1,6 @@
 // Number, Boolean, Math, Error and the global functions (parseInt, isNaN, escape,
 // intervals...).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -147,35 +148,53 @@ Value parseFloatFn(Machine& m, Object*, const Value&, Args& a) {
   return Value(std::strtod(t.c_str(), nullptr));
 }
 
-// parseInt reads "0x" (a sign may follow it) and octal ("0" and octal digits to the end of
-// the string) only at the very start: after spaces or a sign they are decimal, and a
-// sign before "0x" makes NaN. With a radix given, a leading "0x" is skipped whatever it is.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSign(char c) { return c == '+' || c == '-'; }
+bool isHexPrefix(const std::string& s, size_t i) {
+  return i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X');
+}
+
+// Octal only when the whole string, after a sign in first place, is octal digits led by a
+// zero: "077" is 63 but " 077" and "077 " are 77.
+bool looksOctal(const std::string& s) {
+  size_t i = !s.empty() && isSign(s[0]) ? 1 : 0;
+  if (i >= s.size() || s[i] != '0') return false;
+  return std::all_of(s.begin() + long(i), s.end(), [](char c) { return c >= '0' && c <= '7'; });
+}
+
+// The player's parseInt: a radix given must be 2..36 (else NaN); "0x" is skipped only in
+// first place, whatever the radix. A sign before "0x" is ignored and the rest must then be
+// all digits of the radix (decimal unless given), else NaN.
 Value parseIntFn(Machine& m, Object*, const Value&, Args& a) {
   if (a.empty()) return Value();
   std::string s = m.toString(arg(a, 0));
-  int radix = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : 0;
-  auto hexPrefix = [&](size_t at) { return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X'); };
+  int radix = 0;
+  if (a.size() > 1) {
+    radix = toInt32(m.toNumber(a[1]));
+    if (radix < 2 || radix > 36) return Value(NAN);
+  }
   size_t i = 0;
-  bool neg = false;
-  if (hexPrefix(0)) {
+  bool strict = false;
+  if (isHexPrefix(s, 0)) {
     i = 2;
     if (radix == 0) radix = 16;
-    if (radix == 16 && i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  } else {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-    size_t signAt = i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    if (radix == 0 && i > signAt && hexPrefix(i)) return Value(NAN);
-    bool octal = signAt == 0 && i + 1 < s.size() && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos;
-    if (radix == 0) radix = octal ? 8 : 10;
+  } else if (!s.empty() && isSign(s[0]) && isHexPrefix(s, 1)) {
+    i = 1;
+    strict = true;
   }
-  if (radix < 2 || radix > 36) return Value(NAN);
+  if (radix == 0) radix = looksOctal(s) ? 8 : 10;
+  while (i < s.size() && isBlank(s[i])) ++i;
+  bool neg = false;
+  if (!strict && i < s.size() && isSign(s[i])) neg = s[i++] == '-';
   double v = 0;
   bool any = false;
   for (; i < s.size(); ++i) {
     int c = std::tolower(static_cast<unsigned char>(s[i]));
     int d = std::isdigit(c) ? c - '0' : (c >= 'a' && c <= 'z') ? c - 'a' + 10 : 99;
-    if (d >= radix) break;
+    if (d >= radix) {
+      if (strict) return Value(NAN);
+      break;
+    }
     v = v * radix + d;
     any = true;
   }
@@ -198,15 +217,36 @@ Value escapeFn(Machine& m, Object*, const Value&, Args& a) {
   return Value(out);
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = char(std::tolower(static_cast<unsigned char>(c)));
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// "+" is a space. A broken escape is dropped, not copied: "%" and a non-hex character go,
+// as do "%", a hex digit and a non-hex character; after "%h+" the player also drops the
+// character that follows.
 Value unescapeFn(Machine& m, Object*, const Value&, Args& a) {
-  std::string s = m.toString(arg(a, 0)), out;
+  if (a.empty()) return Value();
+  std::string s = m.toString(a[0]), out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else if (s[i] != '%' || i + 2 < s.size()) {  // a '%' cut short by the end is dropped
+    if (s[i] == '+') {
+      out += ' ';
+      continue;
+    }
+    if (s[i] != '%') {
       out += s[i];
+      continue;
+    }
+    int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
+    int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
+    if (hi < 0) {
+      ++i;
+    } else if (lo < 0) {
+      i += i + 2 < s.size() && s[i + 2] == '+' ? 3 : 2;
+    } else {
+      out += char(hi * 16 + lo);
+      i += 2;
     }
   }
   return Value(out);

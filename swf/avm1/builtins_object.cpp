@@ -200,6 +200,8 @@ void installBuiltins(Machine& m) {
   installButton(m);
   installSelection(m);
   installClipInput(m);
+  installClipBlendMode(m);
+  installTabIndex(m);
   installKeyInput(m);
   installDate(m);
   installSound(m);

@@ -55,9 +55,14 @@ Value setAlign(Machine& m, Object* self, const Value&, Args& a) {
 }
 
 Value getDisplayState(Machine&, Object* self, const Value&, Args&) { return Value(state(self).displayState); }
+// A change tells Stage's listeners through onFullScreen(whether full), before the setter
+// returns.
 Value setDisplayState(Machine& m, Object* self, const Value&, Args& a) {
   std::string s = canonical(m.toString(arg(a, 0)), {"normal", "fullScreen"});
-  if (!s.empty()) state(self).displayState = s;
+  if (s.empty() || s == state(self).displayState) return Value();
+  state(self).displayState = s;
+  if (self && self->data)
+    m.callMethod(Value(self->data), "broadcastMessage", {Value("onFullScreen"), Value(s == "fullScreen")});
   return Value();
 }
 
@@ -79,9 +84,12 @@ struct StageAccessor {
 };
 
 const StageAccessor kStageAccessors[] = {
-    {"scaleMode", getScaleMode, setScaleMode}, {"align", getAlign, setAlign},
-    {"width", getWidth, readOnly},             {"height", getHeight, readOnly},
-    {"showMenu", getShowMenu, setShowMenu},    {"displayState", getDisplayState, setDisplayState},
+    {"scaleMode", getScaleMode, setScaleMode},
+    {"align", getAlign, setAlign},
+    {"width", getWidth, readOnly},
+    {"height", getHeight, readOnly},
+    {"showMenu", getShowMenu, setShowMenu},
+    {"displayState", getDisplayState, setDisplayState},
 };
 
 }  // namespace

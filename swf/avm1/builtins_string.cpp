@@ -91,7 +91,12 @@ Value stringConstruct(Machine& m, Object*, const Value&, Args& a) {
   return Value(o);
 }
 
-Value toStringM(Machine& m, Object*, const Value& t, Args&) { return Value(self(m, t)); }
+// An object that wraps no string has no string value here (undefined): asking its own
+// toString again would never end.
+Value toStringM(Machine& m, Object*, const Value& t, Args&) {
+  if (t.isObject() && t.o->kind != Kind::String) return Value();
+  return Value(self(m, t));
+}
 
 Value charAt(Machine& m, Object*, const Value& t, Args& a) {
   Chars s = decode(self(m, t));
@@ -113,29 +118,34 @@ Value concatS(Machine& m, Object*, const Value& t, Args& a) {
   return Value(s);
 }
 
+// The searching and cutting methods answer undefined when called with no argument at all,
+// and wrap their indices to 32 bits as the player's integer conversion does.
 Value indexOf(Machine& m, Object*, const Value& t, Args& a) {
+  if (a.empty()) return Value();
   Chars s = decode(self(m, t)), n = decode(m.toString(arg(a, 0)));
   double from = a.size() > 1 ? toInt32(m.toNumber(a[1])) : 0;
   if (from < 0) from = 0;
-  if (from > double(s.size())) return Value(n.empty() ? double(s.size()) : -1.0);
+  if (from > double(s.size())) return Value(-1.0);
   size_t p = s.find(n, size_t(from));
   return Value(p == Chars::npos ? -1.0 : double(p));
 }
 
 Value lastIndexOf(Machine& m, Object*, const Value& t, Args& a) {
+  if (a.empty()) return Value();
   Chars s = decode(self(m, t)), n = decode(m.toString(arg(a, 0)));
-  double from = a.size() > 1 ? toInteger(m.toNumber(a[1])) : double(s.size());
+  double from = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : double(s.size());
   if (from < 0) return Value(-1.0);
   size_t p = s.rfind(n, size_t(std::min(from, double(s.size()))));
   return Value(p == Chars::npos ? -1.0 : double(p));
 }
 
 Value sliceS(Machine& m, Object*, const Value& t, Args& a) {
+  if (a.empty()) return Value();
   Chars s = decode(self(m, t));
   double len = double(s.size());
   auto idx = [&](const Value& v, double fb) {
     if (v.isUndefined()) return fb;
-    double d = toInteger(m.toNumber(v));
+    double d = toInt32(m.toNumber(v));
     if (d < 0) d += len;
     return std::max(0.0, std::min(len, d));
   };
@@ -145,11 +155,12 @@ Value sliceS(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value substring(Machine& m, Object*, const Value& t, Args& a) {
+  if (a.empty()) return Value();
   Chars s = decode(self(m, t));
   double len = double(s.size());
   auto idx = [&](const Value& v, double fb) {
     if (v.isUndefined()) return fb;
-    double d = toInteger(m.toNumber(v));
+    double d = toInt32(m.toNumber(v));
     return std::max(0.0, std::min(len, d));
   };
   double b = idx(arg(a, 0), 0), e = idx(arg(a, 1), len);
@@ -158,12 +169,13 @@ Value substring(Machine& m, Object*, const Value& t, Args& a) {
 }
 
 Value substr(Machine& m, Object*, const Value& t, Args& a) {
+  if (a.empty()) return Value();
   Chars s = decode(self(m, t));
   double len = double(s.size());
-  double b = toInteger(m.toNumber(arg(a, 0)));
+  double b = toInt32(m.toNumber(arg(a, 0)));
   if (b < 0) b = std::max(0.0, b + len);
   b = std::min(b, len);
-  double n = a.size() > 1 && !a[1].isUndefined() ? toInteger(m.toNumber(a[1])) : len - b;
+  double n = a.size() > 1 && !a[1].isUndefined() ? toInt32(m.toNumber(a[1])) : len - b;
   // A negative count counts back from the whole string's length, and the player answers
   // nothing when that reaches its end.
   if (n < 0) {
@@ -192,6 +204,10 @@ Value split(Machine& m, Object*, const Value& t, Args& a) {
       if (double(out->elems.size()) >= limit) break;
       out->elems.push_back(Value(encode(Chars(1, c))));
     }
+    return Value(out);
+  }
+  if (s.empty()) {  // whatever the limit, an empty string splits into itself
+    out->elems.push_back(Value(s));
     return Value(out);
   }
   size_t i = 0;
@@ -257,13 +273,20 @@ Value fromCharCode(Machine& m, Object*, const Value&, Args& a) {
 
 size_t stringLength(const std::string& s) { return decode(s).size(); }
 
+std::string substringOfUnits(const std::string& s, size_t start, size_t count) {
+  Chars units = decode(s);
+  if (start >= units.size()) return {};
+  return encode(units.substr(start, count));
+}
+
 uint32_t firstCharCode(const std::string& s) {
   Chars c = decode(s);
   return c.empty() ? 0 : c[0];
 }
 
 void installString(Machine& m) {
-  m.stringProto = m.makeObject(Kind::Plain, m.objectProto);
+  m.stringProto = m.makeObject(Kind::String, m.objectProto);  // itself a string: ""
+  m.stringProto->primitive = Value(std::string());
   Object* ctor = defineClass(m, "String", stringCall, stringConstruct, m.stringProto);
   method(m, ctor, "fromCharCode", fromCharCode);
   method(m, m.stringProto, "toString", toStringM);

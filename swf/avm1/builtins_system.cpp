@@ -33,8 +33,8 @@ void installCapabilities(Machine& m, Object* caps) {
     const char* name;
     double value;
   };
-  for (Number n : {Number{"screenResolutionX", 1536}, {"screenResolutionY", 864}, {"screenDPI", 72},
-                   {"pixelAspectRatio", 1}})
+  for (Number n :
+       {Number{"screenResolutionX", 1536}, {"screenResolutionY", 864}, {"screenDPI", 72}, {"pixelAspectRatio", 1}})
     m.defineOwn(caps, n.name, Value(n.value), DontEnum);
   struct Flag {
     const char* name;

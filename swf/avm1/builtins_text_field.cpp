@@ -123,7 +123,10 @@ const FieldProperty kProperties[] = {
      [](Ctx& c, const Value& v) { c.f.backgroundColor = toColor(c.m, v); }},
     {"textColor", [](Ctx& c) { return Value(colorOf(c.f.defaultFormat().color)); }, setTextColor},
     {"tabIndex", [](Ctx& c) { return extra(c, "tabIndex"); },
-     [](Ctx& c, const Value& v) { setExtra(c, "tabIndex", v); }},
+     // Kept as an unsigned 32-bit integer (-4 is 4294967292); undefined and null unset it.
+     [](Ctx& c, const Value& v) {
+       setExtra(c, "tabIndex", v.isNullish() ? Value() : Value(double(toUint32(c.m.toNumber(v)))));
+     }},
     {"autoSize", getAutoSize, setAutoSize},
     {"text",
      [](Ctx& c) {
@@ -192,10 +195,12 @@ const FieldProperty kProperties[] = {
     {"textHeight", [](Ctx& c) { return Value(std::floor(c.f.layout(fontsOf(c.m)).textHeight / 20)); }, nullptr},
     {"restrict", [](Ctx& c) { return c.f.restrict() ? Value(*c.f.restrict()) : Value::null(); },
      [](Ctx& c, const Value& v) {
-       if (v.isNullish())
+       std::string r = v.isNullish() ? std::string() : c.m.toString(v);
+       // An empty list is no restriction, as null is.
+       if (r.empty())
          c.f.setRestrict(std::nullopt);
        else
-         c.f.setRestrict(c.m.toString(v));
+         c.f.setRestrict(r);
      }},
     {"condenseWhite", [](Ctx& c) { return Value(c.f.condenseWhite); },
      [](Ctx& c, const Value& v) { c.f.condenseWhite = c.m.toBoolean(v); }},

@@ -28,7 +28,7 @@ double toRoundedInt(double n) {
 }
 
 // Distance: an indent or leading, kept as Int from SWF 8 and as Margin before.
-enum class Coerce : uint8_t { String, Int, Margin, Distance, Color, Boolean, Align, TabStops, Number, Display };
+enum class Coerce : uint8_t { String, Font, Int, Margin, Distance, Color, Boolean, Align, TabStops, Number, Display };
 
 struct FormatProperty {
   const char* name;
@@ -37,7 +37,7 @@ struct FormatProperty {
 
 // In the order the constructor takes its arguments, then the rest.
 const FormatProperty kFormatProperties[] = {
-    {"font", Coerce::String},        {"size", Coerce::Int},
+    {"font", Coerce::Font},          {"size", Coerce::Int},
     {"color", Coerce::Color},        {"bold", Coerce::Boolean},
     {"italic", Coerce::Boolean},     {"underline", Coerce::Boolean},
     {"url", Coerce::String},         {"target", Coerce::String},
@@ -67,6 +67,17 @@ double toTruncatedInt(double n) {
   return std::fabs(r) < 2147483648.0 ? r : double(kIntMin);
 }
 
+// The player keeps a font name's first 64 characters.
+std::string fontName(const std::string& s) {
+  constexpr size_t kMaxFontName = 64;
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars++ == kMaxFontName) return s.substr(0, i);
+  }
+  return s;
+}
+
 // The value a setter keeps (or the constructor, `byConstructor`); `old` is kept when the
 // new one is refused.
 Value coerce(Machine& m, Coerce c, const Value& v, const Value& old, bool byConstructor = false) {
@@ -75,13 +86,16 @@ Value coerce(Machine& m, Coerce c, const Value& v, const Value& old, bool byCons
     return Value(toTruncatedInt(m.toNumber(v)));
   // Before SWF 8 the setters cut toward zero and keep every distance at zero or above.
   if (m.version() < 8 && (c == Coerce::Int || c == Coerce::Margin || c == Coerce::Distance)) {
-    double n = toTruncatedInt(m.toNumber(v));
+    double x = m.toNumber(v);
+    double n = std::isnan(x) ? 0 : toTruncatedInt(x);  // no number is 0 there
     return Value(c == Coerce::Int ? n : std::max(0.0, n));
   }
   if (c == Coerce::Distance) c = Coerce::Int;
   switch (c) {
     case Coerce::String:
       return Value(m.toString(v));
+    case Coerce::Font:
+      return Value(fontName(m.toString(v)));
     case Coerce::Int:
     case Coerce::Distance:
       return Value(toRoundedInt(m.toNumber(v)));

@@ -55,9 +55,10 @@ double index(Machine& m, const Value& v) {
   return std::isnan(n) ? 0 : n;
 }
 
-Value getCount(Machine&, Object*, const Value& t, Args&) {
+// The player's methods answer only to their own numbers of arguments (undefined else).
+Value getCount(Machine&, Object*, const Value& t, Args& a) {
   std::u32string all;
-  return contentOf(t, all) ? Value(double(withoutBreaks(all).size())) : Value();
+  return a.empty() && contentOf(t, all) ? Value(double(withoutBreaks(all).size())) : Value();
 }
 
 Value getText(Machine& m, Object*, const Value& t, Args& a) {
@@ -99,16 +100,20 @@ Value findText(Machine& m, Object*, const Value& t, Args& a) {
   return Value(-1.0);
 }
 
-Value falseValue(Machine&, Object*, const Value&, Args&) { return Value(false); }
-Value emptyText(Machine&, Object*, const Value&, Args&) { return Value(""); }
+Value getSelected(Machine&, Object*, const Value&, Args& a) { return a.size() == 2 ? Value(false) : Value(); }
+Value getSelectedText(Machine&, Object*, const Value&, Args& a) { return a.size() < 2 ? Value("") : Value(); }
 Value nothing(Machine&, Object*, const Value&, Args&) { return Value(); }
-Value noPosition(Machine&, Object*, const Value&, Args&) { return Value(-1.0); }
+Value hitTestTextNearPos(Machine&, Object*, const Value&, Args& a) {
+  return a.size() == 2 || a.size() == 3 ? Value(-1.0) : Value();
+}
 
 Value construct(Machine& m, Object*, const Value&, Args& a) {
   Value ctor = m.getOf(m.global(), "TextSnapshot");
   Value proto = ctor.isObject() ? m.getOf(ctor.o, "prototype") : Value();
   Object* o = m.newObject(proto.isObject() ? proto.o : nullptr);
-  if (Timeline* t = m.timelineOf(arg(a, 0))) o->primitive = Value(text::toUtf8(staticCharacters(m, t)));
+  // Made of one clip only: with more arguments the snapshot has no text.
+  if (Timeline* t = a.size() == 1 ? m.timelineOf(a[0]) : nullptr)
+    o->primitive = Value(text::toUtf8(staticCharacters(m, t)));
   return Value(o);
 }
 
@@ -126,10 +131,10 @@ void installTextSnapshot(Machine& m) {
   // Added so that enumeration (newest first) lists them as Flash Player does.
   for (auto [name, fn] : {std::pair<const char*, NativeFn>{"getCount", getCount},
                           {"setSelected", nothing},
-                          {"getSelected", falseValue},
+                          {"getSelected", getSelected},
                           {"getText", getText},
-                          {"getSelectedText", emptyText},
-                          {"hitTestTextNearPos", noPosition},
+                          {"getSelectedText", getSelectedText},
+                          {"hitTestTextNearPos", hitTestTextNearPos},
                           {"findText", findText},
                           {"setSelectColor", nothing},
                           {"getTextRunInfo", nothing}}) {

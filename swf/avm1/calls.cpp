@@ -1,6 +1,7 @@
 // Function calls and action lists: activations for bytecode functions (DefineFunction and
 // DefineFunction2 with their register preloads), natives, and the recursion limit.
 #include <algorithm>
+#include <array>
 
 #include "swf/avm1/machine.h"
 #include "swf/movie/loaded_movies.h"
@@ -92,7 +93,8 @@ Value Machine::call(const Value& fnv, const Value& thisv, Args args, Object* hol
   Object* locals = makeObject(Kind::Plain, nullptr);
   act.locals = locals;
   act.scope.push_back(locals);
-  act.registers.assign(std::max<size_t>(4, size_t(code.registerCount) + 1), Value());
+  act.ownRegisters = code.isFunction2 ? code.registerCount : 4;
+  act.registers.assign(act.ownRegisters, Value());
   Object* argsObj = nullptr;
   bool wantArgs = !code.isFunction2 || !(code.flags & SuppressArguments);
   if (wantArgs) {
@@ -166,8 +168,13 @@ Completion Machine::runActions(const uint8_t* data, size_t size, Timeline* clip)
   act.originalTarget = target;
   act.thisv = Value(target);
   act.constants = &act.ownConstants;
-  act.registers.assign(4, Value());
+  // Each action list starts with its own empty global registers; one run inside another
+  // (a goto's frame actions) leaves the outer one's as they were.
+  act.ownRegisters = 0;
+  std::array<Value, 4> outerRegisters;
+  std::swap_ranges(std::begin(globalRegisters), std::end(globalRegisters), outerRegisters.begin());
   Completion c = execute(act, 0, size);
+  std::swap_ranges(std::begin(globalRegisters), std::end(globalRegisters), outerRegisters.begin());
   if (c.flow == Flow::Throw || hasPendingThrow) {
     Value v = c.flow == Flow::Throw ? c.value : pendingThrow;
     hasPendingThrow = false;

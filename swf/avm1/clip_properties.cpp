@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "swf/avm1/clip_scale_rotation.h"
 #include "swf/avm1/convert.h"
 #include "swf/avm1/machine.h"
 #include "swf/avm1/text_fields.h"
@@ -34,8 +35,6 @@ Timeline* childNamed(Machine& m, Timeline* t, const std::string& name) {
 
 constexpr double kPi = 3.141592653589793;
 
-double scaleOf(float a, float b) { return std::sqrt(double(a) * a + double(b) * b) * 100; }
-
 double roundTo(double v, double step) { return std::round(v / step) * step; }
 
 // The clip's box in its parent's space (the root's in the stage's), in twips.
@@ -58,7 +57,8 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
   if (!t) return false;
   int idx = propertyIndex(name);
   if (idx < 0) {
-    std::string k = propertyKey(name, 0);
+    // _parent, _root and _levelN keep their case from SWF 7, like any variable.
+    std::string k = m.key(name);
     if (k == "_parent") {
       out = t->parent ? Value(m.clipObject(t->parent)) : Value();
       return true;
@@ -92,10 +92,10 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
       out = Value(double(mx.ty) / 20);
       break;
     case 2:
-      out = Value(scaleOf(mx.a, mx.b));
+      out = Value(scaleRotation(clip, mx).xscale);
       break;
     case 3:
-      out = Value(scaleOf(mx.c, mx.d));
+      out = Value(scaleRotation(clip, mx).yscale);
       break;
     case 4:
       out = Value(double(t->current() + 1));
@@ -114,11 +114,9 @@ bool clipGet(Machine& m, Object* clip, const std::string& name, Value& out) {
     case 9:
       out = Value(boxSize(parentBox(m, *t), idx == 8));
       break;
-    case 10: {
-      double r = std::atan2(double(mx.b), double(mx.a)) * 180 / kPi;
-      out = Value(r);
+    case 10:
+      out = Value(scaleRotation(clip, mx).rotation);
       break;
-    }
     case 11:
       out = Value(m.targetPath(t, true));
       break;
@@ -191,24 +189,9 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
     case 2:
     case 3: {
       if (!finite) break;
-      bool x = idx == 2;
-      double cur = x ? scaleOf(mx.a, mx.b) : scaleOf(mx.c, mx.d);
-      double f = cur == 0 ? 0 : n / cur;
-      if (x) {
-        if (cur == 0)
-          mx.a = float(n / 100);
-        else {
-          mx.a = float(mx.a * f);
-          mx.b = float(mx.b * f);
-        }
-      } else {
-        if (cur == 0)
-          mx.d = float(n / 100);
-        else {
-          mx.c = float(mx.c * f);
-          mx.d = float(mx.d * f);
-        }
-      }
+      ScaleRotation& s = scaleRotation(clip, mx);
+      (idx == 2 ? s.xscale : s.yscale) = n;
+      applyScaleRotation(s, mx);
       break;
     }
     case 8:
@@ -238,12 +221,13 @@ bool clipSet(Machine& m, Object* clip, const std::string& name, const Value& v) 
     }
     case 10: {
       if (!finite) break;
-      double sx = scaleOf(mx.a, mx.b) / 100, sy = scaleOf(mx.c, mx.d) / 100;
-      double r = std::fmod(n, 360) * kPi / 180;
-      mx.a = float(sx * std::cos(r));
-      mx.b = float(sx * std::sin(r));
-      mx.c = float(-sy * std::sin(r));
-      mx.d = float(sy * std::cos(r));
+      // The y axis keeps its skew from the x axis.
+      ScaleRotation& s = scaleRotation(clip, mx);
+      s.rotation = normalizedDegrees(n);
+      double turn = s.rotation * kPi / 180 - s.rotX;
+      s.rotX += turn;
+      s.rotY += turn;
+      applyScaleRotation(s, mx);
       break;
     }
     case 13:
@@ -266,7 +250,7 @@ bool clipHasOwn(Machine& m, Object* clip, const std::string& name) {
   Timeline* t = m.timelineOf(Value(clip));
   if (!t) return false;
   if (propertyIndex(name) >= 0) return true;
-  std::string k = propertyKey(name, 0);
+  std::string k = m.key(name);
   if (k == "_parent" || k == "_root") return true;
   return childNamed(m, t, name) != nullptr || fieldNamed(m, t, name) != nullptr;
 }

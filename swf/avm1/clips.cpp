@@ -232,6 +232,7 @@ void Machine::collectGarbage() {
     for (auto& a : iv.args) markValue(a);
   }
   for (auto& v : extraRoots) markValue(v);
+  for (auto& v : globalRegisters) markValue(v);
   size_t kept = 0;
   for (auto& o : heap_) {
     if (o->marked) {

@@ -80,8 +80,8 @@ namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace
 
-// Leading whitespace is skipped, trailing is not; from SWF 6, "0x" is hexadecimal (wrapping
-// to 32 bits) and a leading 0 followed by octal digits is octal.
+// Leading whitespace is skipped, trailing is not; from SWF 6, "0x" is hexadecimal and a
+// leading 0 followed by octal digits is octal, both wrapping to 32 bits.
 double stringToNumber(const std::string& str, int version) {
   if (version < 5) {
     // SWF 4 reads the number the string starts with, and 0 when there is none.
@@ -117,10 +117,12 @@ double stringToNumber(const std::string& str, int version) {
       double r = double(int32_t(v));
       return neg ? -r : r;
     }
+    // Octal as hexadecimal, wrapping to 32 bits; only with no blank before it (" 010" is 10).
     if (!leadingSpace && s.size() > i + 1 && s[i] == '0' && s.find_first_not_of("01234567", i) == std::string::npos) {
-      double v = 0;
-      for (size_t k = i; k < s.size(); ++k) v = v * 8 + (s[k] - '0');
-      return neg ? -v : v;
+      uint32_t v = 0;
+      for (size_t k = i; k < s.size(); ++k) v = v * 8 + uint32_t(s[k] - '0');
+      double r = double(int32_t(v));
+      return neg ? -r : r;
     }
   }
   // Only digits, one point, an exponent and a leading sign.

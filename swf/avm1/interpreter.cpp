@@ -37,12 +37,13 @@ struct Interpreter {
   Activation& a;
   std::vector<Object*> withObjects = {};  // the `with` blocks running, innermost last
 
+  bool inWith(Object* o) const { return std::find(withObjects.begin(), withObjects.end(), o) != withObjects.end(); }
+
   // A function called by name from inside `with` runs on the with object that holds it.
   Value callThis(const std::string& name) {
     for (size_t i = a.scope.size(); i-- > 0;) {
       if (!m.hasProperty(a.scope[i], name)) continue;
-      if (std::find(withObjects.begin(), withObjects.end(), a.scope[i]) != withObjects.end())
-        return Value(a.scope[i]);
+      if (inWith(a.scope[i])) return Value(a.scope[i]);
       break;
     }
     return a.target ? Value(a.target) : Value();
@@ -53,8 +54,7 @@ struct Interpreter {
   Object* scopeForSet() {
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      if (s->kind == Kind::Clip && !isWith) return s;
+      if (s->kind == Kind::Clip && !inWith(s)) return s;
     }
     return a.target ? a.target : m.global();
   }
@@ -96,9 +96,12 @@ struct Interpreter {
     }
     for (size_t i = a.scope.size(); i-- > 1;) {
       Object* s = a.scope[i];
-      // A `with` object takes only its own members: neither inherited ones nor child clips.
-      bool isWith = std::find(withObjects.begin(), withObjects.end(), s) != withObjects.end();
-      if (isWith ? m.findOwn(s, name) != nullptr : m.hasProperty(s, name)) {
+      // A `with` object takes only its own members (a clip's properties too): neither
+      // inherited ones nor child clips.
+      bool holds = inWith(s)
+                       ? m.findOwn(s, name) || (s->kind == Kind::Clip && m.hasOwn(s, name) && !clipHasChild(m, s, name))
+                       : m.hasProperty(s, name);
+      if (holds) {
         m.set(s, name, v);
         return;
       }
@@ -110,7 +113,9 @@ struct Interpreter {
   // ("o.t", "o:t").
   Timeline* targetTimeline(const std::string& path, Timeline* base) {
     if (Timeline* t = m.resolveTarget(path, base)) return t;
-    if (path.find('/') != std::string::npos || path.compare(0, 2, "..") == 0) return nullptr;
+    if (path.find_first_of(".:") == std::string::npos || path.find('/') != std::string::npos ||
+        path.compare(0, 2, "..") == 0)
+      return nullptr;
     std::string dotted = path;
     std::replace(dotted.begin(), dotted.end(), ':', '.');
     bool found = false;
@@ -127,7 +132,8 @@ struct Interpreter {
       bool found = false;
       Value target = m.resolvePath(name.substr(0, cut), a, &found);
       // The player's debugger notes a string met as the member's owner.
-      if (target.isString()) m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+      if (target.isString())
+        m.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
       return target.isObject() && m.deleteProperty(target.o, name.substr(cut + 1));
     }
     for (size_t i = a.scope.size(); i-- > 0;)
@@ -217,7 +223,8 @@ struct Interpreter {
     return false;
   }
 
-  Value boolResult(bool b) { return a.version < 5 ? Value(b ? 1.0 : 0.0) : Value(b); }
+  // SWF 4's comparisons push booleans too; SWF 4 actions print them as 1 and 0 (toString).
+  Value boolResult(bool b) { return Value(b); }
 
   // A count beyond the stack takes what the stack has.
   Args popArgs() {
@@ -324,7 +331,8 @@ struct Interpreter {
           break;
         case 4: {
           uint8_t reg = pr.u8();
-          avm1::push(a, reg < a.registers.size() ? a.registers[reg] : Value());
+          Value* v = registerAt(reg);
+          avm1::push(a, v ? *v : Value());
           break;
         }
         case 5:
@@ -364,10 +372,18 @@ struct Interpreter {
     if (obj.isNullish()) return Value();
     Object* from = obj.isObject() ? obj.o : nullptr;
     if (!from) {
+      // A script's method sees a fresh wrapper object as `this`; the player's own see the
+      // primitive.
       Value fn = m.get(obj, name);
-      return m.call(fn, obj, std::move(args));
+      bool scripted = fn.isObject() && fn.o->isFunction() && !fn.o->native;
+      return m.call(fn, scripted ? Value(m.toObject(obj)) : obj, std::move(args));
     }
     return m.callFound(obj, from, name, std::move(args));
+  }
+
+  Value* registerAt(uint8_t n) {
+    if (n < a.ownRegisters) return n < a.registers.size() ? &a.registers[n] : nullptr;
+    return n < 4 ? &m.globalRegisters[n] : nullptr;
   }
 
   Completion run(size_t start, size_t end);
@@ -389,10 +405,13 @@ Completion Interpreter::runTry(const ActionRecord& r, size_t& next, size_t end) 
   size_t tryStart = r.next, catchStart = std::min(end, tryStart + trySize);
   size_t finallyStart = std::min(end, catchStart + catchSize), finallyEnd = std::min(end, finallyStart + finallySize);
   next = finallyEnd;
+  size_t height = a.stack.size();
   Completion c = run(tryStart, catchStart);
   if (c.flow == Flow::Throw && (flags & 1)) {
+    // What the try block pushed is gone when the catch block starts.
+    if (a.stack.size() > height) a.stack.resize(height);
     if (inReg) {
-      if (catchReg < a.registers.size()) a.registers[catchReg] = c.value;
+      if (Value* v = registerAt(catchReg)) *v = c.value;
     } else if (a.locals && a.isFunction) {
       m.set(a.locals, catchName, c.value);
     } else {
@@ -578,12 +597,23 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x35: {
         double count = m.toNumber(pop(a)), index = m.toNumber(pop(a));
         std::string s = m.toString(pop(a));
+        // From SWF 6 (and always for the multibyte action) indices count UTF-16 units; from
+        // SWF 6 the numbers are wrapped to 32 bits first. Before it the plain action counts bytes.
+        bool units = r.code == 0x35 || a.version >= 6;
+        if (a.version >= 6) {
+          index = toInt32(index);
+          count = toInt32(count);
+        }
+        size_t size = units ? stringLength(s) : s.size();
         // Clamped before converting: a number beyond the string (or any long) means "to
         // the end", and converting it as it is would be undefined.
-        double limit = double(s.size()) + 1;
+        double limit = double(size) + 1;
         long i = std::isnan(index) ? 0 : long(std::clamp(index, 1.0, limit + 1)) - 1;
-        long c = std::isnan(count) || count < 0 ? long(s.size()) : long(std::min(count, limit));
-        avm1::push(a, size_t(i) >= s.size() ? Value("") : Value(s.substr(size_t(i), size_t(c))));
+        long c = std::isnan(count) || count < 0 ? long(size) : long(std::min(count, limit));
+        if (size_t(i) >= size)
+          avm1::push(a, Value(""));
+        else
+          avm1::push(a, Value(units ? substringOfUnits(s, size_t(i), size_t(c)) : s.substr(size_t(i), size_t(c))));
         break;
       }
       case 0x17:
@@ -690,15 +720,17 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x32:
       case 0x36: {
         std::string s = m.toString(pop(a));
-        double code = a.version >= 6 ? double(firstCharCode(s))
-                      : s.empty()    ? 0.0
-                                     : double(static_cast<unsigned char>(s[0]));
+        // A character past U+FFFF answers U+FFFD, not its first surrogate.
+        uint32_t first = firstCharCode(s);
+        if (first >= 0xD800 && first < 0xE000) first = 0xFFFD;
+        double code = a.version >= 6 ? double(first) : s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0]));
         avm1::push(a, Value(code));
         break;
       }
       case 0x33:
       case 0x37: {
         uint32_t c = toUint32(m.toNumber(pop(a))) & 0xFFFF;
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate is no character
         std::string s;
         if (c < 0x80 || (a.version < 6 && c < 0x100))
           s = std::string(1, char(c));
@@ -756,7 +788,7 @@ Completion Interpreter::run(size_t start, size_t end) {
       case 0x87: {
         PayloadReader pr{r.payload, r.length};
         uint8_t reg = pr.u8();
-        if (reg < a.registers.size()) a.registers[reg] = a.stack.empty() ? Value() : a.stack.back();
+        if (Value* v = registerAt(reg)) *v = a.stack.empty() ? Value() : a.stack.back();
         break;
       }
       case 0x99: {
@@ -815,8 +847,9 @@ Completion Interpreter::run(size_t start, size_t end) {
         if (fn.isObject() && fn.o->kind == Kind::Super)
           avm1::push(a, callMethodAction(fn, Value(), std::move(args)));
         else
-          avm1::push(a, m.call(fn, nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
-                                                                          : callThis(m.toString(nameV)),
+          avm1::push(a, m.call(fn,
+                               nameV.isObject() || withObjects.empty() ? (a.target ? Value(a.target) : Value())
+                                                                       : callThis(m.toString(nameV)),
                                std::move(args)));
         break;
       }

@@ -168,6 +168,15 @@ Value Machine::get(const Value& on, const std::string& name) {
   if (on.isString() && key(name) == "length") return Value(double(stringLength(on.s)));
   Object* proto = on.isString() ? stringProto : on.isNumber() ? numberProto : booleanProto;
   if (!proto) return Value();
+  if (on.isString() && version_ >= 6) {
+    // A movie's own _global.String makes the object a string's members are read from.
+    Value ctor = getOf(global_, "String");
+    Property* original = findOwn(stringProto, "constructor");
+    if (ctor.isObject() && ctor.o->isFunction() && original && original->value.o != ctor.o) {
+      Value wrapper = construct(ctor, {on});
+      if (wrapper.isObject()) return getOf(wrapper.o, name);
+    }
+  }
   // A primitive's methods see the primitive itself as `this`: look up on the prototype.
   Value v = getOf(proto, name);
   return v;
@@ -311,13 +320,13 @@ void Machine::set(Object* o, const std::string& name, const Value& v) {
     p.value = value;
     return;
   }
-  // A setter further up the prototype chain applies to this object, even one hidden from
-  // this version.
+  // A setter further up the prototype chain applies to this object.
   for (Object* q = o->proto; q; q = q->proto) {
     auto pit = q->props.find(k);
     if (pit == q->props.end()) continue;
     bool hidden = hiddenFor(pit->second.flags, versionNow(*this));
-    if (pit->second.setter && !(hidden && (pit->second.flags & 0x1000))) {
+    // Hidden from SWF 6, or from SWF 7 down, a setter still runs; hidden otherwise, not.
+    if (pit->second.setter && !(hidden && !(pit->second.flags & 0x500))) {
       call(Value(pit->second.setter), Value(o), {value}, q);
       return;
     }
@@ -408,6 +417,8 @@ std::string Machine::toString(const Value& v) {
     case Type::Null:
       return "null";
     case Type::Boolean:
+      // SWF 4 actions print 1 and 0 (a function, even in a SWF 4 movie, runs as SWF 5).
+      if ((running ? running->version : version_) < 5) return v.b ? "1" : "0";
       return v.b ? "true" : "false";
     case Type::Number:
       return numberToString(v.n);
@@ -585,6 +596,9 @@ void Machine::spritePlaced(Timeline& sprite) {
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});
   pendingLoad_.push_back(sprite.ref);
   executionList_.push_front(sprite.ref);
+  // A movie may hear every clip made through MovieClip.prototype.onConstruct.
+  if (clipProto && lookup(clipProto, "onConstruct").isObject())
+    callMethod(Value(clipObject(&sprite)), "onConstruct", {});
 }
 
 void Machine::spriteRemoving(Timeline& sprite) {

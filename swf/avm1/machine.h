@@ -59,7 +59,11 @@ struct Activation {
   Object* target = nullptr;    // the clip that timeline actions address
   Object* originalTarget = nullptr;
   Value thisv;
+  // Register n is the activation's own when n < ownRegisters, else one of the machine's four
+  // global registers: timeline actions have none of their own, and a DefineFunction2 body
+  // reaches past its register count into the global ones.
   std::vector<Value> registers;
+  size_t ownRegisters = 4;
   std::vector<std::string>* constants = nullptr;
   std::vector<std::string> ownConstants;
   Object* callee = nullptr;
@@ -139,6 +143,7 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   display::ObjectRef focus;
   bool focusHighlight = false;  // until the mouse moves or presses
   bool focusRect = true;        // _focusrect of the root
+  Value globalRegisters[4];     // see Activation::ownRegisters
   bool showsFocusHighlight();
   // Where a clip keeps its own _focusrect (a hidden property of its script object).
   static constexpr const char* kOwnFocusRect = "$focusrect";

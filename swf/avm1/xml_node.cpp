@@ -217,6 +217,8 @@ bool insertXmlChild(Machine& m, XmlNode* parent, XmlNode* child, XmlNode* before
   for (XmlNode* a = parent; a; a = a->parent)
     if (a == child) return false;
   if (before && before->parent != parent) return false;
+  // The player leaves a node where it is when it already belongs to this parent.
+  if (child->parent == parent) return false;
   removeXmlChild(m, child);
   auto at = parent->children.end();
   if (before)

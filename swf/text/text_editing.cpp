@@ -10,23 +10,37 @@
 
 namespace swf::text {
 
+// A dash with no character before it in the list reaches from the first character up to
+// the one after it ("-b"); a run of dashes, or a dash at the end, names nothing. A range
+// written backwards ("b-a") names only its first character, and a backslash at the end nothing.
 bool TextField::allows(char32_t c) const {
   if (!restrict_) return true;
   std::u32string r = fromUtf8(*restrict_);
   if (r.empty()) return false;
   bool include = true, allowed = r[0] == U'^';
+  auto escaped = [&](size_t& i, char32_t& out) {  // r[i] as itself; false past the end
+    if (r[i] == U'\\' && ++i >= r.size()) return false;
+    out = r[i];
+    return true;
+  };
   for (size_t i = 0; i < r.size(); ++i) {
-    char32_t first = r[i];
-    if (first == U'^') {
+    if (r[i] == U'^') {
       include = !include;
       continue;
     }
-    if (first == U'\\' && i + 1 < r.size()) first = r[++i];
-    char32_t last = first;
-    if (i + 2 < r.size() && r[i + 1] == U'-') {
-      last = r[i + 2];
-      if (last == U'\\' && i + 3 < r.size()) ++i, last = r[i + 2];
-      i += 2;
+    char32_t first = 0, last = 0;
+    if (r[i] == U'-') {
+      if (i + 1 >= r.size() || r[i + 1] == U'-') continue;
+      if (!escaped(++i, last)) break;
+    } else {
+      if (!escaped(i, first)) break;
+      last = first;
+      if (i + 2 < r.size() && r[i + 1] == U'-') {
+        size_t j = i + 2;
+        char32_t end = 0;
+        if (escaped(j, end) && end >= first) last = end;
+        i = j;
+      }
     }
     if (c >= first && c <= last) allowed = include;
   }

@@ -49,6 +49,8 @@ enum class Op : uint8_t {
   Throw = 0x2A,
   CastOp = 0x2B,
   ImplementsOp = 0x2C,
+  CharToAscii = 0x32,
+  AsciiToChar = 0x33,
   GetTime = 0x34,
   Delete = 0x3A,
   Delete2 = 0x3B,

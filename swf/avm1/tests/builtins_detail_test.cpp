@@ -15,8 +15,8 @@ using testing::ActionWriter;
 using testing::callOn;
 using testing::member;
 using testing::Op;
-using testing::PushValue;
 using testing::pushArgs;
+using testing::PushValue;
 using testing::traceOf;
 
 // Leaves fn(args...) of the global `fn` on the stack.
@@ -43,24 +43,30 @@ void traceIt(ActionWriter& a) { a.op(Op::Trace); }
 const Case kCases[] = {
     {"NativeMathByNumber", 8, [](ActionWriter& a) { traceIt(callNative(a, 200, 0, {-3})); }, {"3"}},
     {"NativeParseIntByNumber", 6, [](ActionWriter& a) { traceIt(callNative(a, 100, 2, {"  42s"})); }, {"42"}},
-    {"UnknownNativeIsUndefined", 7,
-     [](ActionWriter& a) { traceIt(callGlobal(a, "ASnative", {12345, 6}).op(Op::TypeOf)); },
+    {"UnknownNativeIsUndefined",
+     7,
+     [](ActionWriter& a) {
+       traceIt(callGlobal(a, "ASnative", {12345, 6}).op(Op::TypeOf));
+     },
      {"undefined"}},
-    {"Swf5NativesAreOneFunction", 5,
+    {"Swf5NativesAreOneFunction",
+     5,
      [](ActionWriter& a) {
        callGlobal(a, "ASnative", {200, 1});
        callGlobal(a, "ASnative", {200, 1});
        traceIt(a.op(Op::Equals2));
      },
      {"true"}},
-    {"Swf6NativesAreFreshCopies", 6,
+    {"Swf6NativesAreFreshCopies",
+     6,
      [](ActionWriter& a) {
        callGlobal(a, "ASnative", {200, 1});
        callGlobal(a, "ASnative", {200, 1});
        traceIt(a.op(Op::Equals2));
      },
      {"false"}},
-    {"SetNativeNamesWithVersionDigits", 5,
+    {"SetNativeNamesWithVersionDigits",
+     5,
      [](ActionWriter& a) {
        a.push("o").push(0).push("Object").op(Op::NewObject).op(Op::SetVariable);
        a.push("abs,6min").push(200).push("o").op(Op::GetVariable).push(3);  // (o, 200, names)
@@ -69,53 +75,64 @@ const Case kCases[] = {
        traceIt(member(a, "o", "min").op(Op::TypeOf));
      },
      {"2", "undefined"}},
-    {"StageAlignKeepsLetterOrder", 6,
+    {"StageAlignKeepsLetterOrder",
+     6,
      [](ActionWriter& a) {
        a.push("Stage").op(Op::GetVariable).push("align").push("b  rxl").op(Op::SetMember);
        traceIt(member(a, "Stage", "align"));
      },
      {"LRB"}},
-    {"StageScaleModeByCanonicalName", 6,
+    {"StageScaleModeByCanonicalName",
+     6,
      [](ActionWriter& a) {
        a.push("Stage").op(Op::GetVariable).push("scaleMode").push("NOSCALE").op(Op::SetMember);
        traceIt(member(a, "Stage", "scaleMode"));
      },
      {"noScale"}},
-    {"ParseIntForms", 8,
+    {"ParseIntForms",
+     8,
      [](ActionWriter& a) {
-       for (const char* s : {"0352", " 0352", "0352 ", "-0x11", "0x-11", " 0x11"}) traceIt(callGlobal(a, "parseInt", {s}));
+       for (const char* s : {"0352", " 0352", "0352 ", "-0x11", "0x-11", " 0x11"})
+         traceIt(callGlobal(a, "parseInt", {s}));
        traceIt(callGlobal(a, "parseInt", {"0x123", 8}));
      },
      {"234", "352", "352", "NaN", "-17", "0", "83"}},
-    {"NumberStrings", 7,
+    {"NumberStrings",
+     7,
      [](ActionWriter& a) {
        for (const char* s : {"2e", "-56e+", " 0x2", " 077", "-56eu"}) traceIt(callGlobal(a, "Number", {s}));
      },
      {"2", "-56", "NaN", "77", "NaN"}},
-    {"PowRoundsFractionalPowersTowardZero", 8,
+    {"PowRoundsFractionalPowersTowardZero",
+     8,
      [](ActionWriter& a) {
        traceIt(callOn(a, "Math", "pow", {2, 0.5}));
        traceIt(callOn(a, "Math", "pow", {2, 10}));
        traceIt(callOn(a, "Math", "pow", {1}));
      },
      {"1.41421356237309", "1024", "NaN"}},
-    {"LargestNumberPrintsBelowItself", 8, [](ActionWriter& a) { traceIt(member(a, "Number", "MAX_VALUE")); },
+    {"LargestNumberPrintsBelowItself",
+     8,
+     [](ActionWriter& a) { traceIt(member(a, "Number", "MAX_VALUE")); },
      {"1.79769313486231e+308"}},
-    {"Swf6DeleteOfANameAloneDeletesTheVariable", 6,
+    {"Swf6DeleteOfANameAloneDeletesTheVariable",
+     6,
      [](ActionWriter& a) {
        a.push("v").push(5).op(Op::SetVariable);
        traceIt(a.push("v").op(Op::Delete));
        traceIt(a.push("v").op(Op::GetVariable).op(Op::TypeOf));
      },
      {"true", "undefined"}},
-    {"Swf7DeleteOfANameAloneDeletesNothing", 7,
+    {"Swf7DeleteOfANameAloneDeletesNothing",
+     7,
      [](ActionWriter& a) {
        a.push("v").push(5).op(Op::SetVariable);
        traceIt(a.push("v").op(Op::Delete));
        traceIt(a.push("v").op(Op::GetVariable));
      },
      {"false", "5"}},
-    {"Delete2FollowsAPath", 7,
+    {"Delete2FollowsAPath",
+     7,
      [](ActionWriter& a) {
        a.push("o").push(0).op(Op::InitObject).op(Op::SetVariable);
        a.push("o").op(Op::GetVariable).push("b").push(5).op(Op::SetMember);
@@ -123,7 +140,8 @@ const Case kCases[] = {
        traceIt(member(a, "o", "b").op(Op::TypeOf));
      },
      {"true", "undefined"}},
-    {"NewOfAMethodMakesAnObjectWithoutPrototype", 8,
+    {"NewOfAMethodMakesAnObjectWithoutPrototype",
+     8,
      [](ActionWriter& a) {
        a.push("o");
        pushArgs(a, {9}).push("Math").op(Op::GetVariable).push("cos").op(Op::NewMethod);

@@ -43,6 +43,7 @@ TEST(Convert, StringsBecomeNumbersByVersion) {
       {"010", 5, 10},    {"1e3", 7, 1000},      {"1e", 7, 1},      {"Infinity", 7, NAN},
       {"-0x10", 7, NAN}, {"0xffffffff", 7, -1}, {"12abc", 7, NAN}, {".5", 7, 0.5},
       {"0x-10", 7, -16}, {" 010", 7, 10},       {"-56e+", 7, -56}, {"1eu", 7, NAN},
+      {"-010", 6, -8},   {"037777777777", 6, -1},
   };
   for (const auto& c : cases) {
     double got = stringToNumber(c.text, c.version);

@@ -27,7 +27,9 @@ TEST(Edit, RestrictLetsInWhatItNames) {
       {"a-z", U'q', true},    {"a-z", U'Q', false},     {"^a-z", U'Q', true}, {"^a-z", U'q', false},
       {"a-z^m", U'm', false}, {"a-z^m", U'n', true},    {"\\^", U'^', true},  {"\\-", U'-', true},
       {"a\\-z", U'b', false}, {"", U'a', false},        {"α-ω", U'δ', true},  {"aB*", U'*', true},
-      {"aB*", U'b', false},   {"\\\\-\\^", U']', true}, {"b-a", U'a', false}, {"a-", U'-', true},
+      {"aB*", U'b', false},   {"\\\\-\\^", U']', true}, {"b-a", U'a', false}, {"a-", U'-', false},
+      {"b-a", U'b', true},    {"-b", U'&', true},       {"--", U'-', false},  {"a-b-A", U'0', true},
+      {"a\\", U'\\', false},
   };
   for (const Case& c : cases) {
     TextField f = fieldWith("");
