@@ -28,16 +28,7 @@ ActionWriter& traceOn(ActionWriter& a, const std::string& handler, const std::st
   return a.defineFunction("", {}, body).op(Op::SetMember);
 }
 
-std::vector<std::string> play(const std::vector<uint8_t>& movie, int ticks) {
-  testing::TraceLog log;
-  HostPorts ports;
-  ports.log = &log;
-  std::string error;
-  auto player = Player::load(movie.data(), movie.size(), &error, ports);
-  if (!player) return {"load failed: " + error};
-  for (int t = 1; t < ticks; ++t) player->tick();
-  return log.lines;
-}
+std::vector<std::string> play(const std::vector<uint8_t>& movie, int ticks) { return testing::traceOfMovie(movie, ticks); }
 
 swfwriter::MovieWriter writer(uint16_t frameCount = 0) {
   swfwriter::Header h;

@@ -35,10 +35,8 @@ inline std::vector<uint8_t> scriptMovie(const std::vector<ActionWriter>& frames,
   return w.finish();
 }
 
-// Plays a movie of one frame per script for `ticks` ticks; the trace lines.
-inline std::vector<std::string> traceOf(const std::vector<ActionWriter>& frames, int version = 8, int ticks = 1,
-                                        HostPorts ports = {}) {
-  std::vector<uint8_t> movie = scriptMovie(frames, version);
+// Plays `movie` for `ticks` ticks; the trace lines.
+inline std::vector<std::string> traceOfMovie(const std::vector<uint8_t>& movie, int ticks, HostPorts ports = {}) {
   TraceLog log;
   ports.log = &log;
   std::string error;
@@ -46,6 +44,12 @@ inline std::vector<std::string> traceOf(const std::vector<ActionWriter>& frames,
   if (!player) return {"load failed: " + error};
   for (int t = 1; t < ticks; ++t) player->tick();
   return log.lines;
+}
+
+// Plays a movie of one frame per script for `ticks` ticks; the trace lines.
+inline std::vector<std::string> traceOf(const std::vector<ActionWriter>& frames, int version = 8, int ticks = 1,
+                                        HostPorts ports = {}) {
+  return traceOfMovie(scriptMovie(frames, version), ticks, ports);
 }
 
 // Pushes the arguments of a call (last first) and their count.

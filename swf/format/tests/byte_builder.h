@@ -45,9 +45,4 @@ enum class Packing { Fws, Cws, Zws };
 Bytes movie(const Bytes& tags, uint8_t version = 10, Packing packing = Packing::Fws,
             uint16_t frameCount = 1);
 
-// LZMA data (as after a ZWS header's properties) holding `plain`, with lc=3 lp=0 pb=2.
-// Coded as literals, except that any run repeating the bytes 1-4 positions back is coded
-// as a match, so both paths of a decoder are exercised.
-Bytes lzmaEncode(const Bytes& plain);
-
 }  // namespace swf::test

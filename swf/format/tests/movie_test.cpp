@@ -179,10 +179,10 @@ TEST(Decompress, ZlibOutputLimit) {
 TEST(Decompress, LzmaRoundTripsLiteralsAndMatches) {
   Bytes plain;
   for (int i = 0; i < 200000; ++i) plain.push_back(uint8_t(i % 3 == 0 ? i * 31 >> 4 : plain.empty() ? 0 : plain.back()));
-  Bytes packed = test::lzmaEncode(plain);
+  uint8_t props[5];
+  Bytes packed, out;
+  encodeLzma(plain.data(), plain.size(), props, packed);
   EXPECT_LT(packed.size(), plain.size());
-  uint8_t props[5] = {0x5d, 0, 0, 1, 0};
-  Bytes out;
   std::string error;
   ASSERT_TRUE(decodeLzma(props, packed.data(), packed.size(), plain.size(), out, &error)) << error;
   EXPECT_EQ(out, plain);
