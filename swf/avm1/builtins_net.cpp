@@ -39,6 +39,31 @@ Value ncConnect(Machine& m, Object*, const Value& t, Args& a) {
   return Value(local);
 }
 
+// A stream's figures while nothing plays: every one 0, the buffer time 0.1 seconds.
+Value nsFigure(Machine&, Object*, const Value&, Args&) { return Value(0.0); }
+Value nsBufferTime(Machine&, Object*, const Value&, Args&) { return Value(0.1); }
+
+// The player gives NetStream's prototype (whatever object it is then) the stream's read-only
+// figures only once a stream is made on a connected NetConnection; until then the prototype
+// has none of them, and a stream made on anything else adds nothing.
+Value nsConstruct(Machine& m, Object* self, const Value&, Args& a) {
+  if (a.empty() || !a[0].isObject()) return Value();
+  Value netConnection = m.getOf(m.global(), "NetConnection");
+  Value ncProto = netConnection.isObject() ? m.getOf(netConnection.o, "prototype") : Value();
+  if (!ncProto.isObject() || a[0].o->proto != ncProto.o) return Value();
+  Value connected = m.getOf(a[0].o, "isConnected");
+  if (connected.type != Type::Boolean || !connected.b) return Value();
+  Value proto = m.getOf(self, "prototype");
+  if (!proto.isObject()) return Value();
+  for (const char* name :
+       {"currentFps", "bufferLength", "bufferTime", "liveDelay", "time", "bytesLoaded", "bytesTotal"}) {
+    if (m.findOwn(proto.o, name)) continue;
+    m.defineOwn(proto.o, name, Value(), DontEnum | DontDelete);
+    m.findOwn(proto.o, name)->getter = m.newFunction(std::string(name) == "bufferTime" ? nsBufferTime : nsFigure);
+  }
+  return Value();
+}
+
 // ---- LocalConnection ------------------------------------------------------------------------
 
 // The name a LocalConnection listens on, kept where scripts don't see it.
@@ -177,7 +202,7 @@ void installNet(Machine& m) {
   Object* g = m.global();
   shapeClass(m, g, "NetConnection", nothing,
              {{"connect", ncConnect}, {"close", nothing}, {"call", nothing}, {"addHeader", nothing}});
-  shapeClass(m, g, "NetStream", nothing,
+  shapeClass(m, g, "NetStream", nsConstruct,
              {{"play", nothing},
               {"pause", nothing},
               {"seek", nothing},

@@ -1,7 +1,7 @@
 // Details of the built-ins that movies check one by one: the numbered natives (ASnative and
 // company), Stage's properties, number parsing and printing, Math.pow, Delete's forms,
-// `with` and objects of functions without a prototype. Each case is a script and the trace
-// it gives in one SWF version.
+// `with`, objects of functions without a prototype and NetStream's figures. Each case is a
+// script and the trace it gives in one SWF version.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -150,6 +150,25 @@ const Case kCases[] = {
        traceIt(member(a, "o", "__proto__").op(Op::TypeOf));
      },
      {"object", "undefined"}},
+    {"NetStreamFiguresArriveWithTheFirstConnectedStream",
+     8,
+     [](ActionWriter& a) {
+       auto newStream = [&a](const char* name) {
+         a.push(name).push("nc").op(Op::GetVariable).push(1).push("NetStream").op(Op::NewObject).op(Op::SetVariable);
+       };
+       auto protoHasFps = [&a] {
+         pushArgs(a, {"currentFps"});
+         traceIt(member(a, "NetStream", "prototype").push("hasOwnProperty").op(Op::CallMethod));
+       };
+       testing::setNew(a, "nc", "NetConnection", {});
+       newStream("idle");
+       protoHasFps();
+       callOn(a, "nc", "connect", {swfwriter::Null{}}).op(Op::Pop);
+       newStream("live");
+       protoHasFps();
+       traceIt(member(a, "live", "bytesTotal"));
+     },
+     {"false", "true", "0"}},
 };
 
 TEST(BuiltinDetails, TraceAsThePlayerDoes) {
