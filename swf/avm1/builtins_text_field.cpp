@@ -395,6 +395,7 @@ void installTextField(Machine& m) {
   for (const char* name : {"filters", "sharpness", "thickness", "antiAliasType", "gridFitType"})
     if (Property* p = m.findOwn(proto, name)) p->flags |= 0x1000;
   method(m, ctor, "getFontList", getFontList);
+  installStyleSheet(m, ctor);
   // Fields broadcast to listeners (onChanged, onScroller) as AsBroadcaster would set up.
   Value bc = m.getOf(m.global(), "AsBroadcaster");
   if (bc.isObject()) m.callMethod(bc, "initialize", {Value(proto)});

@@ -49,6 +49,8 @@ void applyTextFormat(Machine& m, Object* tf, text::TextFormat& format);
 Object* textFormatOf(Machine& m, const text::TextField& field, size_t begin, size_t end);
 
 void installTextField(Machine& m);
+// TextField.StyleSheet, on the TextField class (builtins_style_sheet.cpp).
+void installStyleSheet(Machine& m, Object* textField);
 void installTextFormat(Machine& m);
 void installTextSelection(Machine& m);
 void installTextSnapshot(Machine& m);

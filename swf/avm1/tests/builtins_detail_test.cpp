@@ -1,7 +1,7 @@
 // Details of the built-ins that movies check one by one: the numbered natives (ASnative and
 // company), Stage's properties, number parsing and printing, Math.pow, Delete's forms,
-// `with`, objects of functions without a prototype and NetStream's figures. Each case is a
-// script and the trace it gives in one SWF version.
+// `with`, objects of functions without a prototype, NetStream's figures and StyleSheet.
+// Each case is a script and the trace it gives in one SWF version.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -169,6 +169,21 @@ const Case kCases[] = {
        traceIt(member(a, "live", "bytesTotal"));
      },
      {"false", "true", "0"}},
+    {"StyleSheetReadsCssByExactSelector",
+     7,
+     [](ActionWriter& a) {
+       a.push("s").push(0);
+       member(a, "TextField", "StyleSheet").push(swfwriter::Undefined{}).op(Op::NewMethod).op(Op::SetVariable);
+       traceIt(callOn(a, "s", "parseCSS", {"p, h1 { font-size: 12px; color: #ff0000 }"}));
+       traceIt(callOn(a, "s", "getStyle", {"h1"}).push("fontSize").op(Op::GetMember));
+       traceIt(callOn(a, "s", "getStyle", {"H1"}));
+       traceIt(callOn(a, "s", "getStyleNames", {}));
+     },
+     {"true", "12px", "null", "p,h1"}},
+    {"StyleSheetArrivesWithSwf7",
+     6,
+     [](ActionWriter& a) { traceIt(member(a, "TextField", "StyleSheet").op(Op::TypeOf)); },
+     {"undefined"}},
 };
 
 TEST(BuiltinDetails, TraceAsThePlayerDoes) {
