@@ -16,23 +16,28 @@ Object* Machine::clipObject(Timeline* t) {
   Object* proto = clipProto;
   if (t->self && t->self->kind == CharacterKind::Button && buttonProto) proto = buttonProto;
   // A sprite exported under a name registered with Object.registerClass takes its class.
-  if (t->characterId) {
-    for (const auto& e : t->loaded ? t->loaded->data.exports : movie_.exports)
-      if (e.characterId == t->characterId) {
-        Value reg = getOf(global_, "__registeredClasses");
-        if (reg.isObject()) {
-          Value cls = getOf(reg.o, e.name);
-          if (cls.isObject()) {
-            Value p = getOf(cls.o, "prototype");
-            if (p.isObject()) proto = p.o;
-          }
-        }
-      }
+  Value cls = registeredClass(t);
+  if (cls.isObject()) {
+    Value p = getOf(cls.o, "prototype");
+    if (p.isObject()) proto = p.o;
   }
   Object* o = makeObject(Kind::Clip, proto);
   o->clip = t->ref;
   t->ref->scriptObject = o;
   return o;
+}
+
+Value Machine::registeredClass(Timeline* t) {
+  Value found;
+  if (!t || !t->characterId) return found;
+  Value reg = getOf(global_, "__registeredClasses");
+  if (!reg.isObject()) return found;
+  for (const auto& e : t->loaded ? t->loaded->data.exports : movie_.exports)
+    if (e.characterId == t->characterId) {
+      Value cls = getOf(reg.o, e.name);
+      if (cls.isObject()) found = cls;
+    }
+  return found;
 }
 
 Timeline* Machine::timelineOf(const Value& v) {

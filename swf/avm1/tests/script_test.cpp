@@ -277,6 +277,30 @@ TEST(Script, AttachMovieFindsOnlyTheExportsTheMovieHasReached) {
   EXPECT_EQ(play(m.finish(), 2).trace, (std::vector<std::string>{"undefined", "_level0.b"}));
 }
 
+// attachMovie of a symbol registered with a class: the init object's members first, then the
+// class's constructor on the new clip.
+TEST(Script, AttachMovieRunsTheRegisteredClassAfterTheInitObject) {
+  auto m = writer(7);
+  swfwriter::TagStream sprite;
+  sprite.showFrame();
+  m.defineSprite(1, sprite);
+  m.exportAssets({{1, "thing"}});
+  ActionWriter ctor;
+  ctor.push("this").op(Op::GetVariable).push("v").op(Op::GetMember).op(Op::Trace);
+  ActionWriter a;
+  a.defineFunction("Thing", {}, ctor);
+  a.push("Thing").op(Op::GetVariable).push({"thing", 2, "Object"}).op(Op::GetVariable);
+  a.push("registerClass").op(Op::CallMethod).op(Op::Pop);
+  a.push({"v", 5, 1}).op(Op::InitObject).push({1, "t", "thing", 4, "this"}).op(Op::GetVariable);
+  a.push("attachMovie").op(Op::CallMethod).op(Op::Trace);
+  a.push("t").op(Op::GetVariable).push("__constructor__").op(Op::GetMember);
+  a.push("Thing").op(Op::GetVariable).op(Op::StrictEquals).op(Op::Trace);
+  a.op(Op::Stop);
+  m.doAction(a.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 1).trace, (std::vector<std::string>{"5", "_level0.t", "true"}));
+}
+
 TEST(Script, APrototypeChainThatLoopsEndsTheActionList) {
   // o = {}; o.__proto__ = o; trace(o.x); trace("after");
   ActionWriter a;
