@@ -103,12 +103,7 @@ Value newChild(Machine& m, Timeline* tl, Depth depth, uint16_t character, const 
     for (const auto& n : m.enumerate(init.o)) m.set(clip, n, m.getOf(init.o, n));
   // A clip of a class registered for its symbol is built by that class's constructor, after
   // the init object's members (setters among them) are in place.
-  Value cls = m.registeredClass(o->timeline.get());
-  if (cls.isObject() && cls.o->isFunction() && clip->proto) {
-    m.defineOwn(clip, "__constructor__", cls, DontEnum);
-    if (m.version() < 7) m.defineOwn(clip, "constructor", cls, DontEnum);
-    m.call(cls, Value(clip), {}, clip->proto);
-  }
+  m.constructClip(o->timeline.get());
   return Value(clip);
 }
 

@@ -591,6 +591,10 @@ void Machine::spritePlaced(Timeline& sprite) {
         auto at = std::find_if(queue_.begin(), queue_.end(), [](const Queued& q) { return !q.init; });
         queue_.insert(at, {sprite.ref, &ca.actions, true});
       }
+  // A clip the timeline places, of a class registered for its symbol, is built by the
+  // class's constructor once the actions queued before it (its frame's) have run.
+  if (p.placedFrame != kScriptPlaced && registeredClass(&sprite).isObject())
+    queue_.push_back({sprite.ref, nullptr, false});
   if (p.clipActions)
     for (const auto& ca : *p.clipActions)
       if (ca.events & ClipAction::Load) queue_.push_back({sprite.ref, &ca.actions, false});
@@ -631,6 +635,16 @@ void Machine::fireClipEvent(Timeline* t, uint32_t clipEvent, const char* method)
   if (fn.isObject() && fn.o->isFunction()) call(fn, Value(o), {});
 }
 
+// Runs the registered class's constructor on the clip of `t`, as `new` would on an object.
+void Machine::constructClip(Timeline* t) {
+  Value cls = registeredClass(t);
+  Object* clip = clipObject(t);
+  if (!cls.isObject() || !cls.o->isFunction() || !clip) return;
+  defineOwn(clip, "__constructor__", cls, DontEnum);
+  if (version() < 7) defineOwn(clip, "constructor", cls, DontEnum);
+  call(cls, Value(clip), {}, clip->proto);
+}
+
 void Machine::runQueue() {
   size_t guard = 0;
   while (!queue_.empty() && !aborted_ && guard++ < 1000000) {
@@ -639,6 +653,8 @@ void Machine::runQueue() {
     if (!q.ref->timeline) continue;
     if (q.clipEvent)
       fireClipEvent(q.ref->timeline, q.clipEvent, q.method);
+    else if (!q.actions)
+      constructClip(q.ref->timeline);
     else
       runActions(q.actions->data(), q.actions->size(), q.ref->timeline);
   }

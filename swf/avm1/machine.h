@@ -234,6 +234,8 @@ class Machine : public ScriptMachine, public display::InputScripts, public displ
   Object* clipObject(Timeline* t);
   // The class registered (Object.registerClass) for the symbol `t` shows; undefined if none.
   Value registeredClass(Timeline* t);
+  // Builds the clip of `t` with its registered class's constructor.
+  void constructClip(Timeline* t);
   Timeline* timelineOf(const Value& v);
   Timeline* resolveTarget(const std::string& path, Timeline* from);
   Value resolvePath(const std::string& path, Activation& act, bool* found);

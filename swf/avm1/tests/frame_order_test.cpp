@@ -28,7 +28,9 @@ ActionWriter& traceOn(ActionWriter& a, const std::string& handler, const std::st
   return a.defineFunction("", {}, body).op(Op::SetMember);
 }
 
-std::vector<std::string> play(const std::vector<uint8_t>& movie, int ticks) { return testing::traceOfMovie(movie, ticks); }
+std::vector<std::string> play(const std::vector<uint8_t>& movie, int ticks) {
+  return testing::traceOfMovie(movie, ticks);
+}
 
 swfwriter::MovieWriter writer(uint16_t frameCount = 0) {
   swfwriter::Header h;
@@ -164,6 +166,32 @@ TEST(FrameOrder, TheRootsOnLoadFollowsItsFirstFrame) {
   m.doAction(a.finish());
   m.showFrame();
   EXPECT_EQ(play(m.finish(), 2), (std::vector<std::string>{"root 1", "root load"}));
+}
+
+// A clip the timeline places, of a class registered for its symbol, is built by the class's
+// constructor after the actions of the frame that places it.
+TEST(FrameOrder, ARegisteredClassBuildsItsTimelineClipAfterTheFrameActions) {
+  auto m = writer();
+  swfwriter::TagStream sprite;
+  sprite.showFrame();
+  m.defineSprite(1, sprite);
+  m.exportAssets({{1, "thing"}});
+  ActionWriter ctor;
+  ctor.push("built").op(Op::Trace);
+  ActionWriter first;
+  first.defineFunction("Thing", {}, ctor);
+  first.push("Thing").op(Op::GetVariable).push({"thing", 2, "Object"}).op(Op::GetVariable);
+  first.push("registerClass").op(Op::CallMethod).op(Op::Pop);
+  m.doAction(first.finish());
+  m.showFrame();
+  swfwriter::Place p;
+  p.character = 1;
+  m.placeObject(p);
+  ActionWriter second;
+  second.push("frame 2").op(Op::Trace).op(Op::Stop);
+  m.doAction(second.finish());
+  m.showFrame();
+  EXPECT_EQ(play(m.finish(), 3), (std::vector<std::string>{"frame 2", "built"}));
 }
 
 }  // namespace
