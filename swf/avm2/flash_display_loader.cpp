@@ -21,9 +21,9 @@
 
 #include <algorithm>
 
+#include "swf/avm2/frame_tags.h"
 #include "swf/format/bitmap_decode.h"
 #include "swf/format/decompress.h"
-#include "swf/format/reader.h"
 #include "swf/format/tag_codes.h"
 
 namespace swf::avm2 {
@@ -161,30 +161,15 @@ void linkBinaryData(Vm& vm, LoaderInfoData& d, uint16_t id, const std::string& n
 }
 
 // The DoABC blocks and SymbolClass links of one frame of a loaded movie.
-void runFrameTags(Vm& vm, LoaderInfoData& d, const Frame& frame, std::string* documentClass) {
-  for (const auto& tag : frame.tags) {
-    const auto* raw = std::get_if<RawTag>(&tag);
-    if (!raw) continue;
-    if (raw->code == kDoAbc || raw->code == 72) {
-      AbcBlock block;
-      if (!splitDoAbc(raw->code, raw->data.data(), raw->data.size(), block)) continue;
-      std::string error;
-      vm.loadAbc(block.abc, block.size, (block.flags & 1) != 0, &error);
-    } else if (raw->code == kSymbolClass) {
-      Reader r(raw->data.data(), raw->data.size());
-      uint16_t count = r.u16();
-      for (uint16_t i = 0; i < count && r.ok(); ++i) {
-        uint16_t id = r.u16();
-        std::string name = r.string(10);
-        if (!r.ok()) break;
-        if (id == 0 && documentClass)
-          *documentClass = name;
-        else if (id != 0)
-          d.symbols[id] = name;
-        if (id != 0) linkBinaryData(vm, d, id, name);
-      }
+void runLoadedFrame(Vm& vm, LoaderInfoData& d, const Frame& frame, std::string* documentClass) {
+  runFrameTags(vm, frame, [&](uint16_t id, const std::string& name) {
+    if (id == 0) {
+      if (documentClass) *documentClass = name;
+      return;
     }
-  }
+    d.symbols[id] = name;
+    linkBinaryData(vm, d, id, name);
+  });
 }
 
 // Makes `child` the loader's one child, with the events of an addition.
@@ -221,7 +206,7 @@ Object* makeMovieRoot(FlashRuntime& rt, Object* loader, const Value& info, Loade
   bool as3 = movie.actionScript3();
   if (as3 && !d.ran.empty()) {
     d.ran[0] = true;
-    vm.guard([&] { runFrameTags(vm, d, movie.data.frames[0], &documentClass); });
+    vm.guard([&] { runLoadedFrame(vm, d, movie.data.frames[0], &documentClass); });
   }
   ClassObject* cls = documentClass.empty() ? nullptr : vm.findClass(documentClass);
   if (!cls) cls = vm.findClass(as3 ? "flash.display.MovieClip" : "flash.display.AVM1Movie");
@@ -613,7 +598,7 @@ void runLoadedFrames(FlashRuntime& rt) {
     size_t frame = size_t(std::max(0, dd->ownTimeline->current()));
     if (frame >= d->ran.size() || d->ran[frame]) continue;
     d->ran[frame] = true;
-    rt.vm.guard([&] { runFrameTags(rt.vm, *d, d->movie->data.frames[frame], nullptr); });
+    rt.vm.guard([&] { runLoadedFrame(rt.vm, *d, d->movie->data.frames[frame], nullptr); });
   }
 }
 

@@ -2,6 +2,7 @@
 #include "swf/avm2/movie_scripts.h"
 
 #include "swf/avm2/flash_runtime.h"
+#include "swf/avm2/frame_tags.h"
 #include "swf/avm2/vm.h"
 #include "swf/format/reader.h"
 #include "swf/format/tag_codes.h"
@@ -45,30 +46,17 @@ void MovieScripts::readScenes(const Bytes& data) {
 }
 
 void MovieScripts::runBlocks(const Frame& frame) {
-  for (const auto& tag : frame.tags) {
-    const auto* raw = std::get_if<RawTag>(&tag);
-    if (!raw) continue;
-    if (raw->code == kDoAbc || raw->code == 72) {
-      AbcBlock block;
-      if (!splitDoAbc(raw->code, raw->data.data(), raw->data.size(), block)) continue;
-      std::string error;
-      vm_->loadAbc(block.abc, block.size, (block.flags & 1) != 0, &error);
-    } else if (raw->code == kDefineSceneAndFrameLabelData) {
-      readScenes(raw->data);
-    } else if (raw->code == kSymbolClass) {
-      Reader r(raw->data.data(), raw->data.size());
-      uint16_t count = r.u16();
-      for (uint16_t i = 0; i < count && r.ok(); ++i) {
-        uint16_t id = r.u16();
-        std::string name = r.string(10);
-        if (!r.ok()) break;
+  runFrameTags(
+      *vm_, frame,
+      [&](uint16_t id, const std::string& name) {
         if (id == 0)
           rootClass_ = name;
         else
           runtime_->symbolClasses[id] = name;
-      }
-    }
-  }
+      },
+      [&](const RawTag& raw) {
+        if (raw.code == kDefineSceneAndFrameLabelData) readScenes(raw.data);
+      });
 }
 
 void MovieScripts::start(const MovieData& movie, Timeline& root, PlayContext& ctx) {
